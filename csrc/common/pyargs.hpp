@@ -1,0 +1,158 @@
+// Python-facing helpers shared by every operator module: argument checks,
+// message raising, NumPy calls, conversions to exact buffers, the seed draw.
+//
+// Nothing here is used by a numeric routine; routines see only the raw
+// pointers and sizes that these helpers hand out.
+#pragma once
+
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+
+namespace vemdar {
+namespace py = pybind11;
+
+// An operator's error reporter: `fail(text)` raises
+// RuntimeError("error in <module>: <text>").
+struct Err {
+    const char* module;
+    [[noreturn]] void operator()(const char* text) const;
+};
+
+// NumPy, imported once and kept for the life of the process.
+py::module_& numpy();
+
+// The element type `T` as a NumPy dtype (float64, int32, int64, ...).
+template <class T>
+py::dtype dtypeOf() {
+    return py::dtype::of<T>();
+}
+
+// ---------------------------------------------------------------- arguments
+
+// `Parallel`: None is false; a Python bool is itself; anything else (1, 0,
+// numpy.bool_) raises `msg`.
+bool parallelArg(py::handle v, const Err& fail, const char* msg);
+
+// True when `v` is an instance of Python's int (bool included) and > 0.
+bool isPositiveInt(py::handle v);
+
+// An argument bound as a C int: an int (bool included) is taken as it is,
+// any other object through its own __int__ (5.9 gives 5).  Raises TypeError
+// "an integer is required" when there is no integer conversion, and
+// OverflowError "value too large to convert to int" outside 32 bits.
+int32_t int32Arg(py::handle v);
+
+// True when `a == s` by Python's own comparison (errors pass through).
+bool equalsStr(py::handle a, const char* s);
+bool equalsInt(py::handle a, long v);
+
+// `a <op> b` as Python evaluates it (elementwise for arrays); op is one of
+// Py_LT, Py_LE, Py_EQ, Py_NE, Py_GT, Py_GE.
+py::object compare(py::handle a, py::handle b, int op);
+
+// Python's truth test of `a` (errors pass through).
+bool truth(py::handle a);
+
+// `a[i, :]`, `a[i, j]`: Python indexing, so NumPy raises its own errors.
+py::object rowOf(py::handle a, long i);
+py::object itemOf(py::handle a, long i, long j);
+
+// `from <module> import <name>`: the function a dispatcher binds at import.
+// ImportError naming the function when the module lacks it.
+py::object importFrom(const char* module, const char* name);
+
+// A module's attribute as it stands now (a dispatcher looks its operators
+// up at each call, so a replaced attribute is honoured).
+py::object moduleAttr(const char* module, const char* name);
+
+// The two entries of `a.shape`, as tuple unpacking gives them: the
+// interpreter's AttributeError without `shape`, ValueError for a shape of
+// other than two entries.
+std::pair<py::object, py::object> shape2(py::handle a);
+
+// `a.shape[i]`: AttributeError / IndexError as the interpreter raises them.
+py::object shapeAt(py::handle a, size_t i);
+
+// A Python integer (e.g. a shape entry) as a 32-bit signed int, raising
+// OverflowError "value too large to convert to int" outside that range.
+int32_t toInt32(py::handle v);
+
+// A non-negative Python integer as size_t (OverflowError when it is not).
+size_t toSize(py::handle v);
+
+// ------------------------------------------------------------------ random
+
+// The seed of a random operator: numpy.random.randint(2, 2147483647), drawn
+// from NumPy's global generator.
+int32_t drawSeed();
+
+// -------------------------------------------------------------- conversion
+
+// `a`, or numpy.ascontiguousarray(a) when its C_CONTIGUOUS flag is false.
+py::object contiguous(py::handle a);
+
+// a.astype(dtype): always a new array (NumPy raises what cannot convert).
+template <class T>
+py::object astype(py::handle a) {
+    return a.attr("astype")(dtypeOf<T>());
+}
+
+// `a` when it already is a C-contiguous, aligned ndarray of exactly `T`;
+// else its copy with those properties (NumPy's ascontiguousarray).
+template <class T>
+py::array exact(py::handle a) {
+    constexpr int need = py::array::c_style;
+    if (py::isinstance<py::array_t<T, need>>(a)) {
+        auto arr = py::reinterpret_borrow<py::array>(a);
+        if (arr.flags() & py::detail::npy_api::NPY_ARRAY_ALIGNED_) return arr;
+    }
+    return numpy().attr("ascontiguousarray")(a, dtypeOf<T>());
+}
+
+// Element pointer and size of an exact array (see `exact`).  The array is
+// kept alive by the returned view.
+template <class T>
+struct Buf {
+    py::array keep;
+    T* data;
+    size_t size;
+};
+
+template <class T>
+Buf<T> buffer(py::handle a) {
+    py::array arr = exact<T>(a);
+    return {arr, static_cast<T*>(arr.mutable_data()), static_cast<size_t>(arr.size())};
+}
+
+// One row of a matrix as a new one-dimensional array of `T` with `n`
+// elements (`m[i].astype(T)`).  A row that does not come out
+// one-dimensional, or not of `n` elements, raises ValueError.
+// Raises ValueError unless `a` is one-dimensional with `n` elements.
+void requireVector(const py::array& a, size_t n);
+
+template <class T>
+Buf<T> rowCopy(py::handle m, size_t i, size_t n) {
+    py::object row = astype<T>(m[py::int_(i)]);
+    Buf<T> b = buffer<T>(row);
+    requireVector(b.keep, n);
+    return b;
+}
+
+// numpy.empty((rows, cols), dtype=T): a new C-contiguous array; the shape
+// entries are handed to NumPy as they are.
+template <class T>
+py::array empty2(py::handle rows, py::handle cols) {
+    return numpy().attr("empty")(py::make_tuple(rows, cols), dtypeOf<T>());
+}
+
+// Writable element pointer of an array this module allocated itself.
+template <class T>
+T* out(py::array& a) {
+    return static_cast<T*>(a.mutable_data());
+}
+
+}  // namespace vemdar

@@ -1,0 +1,68 @@
+// The rest pool: draws indices 0 .. N-1 without repetition, refilling itself
+// once every index has been drawn.
+//
+// The pool is a virtual arrangement of the indices: an entry of -1 stands for
+// its own slot index, so a fresh pool is "all -1" and needs no index fill.
+// Slots 0 .. restNum-1 are live and hold exactly the indices not drawn since
+// the last fill.  A draw takes slot rand() % restNum and moves the last live
+// slot's index into it.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <unordered_map>
+#include <vector>
+
+namespace vemdar::pool {
+
+// All N entries in memory; a fill is one pass over them.
+class DensePool {
+public:
+    explicit DensePool(uint64_t n) : slots_(static_cast<size_t>(n), -1) {}
+    int64_t get(uint64_t k) const { return slots_[static_cast<size_t>(k)]; }
+    void set(uint64_t k, int64_t v) { slots_[static_cast<size_t>(k)] = v; }
+    void refill() { std::fill(slots_.begin(), slots_.end(), -1); }
+
+private:
+    std::vector<int64_t> slots_;
+};
+
+// Only the slots written since the last fill are stored, so a pool over a
+// range far larger than the number of draws costs memory per draw, not per
+// index.  It draws exactly what a DensePool of the same size draws.
+class SparsePool {
+public:
+    explicit SparsePool(size_t expectedDraws) { slots_.reserve(expectedDraws); }
+    int64_t get(uint64_t k) const {
+        auto it = slots_.find(k);
+        return it == slots_.end() ? -1 : it->second;
+    }
+    void set(uint64_t k, int64_t v) { slots_[k] = v; }
+    void refill() { slots_.clear(); }
+
+private:
+    std::unordered_map<uint64_t, int64_t> slots_;
+};
+
+// One draw from a pool with restNum >= 1 live slots; takes one rand().
+template <class Pool>
+uint64_t randomChoice(Pool& pool, uint64_t restNum) {
+    const uint64_t k = static_cast<uint64_t>(rand()) % restNum;
+    const int64_t drawn = pool.get(k);
+    const int64_t last = pool.get(restNum - 1);
+    pool.set(k, last == -1 ? static_cast<int64_t>(restNum - 1) : last);
+    return drawn == -1 ? k : static_cast<uint64_t>(drawn);
+}
+
+// The live-slot count after a draw: one less, or a full pool of n again once
+// the last live slot has been drawn.
+template <class Pool>
+uint64_t update_restNum(Pool& pool, uint64_t n, uint64_t restNum) {
+    if (restNum - 1 != 0) return restNum - 1;
+    pool.refill();
+    return n;
+}
+
+}  // namespace vemdar::pool

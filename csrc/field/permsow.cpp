@@ -1,0 +1,101 @@
+// permsow: random initial population of the permutation encoding.
+#include "common/crand.hpp"
+#include "common/module.hpp"
+#include "common/restpool.hpp"
+
+namespace {
+namespace py = pybind11;
+using namespace vemdar;
+
+const Err fail{"permsow"};
+constexpr const char* kNind = "Nind must be an integer > 0. (种群规模Nind必须为一个大于0的整数。)";
+constexpr const char* kSyntax = "Invalid syntax of FieldDR. (FieldDR的格式错误。)";
+constexpr const char* kFieldDR =
+    "FieldDR must be a matrix with 3 rows. (译码矩阵FieldDR必须是3行的Numpy ndarray类型矩阵。)";
+constexpr const char* kLind =
+    "Lind must be or smaller than Ub - Lb + 1 for permutation, see the help. "
+    "(编码长度Lind必须不大于Ub - Lb + 1，详见help(permsow)。)";
+constexpr const char* kParallel = "Parallel must be None, True or False. (传入参数Parallel必须是None,True或者False。)";
+
+// Each row draws lind distinct values of lb .. ub from a full rest pool.
+template <class Pool>
+void fillRows(Pool& pool, int32_t* chrom, size_t nind, size_t lind, int64_t lb, uint64_t n, int32_t seed,
+              bool perRow) {
+    crand::forEachSeeded(nind, seed, perRow, [&](size_t i) {
+        if (i > 0) pool.refill();
+        int32_t* row = chrom + i * lind;
+        uint64_t restNum = n;
+        for (size_t j = 0; j < lind; ++j) {
+            row[j] = static_cast<int32_t>(lb + static_cast<int64_t>(pool::randomChoice(pool, restNum)));
+            restNum = pool::update_restNum(pool, n, restNum);
+        }
+    });
+}
+
+// 1 <= lind <= ub - lb + 1.  A range much wider than a row is drawn from a
+// sparse pool (same draws, memory per drawn value instead of per value of
+// the range); the pool is allocated before anything is written.
+void _permsow(int32_t* chrom, size_t nind, size_t lind, int32_t lb, int32_t ub, int32_t seed, bool perRow) {
+    const uint64_t n = static_cast<uint64_t>(static_cast<int64_t>(ub) - lb + 1);
+    if (n <= 4 * static_cast<uint64_t>(lind) + 65536) {
+        pool::DensePool pool(n);
+        fillRows(pool, chrom, nind, lind, lb, n, seed, perRow);
+    } else {
+        pool::SparsePool pool(lind);
+        fillRows(pool, chrom, nind, lind, lb, n, seed, perRow);
+    }
+}
+
+// Whether every entry of row r equals the row's first entry.
+bool uniformRow(py::handle FieldDR, long r) {
+    py::object row = rowOf(FieldDR, r);
+    py::object first = itemOf(FieldDR, r, 0);
+    return truth(numpy().attr("all")(compare(row, first, Py_EQ)));
+}
+
+py::object permsow(py::object NindArg, py::object FieldDR, py::object Parallel) {
+    const int32_t nind = int32Arg(NindArg);
+    if (nind <= 0) fail(kNind);
+    if (!uniformRow(FieldDR, 0) || !uniformRow(FieldDR, 1)) fail(kSyntax);
+    const int32_t mF = toInt32(shapeAt(FieldDR, 0));
+    const int32_t lind = toInt32(shapeAt(FieldDR, 1));
+    if (mF != 3) fail(kFieldDR);
+    const int32_t lb = toInt32(py::int_(itemOf(FieldDR, 0, 0)));
+    const int32_t ub = toInt32(py::int_(itemOf(FieldDR, 1, 0)));
+    if (static_cast<int64_t>(ub) - lb + 1 < lind) fail(kLind);
+    const bool parallel = parallelArg(Parallel, fail, kParallel);
+    const int32_t seed = drawSeed();
+    py::array chrom = empty2<int32_t>(py::int_(nind), py::int_(lind));
+    _permsow(out<int32_t>(chrom), static_cast<size_t>(nind), static_cast<size_t>(lind), lb, ub, seed, parallel);
+    return chrom;
+}
+
+constexpr const char* kHelp = R"(
+permsow : funtcion - 创建一个排列编码种群染色体矩阵(Create permutation chromosomes)
+
+描述:
+    本函数创建一个排列编码的初始种群染色体矩阵，每条染色体中的元素互不相同。
+
+语法:
+    Chrom = permsow(Nind, FieldDR)
+    Chrom = permsow(Nind, FieldDR, Parallel)
+
+输入参数:
+    Nind     : int   - 种群个体数。
+
+    FieldDR  : array - 与实值译码矩阵结构相同的矩阵，其第一行全为Lb，第二行全为Ub，
+                       第三行全为1。若它有Lind列，则表示从{Lb, Lb+1, ..., Ub-1, Ub}
+                       中选出Lind个数的排列。Ub - Lb + 1不能小于Lind。
+
+    Parallel : bool  - (可选参数)表示是否采用并行计算，缺省或为None时默认为False。
+
+输出参数:
+    Chrom    : array - 种群染色体矩阵。
+
+Core version: 2.7)";
+
+}  // namespace
+
+PYBIND11_MODULE(permsow, m) {
+    defOperator(m, "permsow", &permsow, kHelp, py::arg("Nind"), py::arg("FieldDR"), py::arg("Parallel") = false);
+}

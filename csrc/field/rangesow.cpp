@@ -1,0 +1,315 @@
+// rangesow: builds the decoding matrix FieldD ("BG") or FieldDR ("RI", "P")
+// from variable types, ranges, borders, precisions and codes.
+//
+// The call is a short sequence of NumPy operations on rows of one entry per
+// variable, so element types of the stacked result and NumPy's own errors
+// come from NumPy; only the per-variable arithmetic runs here in float64.
+#include <cmath>
+#include <vector>
+
+#include "common/module.hpp"
+
+namespace {
+namespace py = pybind11;
+using namespace vemdar;
+
+const Err fail{"rangesow"};
+constexpr const char* kVarTypes =
+    "VarTypes must be a Numpy vector or a list. (varTypes必须为Numpy ndarray类型的一维数组或者是1D的list列表。)";
+constexpr const char* kRanges = "VarTypes and ranges disagree. (决策变量的个数和范围矩阵ranges的列数不相等。)";
+constexpr const char* kBorders = "VarTypes and borders disagree. (决策变量的个数和边界矩阵borders的列数不相等。)";
+constexpr const char* kPrecList = "precisions must be a list. (输入参数precisions必须是list类型。)";
+constexpr const char* kPrecRangeRI =
+    "The elements of precisions must not be smaller than 0. (输入参数precisions的元素必须不小于0。)";
+constexpr const char* kBoundBG =
+    "The upper bound must be bigger than the lower bound when using binary/gray code. "
+    "(当使用二进制/格雷编码时，决策变量范围的上界必须大于下界。)";
+constexpr const char* kPrecVector =
+    "precisions must be a Numpy vector or a list. (precisions必须为Numpy ndarray类型的一维数组或者是1D的list列表。)";
+constexpr const char* kPrecRangeBG =
+    "The elements of precisions must not be smaller than 0 when using binary/gray-code. "
+    "(当使用二进制/格雷码编码时，决策变量的精度矩阵precisions的元素必须不小于0。)";
+constexpr const char* kCodeLen =
+    "The length of the code should not be bigger than 31. "
+    "(当使用二进制/格雷码编码时，变量对应的二进制/格雷码长度不能超过31。)";
+constexpr const char* kBoundRIP =
+    "The upper bound must be or bigger than the lower bound when using real code or permutation code. "
+    "(当使用实值编码或排列编码时，决策变量范围的上界必须不小于下界。)";
+constexpr const char* kEncoding = "Encoding error. (Encoding必须为BG,RI或P。)";
+
+// ------------------------------------------------------------ numeric part
+
+// Discrete bounds are whole numbers that must fit a 64-bit integer.
+constexpr double kTwo63 = 9223372036854775808.0;
+
+bool wholeInt64(double x) { return std::isfinite(x) && x >= -kTwo63 && x < kTwo63; }
+
+// Inward rounding of discrete bound pairs (lb, ub as float64): an excluded
+// whole bound moves one step inward (+-0.6 then ceil/floor), any bound then
+// becomes its ceiling/floor.  Returns false when a bound does not come out
+// as a 64-bit whole number (not finite, or too large), which the caller
+// refuses with its bound message.
+bool roundInward(double* lb, double* ub, const std::vector<size_t>& idx, const std::vector<char>& lowExcluded,
+                 const std::vector<char>& highExcluded) {
+    bool ok = true;
+    for (size_t k = 0; k < idx.size(); ++k) {
+        double& l = lb[idx[k]];
+        if (lowExcluded[k] && std::floor(l) == l) l += 0.6;
+        l = std::ceil(l);
+        ok = ok && wholeInt64(l);
+    }
+    for (size_t k = 0; k < idx.size(); ++k) {
+        double& u = ub[idx[k]];
+        if (highExcluded[k] && std::floor(u) == u) u -= 0.6;
+        u = std::floor(u);
+        ok = ok && wholeInt64(u);
+    }
+    return ok;
+}
+
+// 1 / 10^p: an exact power of ten where float64 holds one (p <= 22), so an
+// integer precision steps exactly as an integer power would, without the
+// 64-bit overflow of 10^p from p = 19 on.
+double shrinkStep(double p) {
+    if (p >= 0 && p <= 22 && std::floor(p) == p) {
+        double v = 1.0;
+        for (int i = 0; i < static_cast<int>(p); ++i) v *= 10.0;
+        return 1.0 / v;
+    }
+    return 1.0 / std::pow(10.0, p);
+}
+
+// Bits of a continuous variable: ceil(log2((ub - lb) * 10.0^p + 1)).
+double continuousBits(double lb, double ub, double p) { return std::ceil(std::log2((ub - lb) * std::pow(10.0, p) + 1)); }
+
+// Bits of a discrete variable: ceil(log2(ub - lb + 1)) over whole bounds;
+// the count is formed in 128 bits so that no 64-bit range can overflow it.
+double discreteBits(double lb, double ub) {
+    const __int128 count = static_cast<__int128>(static_cast<long long>(ub)) - static_cast<long long>(lb) + 1;
+    return std::ceil(std::log2(static_cast<double>(count)));
+}
+
+// ------------------------------------------------------------- Python part
+
+// Positions j with varTypes[j] == value, entry by entry for lists and arrays.
+std::vector<size_t> positionsOf(py::handle varTypes, long value) {
+    std::vector<size_t> idx;
+    size_t j = 0;
+    for (py::handle item : varTypes) {
+        if (equalsInt(item, value)) idx.push_back(j);
+        ++j;
+    }
+    return idx;
+}
+
+py::array indexArray(const std::vector<size_t>& idx) {
+    py::array_t<ssize_t> a(static_cast<ssize_t>(idx.size()));
+    for (size_t k = 0; k < idx.size(); ++k) a.mutable_data()[k] = static_cast<ssize_t>(idx[k]);
+    return a;
+}
+
+// For each position, whether the border entry (any element type) equals 0.
+std::vector<char> excluded(py::handle border, const std::vector<size_t>& idx) {
+    std::vector<char> flags(idx.size());
+    for (size_t k = 0; k < idx.size(); ++k) flags[k] = equalsInt(border[py::int_(idx[k])], 0);
+    return flags;
+}
+
+// Sets border entries of the flagged positions to 1.
+void include(py::handle border, const std::vector<size_t>& idx, const std::vector<char>& flags) {
+    for (size_t k = 0; k < idx.size(); ++k)
+        if (flags[k]) border[py::int_(idx[k])] = py::int_(1);
+}
+
+[[noreturn]] void boundError(const Buf<double>& lb, const Buf<double>& ub, const char* msg) {
+    py::object print = py::module_::import("builtins").attr("print");
+    print(py::make_tuple("The lower bound is:", lb.keep));
+    print(py::make_tuple("The upper bound is:", ub.keep));
+    fail(msg);
+}
+
+// Whether ub - lb is below 0 (or, when `orEqual`, at most 0) in some column.
+bool boundsCross(const Buf<double>& lb, const Buf<double>& ub, bool orEqual) {
+    for (size_t j = 0; j < lb.size; ++j) {
+        const double d = ub.data[j] - lb.data[j];
+        if (d < 0 || (orEqual && d == 0)) return true;
+    }
+    return false;
+}
+
+// Precisions under "RI": a list (None: 4.0 each), no element below 0.
+py::object precisionsRI(py::object precisions, size_t nvar, const char* listMsg, const char* rangeMsg) {
+    py::object p;
+    if (precisions.is_none())
+        p = numpy().attr("full")(nvar, 4.0);
+    else if (PyList_Check(precisions.ptr()))
+        p = numpy().attr("array")(precisions);
+    else
+        fail(listMsg);
+    if (truth(compare(p, py::int_(0), Py_LT).attr("any")())) fail(rangeMsg);
+    return p;
+}
+
+// Precisions under "BG": a list or a one-dimensional array (None: 4.0 each),
+// no element below 0.
+py::object precisionsBG(py::object precisions, size_t nvar) {
+    py::object p;
+    if (precisions.is_none())
+        p = numpy().attr("full")(nvar, 4.0);
+    else if (PyList_Check(precisions.ptr()))
+        p = numpy().attr("array")(precisions);
+    else if (py::isinstance<py::array>(precisions) && py::reinterpret_borrow<py::array>(precisions).ndim() == 1)
+        p = precisions;
+    else
+        fail(kPrecVector);
+    if (truth(compare(p, py::int_(0), Py_LT).attr("any")())) fail(kPrecRangeBG);
+    return p;
+}
+
+// Border shrink of the continuous variables with an excluded bound: upper
+// bounds first, then lower, each by 1/10^p of the variable's own precision.
+void shrinkBorders(Buf<double>& lb, Buf<double>& ub, py::handle lbin, py::handle ubin, py::handle prec,
+                   const std::vector<size_t>& cont) {
+    auto step = [&](size_t j) { return shrinkStep(static_cast<double>(py::float_(prec[py::int_(j)]))); };
+    const std::vector<char> high = excluded(ubin, cont);
+    for (size_t k = 0; k < cont.size(); ++k)
+        if (high[k]) ub.data[cont[k]] -= step(cont[k]);
+    include(ubin, cont, high);
+    const std::vector<char> low = excluded(lbin, cont);
+    for (size_t k = 0; k < cont.size(); ++k)
+        if (low[k]) lb.data[cont[k]] += step(cont[k]);
+    include(lbin, cont, low);
+}
+
+py::object rangesow(py::object Encoding, py::object varTypes, py::object ranges, py::object borders,
+                    py::object precisions, py::object codes, py::object scales) {
+    py::module_& np = numpy();
+    const bool vector =
+        py::isinstance<py::array>(varTypes) && py::reinterpret_borrow<py::array>(varTypes).ndim() == 1;
+    if (!PyList_Check(varTypes.ptr()) && !vector) fail(kVarTypes);
+    const size_t nvar = py::len(varTypes);
+    if (equalsStr(Encoding, "P")) varTypes = np.attr("ones")(nvar, dtypeOf<int32_t>());
+    if (!shapeAt(ranges, 1).equal(py::int_(nvar))) fail(kRanges);
+    if (borders.is_none()) borders = np.attr("ones")(py::make_tuple(2, nvar));
+    if (!shapeAt(borders, 1).equal(py::int_(nvar))) fail(kBorders);
+
+    Buf<double> lb = rowCopy<double>(ranges, 0, nvar);
+    Buf<double> ub = rowCopy<double>(ranges, 1, nvar);
+    py::object lbin = borders[py::int_(0)].attr("copy")();
+    py::object ubin = borders[py::int_(1)].attr("copy")();
+    const std::vector<size_t> disc = positionsOf(varTypes, 1);
+    const std::vector<size_t> cont = positionsOf(varTypes, 0);
+
+    const std::vector<char> lowExcluded = excluded(lbin, disc);
+    const std::vector<char> highExcluded = excluded(ubin, disc);
+    const bool wholeBounds = roundInward(lb.data, ub.data, disc, lowExcluded, highExcluded);
+    include(lbin, disc, lowExcluded);
+    include(ubin, disc, highExcluded);
+
+    if (equalsStr(Encoding, "RI")) {
+        py::object prec = precisionsRI(precisions, nvar, kPrecList, kPrecRangeRI);
+        shrinkBorders(lb, ub, lbin, ubin, prec, cont);
+    }
+    if (equalsStr(Encoding, "BG")) {
+        if (codes.is_none()) codes = np.attr("zeros")(nvar);
+        if (scales.is_none()) scales = np.attr("zeros")(nvar);
+        if (!wholeBounds || boundsCross(lb, ub, true)) boundError(lb, ub, kBoundBG);
+        py::object prec = precisionsBG(precisions, nvar);
+        Buf<double> prec0 = buffer<double>(astype<double>(prec[indexArray(cont)]));
+        py::array lens = np.attr("zeros")(nvar);
+        double* bits = out<double>(lens);
+        for (size_t k = 0; k < cont.size(); ++k) {
+            const size_t j = cont[k];
+            bits[j] = continuousBits(lb.data[j], ub.data[j], prec0.data[k]);
+            if (bits[j] > 31) fail(kCodeLen);
+        }
+        for (size_t j : disc) {
+            bits[j] = discreteBits(lb.data[j], ub.data[j]);
+            if (bits[j] > 31) fail(kCodeLen);
+        }
+        return np.attr("vstack")(py::make_tuple(lens, lb.keep, ub.keep, codes, scales, lbin, ubin, varTypes));
+    }
+    if (equalsStr(Encoding, "RI") || equalsStr(Encoding, "P")) {
+        if (!wholeBounds || boundsCross(lb, ub, false)) boundError(lb, ub, kBoundRIP);
+        return np.attr("vstack")(py::make_tuple(lb.keep, ub.keep, varTypes));
+    }
+    fail(kEncoding);
+}
+
+constexpr const char* kHelp = R"(
+rangesow : function - 译码矩阵生成函数(Create the decoding matrix FieldD or FieldDR)
+
+描述:
+    本函数根据决策变量的类型、范围、边界、精度和编码方式生成译码矩阵：
+    二进制/格雷编码("BG")生成FieldD，实整数编码("RI")和排列编码("P")生成FieldDR。
+
+语法:
+    当Encoding为"RI"或"P"时：
+        FieldDR = rangesow(Encoding, varTypes, ranges, borders)
+        FieldDR = rangesow(Encoding, varTypes, ranges, borders, precisions)
+    当Encoding为"BG"时：
+        FieldD = rangesow(Encoding, varTypes, ranges, borders, precisions)
+        FieldD = rangesow(Encoding, varTypes, ranges, borders, precisions, codes)
+        FieldD = rangesow(Encoding, varTypes, ranges, borders, precisions, codes, scales)
+
+输入参数:
+    Encoding   : str   - 染色体编码方式，"BG":二进制/格雷编码；"RI":实整数编码；"P":排列编码。
+
+    varTypes   : list或一维array - 决策变量的类型，元素为0表示对应的决策变量是连续型变量，
+                 为1表示对应的决策变量是离散型变量。当Encoding为"P"时所有变量均视为离散型。
+
+    ranges     : array - 决策变量范围矩阵，第一行为下界，第二行为上界，每一列对应一个决策变量。
+
+    borders    : array - 决策变量范围的边界矩阵，第一行对应下边界，第二行对应上边界，
+                 1表示包含该边界，0表示不包含该边界，缺省或为None时默认全为1。
+                 对于离散型变量，不包含的边界会向范围内取整，例如：
+                 varTypes = [0, 1, 1]，ranges = np.array([[1.1, 2, 3.1], [3, 4, 5]])，
+                 borders = np.array([[1, 0, 1], [1, 1, 1]])时，
+                 实际的范围为[[1.1, 3, 4], [3, 4, 5]]，边界全为1。
+
+    precisions : list  - (可选参数)决策变量的精度。
+                 当Encoding为"RI"时，表示对不包含边界的连续型变量进行边界收缩的精度p，
+                 不包含的边界向内收缩1/10^p，缺省或为None时p默认为4。例如：
+                 varTypes = [0, 0, 0]，ranges = np.array([[1, 2, 3], [3, 4, 5]])，
+                 borders = np.array([[1, 0, 1], [0, 1, 1]])，precisions = [1, 1, 1]时，
+                 实际的范围为[[1, 2.1, 3], [2.9, 4, 5]]。
+                 当Encoding为"BG"时，表示连续型变量编码的十进制精度(可为list或一维array)，
+                 只对连续型变量起作用，例如varTypes = [0, 1, 1]时，
+                 precisions = [4, 5, 5]与precisions = [4, 0, 0]的结果相同。
+                 当Encoding为"P"时，本参数无作用。
+
+    codes      : list或一维array - (可选参数)各决策变量的编码方式，0表示二进制编码，
+                 1表示格雷编码，缺省或为None时默认全为0。
+
+    scales     : list或一维array - (可选参数)各决策变量是否采用对数刻度，0表示算术刻度，
+                 1表示对数刻度，缺省或为None时默认全为0。
+
+输出参数:
+    FieldD     : array - 二进制/格雷编码种群的译码矩阵，结构如下：
+                 [lens;      - 每个决策变量编码后在染色体中所占的长度
+                  lb;        - 决策变量的下界
+                  ub;        - 决策变量的上界
+                  codes;     - 决策变量的编码方式 (0:binary | 1:gray)
+                  scales;    - 是否采用对数刻度 (0:arithmetic | 1:logarithmic)
+                  lbin;      - 是否包含下界 (0:excluded | 1:included)
+                  ubin;      - 是否包含上界 (0:excluded | 1:included)
+                  varTypes]  - 决策变量的类型 (0:continuous | 1:discrete)
+
+    FieldDR    : array - 实值编码种群的译码矩阵，结构如下：
+                 [lb;        - 决策变量的下界
+                  ub;        - 决策变量的上界
+                  varTypes]  - 决策变量的类型 (0:continuous | 1:discrete)
+
+注意:
+    1. codes和scales只在Encoding为"BG"时起作用。
+    2. 返回的译码矩阵中的上下界可能与传入的ranges不同。
+
+Core version: 2.7)";
+
+}  // namespace
+
+PYBIND11_MODULE(rangesow, m) {
+    defOperator(m, "rangesow", &rangesow, kHelp, py::arg("Encoding"), py::arg("varTypes"), py::arg("ranges"),
+                py::arg("borders") = py::none(), py::arg("precisions") = py::none(), py::arg("codes") = py::none(),
+                py::arg("scales") = py::none());
+}

@@ -1,0 +1,108 @@
+"""Every public function against a table of bad arguments: only Python
+exceptions, never a crash, and never a change to the caller's arrays.
+
+A module joins by adding one row to OPERATORS: its module name and a
+function returning the positional arguments of a call that works.
+"""
+
+import importlib
+import warnings
+
+import numpy as np
+import pytest
+
+from conftest import same, snapshot
+
+FIELD_DR = lambda: np.array([[0.0, -2.0, 1.0], [5.0, 3.0, 1.0], [0.0, 1.0, 1.0]])
+FIELD_P = lambda: np.array([[1, 1, 1], [6, 6, 6], [1, 1, 1]])
+
+OPERATORS = {
+    # field descriptors and population creation
+    "rangesow": lambda: ["BG", [0, 1], np.array([[0.0, 1.0], [2.0, 5.0]]), np.array([[1, 0], [1, 1]])],
+    "mixsow": lambda: [4, FIELD_DR(), False],
+    "bitsow": lambda: [4, 5, None],
+    "intsow": lambda: [4, FIELD_DR(), True],
+    "realsow": lambda: [4, FIELD_DR(), False],
+    "permsow": lambda: [4, FIELD_P(), True],
+    "popsow": lambda: ["RI", 4, FIELD_DR(), False],
+}
+
+
+def _fortran():
+    return np.asfortranarray(np.arange(9.0).reshape(3, 3))
+
+
+def _strided():
+    return np.arange(18.0).reshape(3, 6)[:, ::2]
+
+
+BAD_VALUES = {
+    "None": lambda: None,
+    "str": lambda: "x",
+    "float": lambda: 1.5,
+    "zero": lambda: 0,
+    "negative": lambda: -3,
+    "huge int": lambda: 2**64,
+    "np.int64": lambda: np.int64(3),
+    "np.bool_": lambda: np.bool_(True),
+    "nan": lambda: float("nan"),
+    "inf": lambda: float("inf"),
+    "list": lambda: [[0.0, 1.0], [2.0, 3.0]],
+    "dict": lambda: {"a": 1},
+    "0-d array": lambda: np.array(2.0),
+    "empty 1-D": lambda: np.array([]),
+    "empty 2-D": lambda: np.zeros((0, 3)),
+    "no columns": lambda: np.zeros((3, 0)),
+    "1-D": lambda: np.ones(3),
+    "3-D": lambda: np.ones((3, 3, 2)),
+    "nan matrix": lambda: np.full((3, 3), np.nan),
+    "inf matrix": lambda: np.array([[-np.inf] * 3, [np.inf] * 3, [1.0] * 3]),
+    "huge matrix": lambda: np.full((3, 3), 1e308),
+    "int64 extremes": lambda: np.array([[np.iinfo(np.int64).min] * 3, [np.iinfo(np.int64).max] * 3, [1] * 3]),
+    "int32 extremes": lambda: np.array([[np.iinfo(np.int32).min] * 3, [np.iinfo(np.int32).max] * 3, [1] * 3]),
+    "object matrix": lambda: np.array([[1, "a", None]] * 3, dtype=object),
+    "complex matrix": lambda: np.ones((3, 3), dtype=complex),
+    "bool matrix": lambda: np.ones((3, 3), dtype=bool),
+    "float32 matrix": lambda: np.ones((3, 3), dtype=np.float32),
+    "big-endian": lambda: np.ones((3, 3), dtype=">f8"),
+    "Fortran order": _fortran,
+    "strided": _strided,
+    "wide": lambda: np.ones((3, 40)),
+    "tall": lambda: np.ones((40, 3)),
+}
+
+
+def _cases():
+    for name, make in OPERATORS.items():
+        for position in range(len(make())):
+            for bad in BAD_VALUES:
+                yield pytest.param(name, position, bad, id=f"{name}-arg{position}-{bad}")
+
+
+def _call(name, args):
+    func = getattr(importlib.import_module(f"vemdar.core.{name}"), name)
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore")
+        return func(*args)
+
+
+@pytest.mark.parametrize("name", OPERATORS)
+def test_valid_call_leaves_arguments_unchanged(name):
+    args = OPERATORS[name]()
+    before = snapshot(args)
+    _call(name, args)
+    assert all(same(a, b) for a, b in zip(args, before))
+
+
+@pytest.mark.parametrize("name, position, bad", _cases())
+def test_bad_argument_raises_python_exception_only(name, position, bad):
+    args = OPERATORS[name]()
+    args[position] = BAD_VALUES[bad]()
+    before = snapshot(args)
+    try:
+        _call(name, args)
+    except SystemError:  # an exception raised without being set: a fault
+        raise
+    except Exception:
+        pass
+    assert all(same(a, b) for a, b in zip(args, before))
