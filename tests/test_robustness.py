@@ -25,6 +25,9 @@ OPERATORS = {
     "realsow": lambda: [4, FIELD_DR(), False],
     "permsow": lambda: [4, FIELD_P(), True],
     "popsow": lambda: ["RI", 4, FIELD_DR(), False],
+    # chromosome decoding and encoding
+    # fitness assignment and objective aggregation
+    # selection
 }
 
 
