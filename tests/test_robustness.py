@@ -109,3 +109,12 @@ def test_bad_argument_raises_python_exception_only(name, position, bad):
     except Exception:
         pass
     assert all(same(a, b) for a, b in zip(args, before))
+
+
+@pytest.mark.parametrize("name", OPERATORS)
+def test_module_carries_numpy_and_its_help_text(name):
+    module = importlib.import_module(f"vemdar.core.{name}")
+    doc = getattr(module, name).__doc__
+    assert module.np is np
+    assert doc.endswith("\nCore version: 2.7")
+    assert not doc.startswith(name + "(")  # no generated signature line
