@@ -7,11 +7,6 @@ namespace py = pybind11;
 using namespace vemdar;
 
 const Err fail{"mixsow"};
-const sow::Messages kMsg{
-    "Parallel must be None, True or False. (传入参数Parallel必须是None,True或者False。)",
-    "Nind must be an integer > 0. (种群规模Nind必须为一个大于0的整数。)",
-    "FieldDR must be a matrix with 3 rows. (译码矩阵FieldDR必须是3行的Numpy ndarray类型矩阵。)",
-};
 
 // Continuous columns draw reals, discrete ones (varTypes 1) widened integers.
 void _mixsow(double* chrom, size_t nind, size_t lind, double* lbs, double* ubs, const int32_t* varTypes,
@@ -20,7 +15,7 @@ void _mixsow(double* chrom, size_t nind, size_t lind, double* lbs, double* ubs, 
 }
 
 py::object mixsow(py::object Nind, py::object FieldDR, py::object Parallel) {
-    sow::Call c = sow::frame(Nind, FieldDR, Parallel, fail, kMsg);
+    sow::Call c = sow::frame(Nind, FieldDR, Parallel, fail, sow::kMessages);
     auto lbs = rowCopy<double>(c.fieldDR, 0, c.nlind);
     auto ubs = rowCopy<double>(c.fieldDR, 1, c.nlind);
     auto varTypes = rowCopy<int32_t>(c.fieldDR, 2, c.nlind);

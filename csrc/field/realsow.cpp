@@ -7,11 +7,6 @@ namespace py = pybind11;
 using namespace vemdar;
 
 const Err fail{"realsow"};
-const sow::Messages kMsg{
-    "Parallel must be None, True or False. (传入参数Parallel必须是None,True或者False。)",
-    "Nind must be an integer > 0. (种群规模Nind必须为一个大于0的整数。)",
-    "FieldDR must be a matrix with 3 rows. (译码矩阵FieldDR必须是3行的Numpy ndarray类型矩阵。)",
-};
 
 // Every column is continuous: nothing widened, nothing rounded.
 void _realsow(double* chrom, size_t nind, size_t lind, double* lbs, double* ubs, int32_t seed, bool perRow) {
@@ -19,7 +14,7 @@ void _realsow(double* chrom, size_t nind, size_t lind, double* lbs, double* ubs,
 }
 
 py::object realsow(py::object Nind, py::object FieldDR, py::object Parallel) {
-    return sow::boundsCreator<double>(Nind, FieldDR, Parallel, fail, kMsg, _realsow);
+    return sow::boundsCreator<double>(Nind, FieldDR, Parallel, fail, sow::kMessages, _realsow);
 }
 
 constexpr const char* kHelp = R"(
