@@ -13,23 +13,20 @@ std::vector<int32_t> placeValues(const int32_t* lens, size_t nvar, size_t lind) 
     return place;
 }
 
-std::vector<Span> spans(const int32_t* lens, const double* lbs, const double* ubs, const int32_t* lbins,
-                        const int32_t* ubins, size_t nvar) {
+std::vector<Span> spans(const Columns& c, size_t nvar) {
     std::vector<Span> s(nvar);
     for (size_t j = 0; j < nvar; ++j) {
-        const int64_t power = pow2(lens[j]);
-        s[j] = {lbs[j], std::fabs(ubs[j] - lbs[j]), lbins[j] == 0 ? 1 : 0,
-                power - lbins[j] - ubins[j] + 1, power - 1};
+        const int64_t power = pow2(c.lens[j]);
+        s[j] = {c.lbs[j], std::fabs(c.ubs[j] - c.lbs[j]), c.lbins[j] == 0 ? 1 : 0,
+                power - c.lbins[j] - c.ubins[j] + 1, power - 1};
     }
     return s;
 }
 
-void decodeReals(const int32_t* chrom, size_t nind, size_t lind, const int32_t* lens, const double* lbs,
-                 const double* ubs, const int32_t* codes, const int32_t* lbins, const int32_t* ubins,
-                 const int32_t* varTypes, double* phen, size_t nvar) {
-    const std::vector<Span> span = spans(lens, lbs, ubs, lbins, ubins, nvar);
-    decodeRows(chrom, nind, lind, lens, codes, nvar, [&](size_t i, size_t j, int32_t w) {
-        const bool discrete = varTypes != nullptr && varTypes[j] != 0;
+void decodeReals(const int32_t* chrom, size_t nind, size_t lind, const Columns& c, double* phen, size_t nvar) {
+    const std::vector<Span> span = spans(c, nvar);
+    decodeRows(chrom, nind, lind, c.lens, c.codes, nvar, [&](size_t i, size_t j, int32_t w) {
+        const bool discrete = c.varTypes != nullptr && c.varTypes[j] != 0;
         phen[i * nvar + j] = discrete ? span[j].discrete(w) : span[j].continuous(w);
     });
 }
@@ -72,6 +69,26 @@ FieldRows fieldRows(py::handle FieldD, size_t nvar) {
     return {m, nvar, lens};
 }
 
+RealRows realRows(const FieldRows& f, bool withTypes) {
+    RealRows r{f.row<double>(1), f.row<double>(2), f.row<int32_t>(3), f.row<int32_t>(5), f.row<int32_t>(6), {}};
+    if (withTypes) r.varTypes = f.row<int32_t>(7);
+    return r;
+}
+
+Columns RealRows::columns(const FieldRows& f) const {
+    return {f.lens.data, lbs.data, ubs.data, codes.data, lbins.data, ubins.data,
+            varTypes ? varTypes->data : nullptr};
+}
+
+RealDecode decodeRealCall(py::handle Chrom, py::handle FieldD, py::handle Parallel, const Err& fail,
+                          bool withTypes) {
+    Decoding d = decoding(Chrom, FieldD, Parallel, fail);
+    RealRows rows = realRows(d.field, withTypes);
+    py::array phen = d.result<double>();
+    decodeReals(d.chrom.data, d.nind, d.lind, rows.columns(d.field), out<double>(phen), d.nvar);
+    return {phen, rows};
+}
+
 namespace {
 // Row count and column count of FieldD, the rows checked against 8.
 size_t fieldColumns(py::handle FieldD, const Err& fail) {
@@ -104,6 +121,41 @@ Encoding encoding(py::handle Phen, py::handle FieldD, py::handle Parallel, const
     if (!shapeAt(Phen, 1).equal(py::int_(nvar))) fail(kPhenCols);
     Buf<double> phen = matrixAs<double>(Phen, static_cast<size_t>(nind), nvar);
     return {fail, static_cast<size_t>(nind), nvar, phen, fieldRows(FieldD, nvar)};
+}
+
+const char* const kHelpChrom = "种群染色体矩阵，每一行对应一个个体的二进制/格雷编码串。";
+const char* const kHelpPhen = "种群表现型矩阵。";
+const char* const kHelpScales = "是否采用对数刻度 (0:arithmetic | 1:logarithmic)";
+const char* const kHelpTypes = "决策变量的类型 (0:continuous | 1:discrete)";
+
+namespace {
+// "    <name>   : ", the argument column of the help texts.
+std::string label(const char* name) {
+    std::string l = std::string("    ") + name;
+    l.resize(13, ' ');
+    return l + ": ";
+}
+}  // namespace
+
+std::string helpText(const Help& h) {
+    const std::string indent = "                        ";
+    std::string t = std::string("\n") + h.name + " : function - " + h.title + "\n\n";
+    t += std::string("描述:\n") + h.describe + "\n\n语法:\n";
+    for (const char* parallel : {"", ", Parallel"})
+        t += std::string("    ") + h.out + " = " + h.name + "(" + h.in + ", FieldD" + parallel + ")\n";
+    t += "\n输入参数:\n" + label(h.in) + "array - " + h.inText + "\n\n";
+    t += label("FieldD") + "array - 二进制/格雷编码(\"BG\")种群的译码矩阵，结构如下：\n";
+    t += indent.substr(1) + "[lens;      - 每个决策变量编码后在染色体中所占的长度\n";
+    t += indent + "lb;        - 决策变量的下界\n";
+    t += indent + "ub;        - 决策变量的上界\n";
+    t += indent + "codes;     - 决策变量的编码方式 (0:binary | 1:gray)\n";
+    t += indent + "scales;    - " + h.scales + "\n";
+    t += indent + "lbin;      - 是否包含下界 (0:excluded | 1:included)\n";
+    t += indent + "ubin;      - 是否包含上界 (0:excluded | 1:included)\n";
+    t += indent + "varTypes]  - " + h.varTypes + "\n" + h.notes + "\n";
+    t += label("Parallel") + "bool  - (可选参数)表示是否采用并行计算，缺省或为None时默认为False。\n\n";
+    t += "输出参数:\n" + label(h.out) + "array - " + h.outText + "\n\nCore version: 2.7";
+    return t;
 }
 
 }  // namespace vemdar::bits

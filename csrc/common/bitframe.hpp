@@ -12,6 +12,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "common/numeric.hpp"
@@ -84,18 +86,29 @@ struct Span {
     // adding 0.5).  A 0-gene variable has no step: it is lb.
     double discrete(int32_t w) const {
         if (denomD == 0) return lb;
-        return lb + static_cast<double>(num::castInt32(static_cast<double>(w) * range / static_cast<double>(denomD) + 0.5));
+        const double step = static_cast<double>(w) * range / static_cast<double>(denomD) + 0.5;
+        return lb + static_cast<double>(num::castInt32(step));
     }
 };
 
-std::vector<Span> spans(const int32_t* lens, const double* lbs, const double* ubs, const int32_t* lbins,
-                        const int32_t* ubins, size_t nvar);
+// The FieldD rows that the real-valued decoding and the encoding read, one
+// entry per variable.
+struct Columns {
+    const int32_t* lens;
+    const double* lbs;
+    const double* ubs;
+    const int32_t* codes;
+    const int32_t* lbins;
+    const int32_t* ubins;
+    const int32_t* varTypes;  // null: every variable continuous
+};
 
-// Decodes every variable continuously, or, where varTypes is given and its
-// entry is not 0, discretely; phen is nind x nvar, row-major.
-void decodeReals(const int32_t* chrom, size_t nind, size_t lind, const int32_t* lens, const double* lbs,
-                 const double* ubs, const int32_t* codes, const int32_t* lbins, const int32_t* ubins,
-                 const int32_t* varTypes, double* phen, size_t nvar);
+std::vector<Span> spans(const Columns& c, size_t nvar);
+
+// Decodes every variable continuously, or discretely where varTypes is given
+// and its entry is not 0; phen is nind x nvar, row-major.  unbitmix and
+// unbitfloat share it, so their continuous values agree bit for bit.
+void decodeReals(const int32_t* chrom, size_t nind, size_t lind, const Columns& c, double* phen, size_t nvar);
 
 // ------------------------------------------------------------- Python part
 
@@ -144,6 +157,27 @@ struct FieldRows {
 
 FieldRows fieldRows(py::handle FieldD, size_t nvar);
 
+// Copies of rows 1, 2, 3, 5, 6 and, when asked, 7, made in that order.
+struct RealRows {
+    Buf<double> lbs, ubs;
+    Buf<int32_t> codes, lbins, ubins;
+    std::optional<Buf<int32_t>> varTypes;
+
+    Columns columns(const FieldRows& f) const;
+};
+
+RealRows realRows(const FieldRows& f, bool withTypes);
+
+// A whole real-valued decoder call (the frame, rows 1, 2, 3, 5, 6 and, with
+// `withTypes`, 7, the float64 result filled by decodeReals).
+struct RealDecode {
+    py::array phen;
+    RealRows rows;
+};
+
+RealDecode decodeRealCall(py::handle Chrom, py::handle FieldD, py::handle Parallel, const Err& fail,
+                          bool withTypes);
+
 // A decoder call once the shapes, Chrom and lens are read.
 struct Decoding {
     Err fail;
@@ -179,5 +213,30 @@ struct Encoding {
 // Checks Parallel, the 8 rows of FieldD and the columns of Phen, then
 // converts Phen to float64 and copies lens.
 Encoding encoding(py::handle Phen, py::handle FieldD, py::handle Parallel, const Err& fail);
+
+// ----------------------------------------------------------------- help text
+
+extern const char* const kHelpChrom;
+extern const char* const kHelpPhen;
+extern const char* const kHelpScales;
+extern const char* const kHelpTypes;
+
+// The parts in which the four help texts differ; the rest (section layout,
+// FieldD rows, Parallel, the version line) is written once.  Entries left
+// out take a decoder's texts.
+struct Help {
+    const char* name;
+    const char* title;     // after "<name> : function - "
+    const char* describe;  // the 描述 body, lines indented by four blanks
+    const char* notes = "";               // lines after the FieldD rows
+    const char* scales = kHelpScales;     // the text of the scales row
+    const char* varTypes = kHelpTypes;    // the text of the varTypes row (may run over lines)
+    const char* in = "Chrom";
+    const char* inText = kHelpChrom;
+    const char* out = "Phen";
+    const char* outText = kHelpPhen;
+};
+
+std::string helpText(const Help& h);
 
 }  // namespace vemdar::bits

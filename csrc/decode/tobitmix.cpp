@@ -1,5 +1,6 @@
 // tobitmix: encodes real and integer values into binary/Gray chromosomes,
 // the inverse of unbitmix.
+#include <string>
 #include <vector>
 
 #include "common/bitframe.hpp"
@@ -34,19 +35,17 @@ void writeSubstring(int32_t w, const int32_t* place, size_t n, bool gray, int32_
     }
 }
 
-void _tobitmix(const double* phen, size_t nind, size_t lind, const int32_t* lens, const double* lbs,
-               const double* ubs, const int32_t* codes, const int32_t* lbins, const int32_t* ubins,
-               const int32_t* varTypes, int32_t* chrom, size_t nvar) {
-    const std::vector<bits::Span> span = bits::spans(lens, lbs, ubs, lbins, ubins, nvar);
-    const std::vector<int32_t> place = bits::placeValues(lens, nvar, lind);
+void _tobitmix(const double* phen, size_t nind, size_t lind, const bits::Columns& c, int32_t* chrom, size_t nvar) {
+    const std::vector<bits::Span> span = bits::spans(c, nvar);
+    const std::vector<int32_t> place = bits::placeValues(c.lens, nvar, lind);
     for (size_t i = 0; i < nind; ++i) {
         int32_t* row = chrom + i * lind;
         size_t k = 0;
         for (size_t j = 0; j < nvar; ++j) {
-            const size_t n = static_cast<size_t>(lens[j]);
+            const size_t n = static_cast<size_t>(c.lens[j]);
             if (n == 0) continue;
-            const int32_t w = substringOf(span[j], phen[i * nvar + j], varTypes[j] != 0);
-            writeSubstring(w, place.data() + k, n, codes[j] != 0, row + k);
+            const int32_t w = substringOf(span[j], phen[i * nvar + j], c.varTypes[j] != 0);
+            writeSubstring(w, place.data() + k, n, c.codes[j] != 0, row + k);
             k += n;
         }
     }
@@ -54,50 +53,29 @@ void _tobitmix(const double* phen, size_t nind, size_t lind, const int32_t* lens
 
 py::object tobitmix(py::object Phen, py::object FieldD, py::object Parallel) {
     bits::Encoding e = bits::encoding(Phen, FieldD, Parallel, fail);
-    auto lbs = e.field.row<double>(1);
-    auto ubs = e.field.row<double>(2);
-    auto codes = e.field.row<int32_t>(3);
-    auto lbins = e.field.row<int32_t>(5);
-    auto ubins = e.field.row<int32_t>(6);
-    auto varTypes = e.field.row<int32_t>(7);
+    bits::RealRows rows = bits::realRows(e.field, true);
     py::array chrom = e.result();
-    _tobitmix(e.phen.data, e.nind, static_cast<size_t>(chrom.shape(1)), e.field.lens.data, lbs.data, ubs.data,
-              codes.data, lbins.data, ubins.data, varTypes.data, out<int32_t>(chrom), e.nvar);
+    _tobitmix(e.phen.data, e.nind, static_cast<size_t>(chrom.shape(1)), rows.columns(e.field), out<int32_t>(chrom),
+              e.nvar);
     return chrom;
 }
 
-constexpr const char* kHelp = R"(
-tobitmix : function - 实整数值矩阵到二进制/格雷编码矩阵的转换(Real-integer numbers to binary strings)
-
-描述:
-    本函数根据译码矩阵FieldD把种群表现型矩阵Phen编码为二进制/格雷编码的种群染色体矩阵。
-
-语法:
-    Chrom = tobitmix(Phen, FieldD)
-    Chrom = tobitmix(Phen, FieldD, Parallel)
-
-输入参数:
-    Phen     : array - 种群表现型矩阵，每一行对应一个个体，每一列对应一个决策变量。
-
-    FieldD   : array - 二进制/格雷编码("BG")种群的译码矩阵，结构如下：
-                       [lens;      - 每个决策变量编码后在染色体中所占的长度
-                        lb;        - 决策变量的下界
-                        ub;        - 决策变量的上界
-                        codes;     - 决策变量的编码方式 (0:binary | 1:gray)
-                        scales;    - 采用对数刻度还是算术刻度 (0:arithmetic | 1:logarithmic)
-                        lbin;      - 是否包含下界 (0:excluded | 1:included)
-                        ubin;      - 是否包含上界 (0:excluded | 1:included)
-                        varTypes]  - 决策变量的类型 (0:continuous | 1:discrete)
-
-    Parallel : bool  - (可选参数)表示是否采用并行计算，缺省或为None时默认为False。
-
-输出参数:
-    Chrom    : array - 种群染色体矩阵，每一行对应一个个体的二进制/格雷编码串。
-
-Core version: 2.7)";
+const std::string kHelp = bits::helpText({
+    "tobitmix",
+    "实整数值矩阵到二进制/格雷编码矩阵的转换(Real-integer numbers to binary strings)",
+    "    本函数根据译码矩阵FieldD把种群表现型矩阵Phen编码为二进制/格雷编码的种群染色体矩阵。",
+    "",
+    "采用对数刻度还是算术刻度 (0:arithmetic | 1:logarithmic)",
+    bits::kHelpTypes,
+    "Phen",
+    "种群表现型矩阵，每一行对应一个个体，每一列对应一个决策变量。",
+    "Chrom",
+    bits::kHelpChrom,
+});
 
 }  // namespace
 
 PYBIND11_MODULE(tobitmix, m) {
-    defOperator(m, "tobitmix", &tobitmix, kHelp, py::arg("Phen"), py::arg("FieldD"), py::arg("Parallel") = false);
+    defOperator(m, "tobitmix", &tobitmix, kHelp.c_str(), py::arg("Phen"), py::arg("FieldD"),
+                py::arg("Parallel") = false);
 }

@@ -1,6 +1,7 @@
 // unbitwhole: decodes a binary/Gray population into integers from lb to ub
 // by integer arithmetic, whatever the borders and types say.
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "common/bitframe.hpp"
@@ -25,7 +26,8 @@ void _unbitwhole(const int32_t* chrom, size_t nind, size_t lind, const int32_t* 
     }
     bits::decodeRows(chrom, nind, lind, lens, codes, nvar, [&](size_t i, size_t j, int32_t w) {
         const int64_t step = denom[j] == 0 ? 0 : static_cast<int64_t>(w) * range[j] / denom[j];
-        // Only genes other than 0 and 1 can leave int32 here; they wrap.
+        // Only genes other than 0 and 1, or bounds the wrong way round near
+        // the int32 limits, leave int32 here; such values wrap.
         phen[i * nvar + j] = static_cast<int32_t>(static_cast<uint32_t>(lbs[j] + step));
     });
 }
@@ -41,44 +43,20 @@ py::object unbitwhole(py::object Chrom, py::object FieldD, py::object Parallel) 
     return phen;
 }
 
-constexpr const char* kHelp = R"(
-unbitwhole : function - 二进制/格雷编码矩阵到整数值矩阵的转换(Binary strings to integers)
-
-描述:
-    本函数把二进制/格雷编码的种群染色体矩阵解码为由十进制整数组成的种群表现型矩阵。
-
-语法:
-    Phen = unbitwhole(Chrom, FieldD)
-    Phen = unbitwhole(Chrom, FieldD, Parallel)
-
-输入参数:
-    Chrom    : array - 种群染色体矩阵，每一行对应一个个体的二进制/格雷编码串。
-
-    FieldD   : array - 二进制/格雷编码("BG")种群的译码矩阵，结构如下：
-                       [lens;      - 每个决策变量编码后在染色体中所占的长度
-                        lb;        - 决策变量的下界
-                        ub;        - 决策变量的上界
-                        codes;     - 决策变量的编码方式 (0:binary | 1:gray)
-                        scales;    - 是否采用对数刻度 (0:arithmetic | 1:logarithmic)
-                        lbin;      - 是否包含下界 (0:excluded | 1:included)
-                        ubin;      - 是否包含上界 (0:excluded | 1:included)
-                        varTypes]  - 决策变量的类型 (0:continuous | 1:discrete)
-                       注意：
-                       1. 与实数解码函数unbitfloat不同，本函数把编码串解码为整数，
-                          因此scales、lbin、ubin和varTypes对本函数没有用处，
-                          传入它们只是为了让所有函数都使用同一格式的FieldD。
-                       2. 解码得到的范围是[lb, ub]，上下界都包含在内。
-
-    Parallel : bool  - (可选参数)表示是否采用并行计算，缺省或为None时默认为False。
-
-输出参数:
-    Phen     : array - 种群表现型矩阵。
-
-Core version: 2.7)";
+const std::string kHelp = bits::helpText({
+    "unbitwhole",
+    "二进制/格雷编码矩阵到整数值矩阵的转换(Binary strings to integers)",
+    "    本函数把二进制/格雷编码的种群染色体矩阵解码为由十进制整数组成的种群表现型矩阵。",
+    "                       注意：\n"
+    "                       1. 与实数解码函数unbitfloat不同，本函数把编码串解码为整数，\n"
+    "                          因此scales、lbin、ubin和varTypes对本函数没有用处，\n"
+    "                          传入它们只是为了让所有函数都使用同一格式的FieldD。\n"
+    "                       2. 解码得到的范围是[lb, ub]，上下界都包含在内。\n",
+});
 
 }  // namespace
 
 PYBIND11_MODULE(unbitwhole, m) {
-    defOperator(m, "unbitwhole", &unbitwhole, kHelp, py::arg("Chrom"), py::arg("FieldD"),
+    defOperator(m, "unbitwhole", &unbitwhole, kHelp.c_str(), py::arg("Chrom"), py::arg("FieldD"),
                 py::arg("Parallel") = false);
 }
