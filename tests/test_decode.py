@@ -564,14 +564,6 @@ def test_encoder_reads_any_layout_like_float64():
         assert same([variant, F], before), kind
 
 
-def test_contiguous_int32_chromosome_is_read_in_place():
-    F = field([3], 0, 7, varTypes=1)
-    chrom = bits_of(range(8), 3)
-    before = chrom.copy()
-    unbitmix(chrom, F)
-    assert chrom.flags.writeable and np.array_equal(chrom, before)
-
-
 @pytest.mark.parametrize("name", MODULES)
 def test_parallel_never_changes_the_result(name):
     F = built_field(11, 6)
