@@ -15,6 +15,11 @@ from conftest import same, snapshot
 
 FIELD_DR = lambda: np.array([[0.0, -2.0, 1.0], [5.0, 3.0, 1.0], [0.0, 1.0, 1.0]])
 FIELD_P = lambda: np.array([[1, 1, 1], [6, 6, 6], [1, 1, 1]])
+# lens 1, 1, 1 (so bad 3-column matrices reach the decoding), mixed codes, borders and types
+FIELD_D = lambda: np.array(
+    [[1, 1, 1], [0, -2, 1], [5, 3, 2], [0, 1, 0], [0, 0, 0], [1, 0, 1], [1, 1, 0], [0, 1, 1]], dtype=float
+)
+CHROM_BG = lambda: np.array([[0, 1, 1], [1, 0, 1]])
 
 OPERATORS = {
     # field descriptors and population creation
@@ -26,6 +31,10 @@ OPERATORS = {
     "permsow": lambda: [4, FIELD_P(), True],
     "popsow": lambda: ["RI", 4, FIELD_DR(), False],
     # chromosome decoding and encoding
+    "unbitmix": lambda: [CHROM_BG(), FIELD_D(), False],
+    "unbitfloat": lambda: [CHROM_BG(), FIELD_D(), True],
+    "unbitwhole": lambda: [CHROM_BG(), FIELD_D(), None],
+    "tobitmix": lambda: [np.array([[1.0, 0.0, 1.5], [4.0, 3.0, 2.0]]), FIELD_D(), False],
     # fitness assignment and objective aggregation
     # selection
 }

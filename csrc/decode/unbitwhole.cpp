@@ -1,0 +1,62 @@
+// unbitwhole: decodes a binary/Gray population into integers from lb to ub
+// by integer arithmetic, whatever the borders and types say.
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "common/bitframe.hpp"
+#include "common/module.hpp"
+
+namespace {
+namespace py = pybind11;
+using namespace vemdar;
+
+// Messages: bits::kParallel, kEight, kLength, kBits, kNegative, in that order.
+const Err fail{"unbitwhole"};
+
+// lb + (w * |ub - lb|) / (2^n - 1), truncated.  The product is 64-bit: w
+// and |ub - lb| may each need 32 bits, and together they stay below 2^63.
+// A variable of no genes has no step and decodes to lb.
+void _unbitwhole(const int32_t* chrom, size_t nind, size_t lind, const int32_t* lens, const int32_t* lbs,
+                 const int32_t* ubs, const int32_t* codes, int32_t* phen, size_t nvar) {
+    std::vector<int64_t> range(nvar), denom(nvar);
+    for (size_t j = 0; j < nvar; ++j) {
+        range[j] = std::llabs(static_cast<int64_t>(ubs[j]) - lbs[j]);
+        denom[j] = bits::pow2(lens[j]) - 1;
+    }
+    bits::decodeRows(chrom, nind, lind, lens, codes, nvar, [&](size_t i, size_t j, int32_t w) {
+        const int64_t step = denom[j] == 0 ? 0 : static_cast<int64_t>(w) * range[j] / denom[j];
+        // Only genes other than 0 and 1, or bounds the wrong way round near
+        // the int32 limits, leave int32 here; such values wrap.
+        phen[i * nvar + j] = static_cast<int32_t>(static_cast<uint32_t>(lbs[j] + step));
+    });
+}
+
+py::object unbitwhole(py::object Chrom, py::object FieldD, py::object Parallel) {
+    bits::Decoding d = bits::decoding(Chrom, FieldD, Parallel, fail);
+    auto lbs = d.field.row<int32_t>(1);
+    auto ubs = d.field.row<int32_t>(2);
+    auto codes = d.field.row<int32_t>(3);
+    py::array phen = d.result<int32_t>();
+    _unbitwhole(d.chrom.data, d.nind, d.lind, d.field.lens.data, lbs.data, ubs.data, codes.data, out<int32_t>(phen),
+                d.nvar);
+    return phen;
+}
+
+const std::string kHelp = bits::helpText({
+    "unbitwhole",
+    "二进制/格雷编码矩阵到整数值矩阵的转换(Binary strings to integers)",
+    "    本函数把二进制/格雷编码的种群染色体矩阵解码为由十进制整数组成的种群表现型矩阵。",
+    "                       注意：\n"
+    "                       1. 与实数解码函数unbitfloat不同，本函数把编码串解码为整数，\n"
+    "                          因此scales、lbin、ubin和varTypes对本函数没有用处，\n"
+    "                          传入它们只是为了让所有函数都使用同一格式的FieldD。\n"
+    "                       2. 解码得到的范围是[lb, ub]，上下界都包含在内。\n",
+});
+
+}  // namespace
+
+PYBIND11_MODULE(unbitwhole, m) {
+    defOperator(m, "unbitwhole", &unbitwhole, kHelp.c_str(), py::arg("Chrom"), py::arg("FieldD"),
+                py::arg("Parallel") = false);
+}
