@@ -978,3 +978,47 @@ def test_help_texts(name):
     for section in ("描述:", "语法:", "输入参数:", "输出参数:"):
         assert f"\n{section}\n" in doc
     assert "\n\n\n" not in doc
+
+
+SYNTAX = {
+    "wheelpick": ["wheelpick(FitnV_N, Nsel)", "wheelpick(FitnV_N, Nsel, params2)",
+                  "wheelpick(FitnV_N, Nsel, params2, Parallel)"],
+    "combpick": ["combpick(FitnV_N, Nsel)", "combpick(FitnV_N, Nsel, params2)",
+                 "combpick(FitnV_N, Nsel, params2, Parallel)"],
+    "duelpick": ["duelpick(FitnV_N, Nsel)", "duelpick(FitnV_N, Nsel, params2)",
+                 "duelpick(FitnV_N, Nsel, params2, Parallel)"],
+    "tour": ["tour(FitnV_N, Nsel)", "tour(FitnV_N, Nsel, Tour)", "tour(FitnV_N, Nsel, Tour, Parallel)"],
+    "keepbout": ["keepbout(FitnV_N, Nsel)", "keepbout(FitnV_N, Nsel, Tour)",
+                 "keepbout(FitnV_N, Nsel, Tour, Parallel)"],
+    "copypick": ["copypick(FitnV_N, Nsel)", "copypick(FitnV_N, Nsel, params2)",
+                 "copypick(FitnV_N, Nsel, parmas2, params3)"],
+    "crownpick": ["crownpick(FitnV_N, Nsel)", "crownpick(FitnV_N, Nsel, params2)",
+                  "crownpick(FitnV_N, Nsel, params2, params3)"],
+    "permpick": ["permpick(FitnV_N)", "permpick(FitnV_N, Nsel)", "permpick(FitnV_N, Nsel, params2)",
+                 "permpick(FitnV_N, Nsel, params2, params3)"],
+    "shiftpick": ["shiftpick(FitnV_N)", "shiftpick(FitnV_N, params1)", "shiftpick(FitnV_N, params1, params2)",
+                  "shiftpick(FitnV_N, params1, params2, Parallel)"],
+    "blindpick": ["blindpick(FitnV_N, Nsel)", "blindpick(FitnV_N, Nsel, params2)",
+                  "blindpick(FitnV_N, Nsel, params2, params3)"],
+}
+
+
+@pytest.mark.parametrize("name", SYNTAX)
+def test_help_syntax_lines(name):
+    doc = OPERATORS[name].__doc__
+    syntax = doc.split("\n语法:\n")[1].split("\n\n")[0].splitlines()
+    assert syntax == [f"    NewChrIx = {s}" for s in SYNTAX[name]]
+
+
+def test_keyword_arguments():
+    np.random.seed(4)
+    a = tour(F10, 5, 3, True)
+    np.random.seed(4)
+    assert same(tour(Parallel=True, Tour=3, Nsel=5, FitnV_N=F10), a)
+    np.random.seed(4)
+    a = selecting("wheelpick", F10, 3, None, True)
+    np.random.seed(4)
+    assert same(selecting(Parallel=True, NSel=3, FitnV_N=F10, SEL_F="wheelpick"), a)
+    assert herdpick(SEL_F="crownpick", FitnVs=[F4], NSel=2, MSel=1, Separate=False) == [[1, 1]]
+    with pytest.raises(TypeError):
+        tour(F10, 5, Nsel=5)

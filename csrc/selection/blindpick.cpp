@@ -32,8 +32,7 @@ blindpick : function - 无约束随机选择(Uncommitted random selection)
     NewChrIx = blindpick(FitnV_N, Nsel, params2, params3)
 )",
     {pick::help::kFitnV_NCount,
-     R"(    Nsel     : int   - 要选择的个体数(不小于1)。
-)",
+     pick::help::kNsel,
      pick::help::kParams2,
      pick::help::kParams3},
     R"(    NewChrIx : array - 被选中个体的下标组成的一维数组，长度为Nsel，元素类型为Numpy的默认整数类型(int64)。

@@ -31,8 +31,7 @@ crownpick : function - 精英复制选择(Elite-copy selection)
     NewChrIx = crownpick(FitnV_N, Nsel, params2, params3)
 )",
     {pick::help::kFitnV_N,
-     R"(    Nsel     : int   - 要选择的个体数(不小于1)。
-)",
+     pick::help::kNsel,
      pick::help::kParams2,
      pick::help::kParams3},
     R"(    NewChrIx : array - Nsel个相同下标组成的一维数组，元素类型为Numpy的默认整数类型(int64)。

@@ -53,7 +53,7 @@ shiftpick : function - 随机补偿选择(Random compensation selection)
     NewChrIx = shiftpick(FitnV_N, params1, params2, Parallel)
 )",
     {R"(    FitnV_N  : array - 种群个体的适应度列向量(n行1列的Numpy ndarray，n > 0)，此时N = n，其值不被读取；
-               或 int   也可以是一个正整数N，表示种群个体数。
+                       或为一个正整数N(int)，表示种群个体数。
 )",
      R"(    params1  : any   - (可选参数)占位参数(选择分派函数在此传入要选择的个体数)，不被使用。
 )",
