@@ -348,12 +348,23 @@ def test_tour_replays(fitnv, nsel, size, parallel):
 
 @pytest.mark.parametrize("parallel", [False, True])
 @pytest.mark.parametrize("fitnv, nsel, size", TOUR_CASES)
-def test_keepbout_is_tour_with_elite_insertion(fitnv, nsel, size, parallel):
+def test_keepbout_replays(fitnv, nsel, size, parallel):
     np.random.seed(9)
-    plain = tour(fitnv, nsel, size, parallel)
-    np.random.seed(9)
+    seed = next_seed()
     got = keepbout(fitnv, nsel, size, parallel)
-    assert same(got, elite(as_column(fitnv), plain))
+    f = as_column(fitnv)
+    assert same(got, elite(f, ref_tour(f, nsel, size, seed, parallel)))
+    np.random.seed(9)
+    assert same(got, elite(f, tour(fitnv, nsel, size, parallel)))
+
+
+@pytest.mark.parametrize("op", [wheelpick, combpick])
+@pytest.mark.parametrize("fitnv", [col(1, NAN, 2), col(NAN, NAN), col(NAN), col(NAN, 1)])
+def test_unmatched_picks_take_the_last_individual(op, fitnv):
+    # a NaN total puts every pointer outside every sector: the slots are
+    # written all the same
+    np.random.seed(23)
+    assert same(op(fitnv, 64), np.full(64, len(fitnv) - 1, np.int32))
 
 
 def test_tournament_defaults_and_size_rules():
