@@ -371,7 +371,7 @@ def test_tournament_defaults_and_size_rules():
     for op in (tour, keepbout):
         np.random.seed(2)
         base = op(F10, 9)
-        for size in (2, None, 10 + 5, 2.9):
+        for size in (2, None, 15, 2.9):  # 15 exceeds Nind: 2
             np.random.seed(2)
             assert same(op(F10, 9, size), base)
     np.random.seed(2)
