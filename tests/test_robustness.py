@@ -20,6 +20,7 @@ FIELD_D = lambda: np.array(
     [[1, 1, 1], [0, -2, 1], [5, 3, 2], [0, 1, 0], [0, 0, 0], [1, 0, 1], [1, 1, 0], [0, 1, 1]], dtype=float
 )
 CHROM_BG = lambda: np.array([[0, 1, 1], [1, 0, 1]])
+FITNV = lambda: np.array([[1.0], [3.0], [2.0], [0.5]])
 
 OPERATORS = {
     # field descriptors and population creation
@@ -37,6 +38,18 @@ OPERATORS = {
     "tobitmix": lambda: [np.array([[1.0, 0.0, 1.5], [4.0, 3.0, 2.0]]), FIELD_D(), False],
     # fitness assignment and objective aggregation
     # selection
+    "wheelpick": lambda: [FITNV(), 4, None, False],
+    "combpick": lambda: [FITNV(), 4, None, True],
+    "duelpick": lambda: [FITNV(), 2, None, False],
+    "tour": lambda: [FITNV(), 4, 2, True],
+    "keepbout": lambda: [FITNV(), 4, 3, False],
+    "copypick": lambda: [FITNV(), 6, None, None],
+    "crownpick": lambda: [FITNV(), 3, None, None],
+    "permpick": lambda: [FITNV(), 3, None, None],
+    "shiftpick": lambda: [FITNV(), None, None, False],
+    "blindpick": lambda: [FITNV(), 5, None, None],
+    "selecting": lambda: ["tour", FITNV(), 0.5, 3, False],
+    "herdpick": lambda: ["keepbout", [FITNV(), FITNV()], 0.5, 2, True],
 }
 
 

@@ -1,0 +1,80 @@
+#include "common/pickframe.hpp"
+
+namespace vemdar::pick {
+
+const FitnTexts kFitn{
+    "When FitnV_N is not a Numpy ndarray, it must be an integer that bigger than 0. "
+    "(当输入参数FitnV_N不为n行1列的Numpy ndarray类型矩阵时，它必须是一个正整数。)",
+    "FitnV_N must be a n*1 Numpy ndarray when it is not an integer. "
+    "(当输入参数FitnV_N不为正整数时，它必须是n行1列的Numpy ndarray类型矩阵。)",
+    "FitnV_N must be a n*1 Numpy ndarray or an integer that bigger than 0. "
+    "(输入参数FitnV_N必须是n行1列的Numpy ndarray类型矩阵或者是一个正整数。)",
+};
+
+py::int_ exactInt(py::handle v) {
+    PyObject* r = PyNumber_Index(v.ptr());
+    if (r == nullptr) throw py::error_already_set();
+    return py::reinterpret_steal<py::int_>(r);
+}
+
+Individuals individuals(py::handle FitnV_N, const Err& fail, Rows rows, const FitnTexts& texts) {
+    if (PyLong_Check(FitnV_N.ptr())) {
+        if (!isPositiveInt(FitnV_N)) fail(texts.nonPositive);
+        return {py::none(), exactInt(FitnV_N)};
+    }
+    if (!py::isinstance<py::array>(FitnV_N)) fail(texts.kind);
+    auto a = py::reinterpret_borrow<py::array>(FitnV_N);
+    if (a.ndim() != 2 || a.shape(1) != 1) fail(texts.shape);
+    if (rows == Rows::atLeastOne && a.shape(0) == 0) fail(kNoRows);
+    return {a, py::int_(a.shape(0))};
+}
+
+py::object fitnessColumn(py::handle FitnV_N, const Err& fail, Rows rows) {
+    Individuals ind = individuals(FitnV_N, fail, rows);
+    if (!ind.array.is_none()) return ind.array;
+    return numpy().attr("ones")(py::make_tuple(ind.n, 1), dtypeOf<double>());
+}
+
+py::int_ checkNsel(py::handle Nsel, const Err& fail) {
+    if (!isPositiveInt(Nsel)) fail(kNsel);
+    return exactInt(Nsel);
+}
+
+py::array indexVector(py::handle n) { return numpy().attr("empty")(n, dtypeOf<int32_t>()); }
+
+Frame frame(py::handle FitnV_N, py::handle Nsel, py::handle Parallel, const Err& fail) {
+    const bool parallel = parallelArg(Parallel, fail, kParallel);
+    py::object fitnV = fitnessColumn(FitnV_N, fail, Rows::atLeastOne);
+    py::int_ nind(shapeAt(fitnV, 0));
+    py::int_ nsel = checkNsel(Nsel, fail);
+    return {parallel, fitnV, nind, nsel};
+}
+
+py::object cumulativePick(py::handle FitnV_N, py::handle Nsel, py::handle Parallel, const Err& fail,
+                          CumulativeRoutine routine) {
+    Frame f = frame(FitnV_N, Nsel, Parallel, fail);
+    py::object cumfit = numpy().attr("cumsum")(f.fitnV);
+    const int32_t seed = drawSeed();
+    auto cum = buffer<double>(cumfit);
+    py::array result = indexVector(f.nsel);
+    const int32_t nind = toInt32(f.nind);
+    const int32_t nsel = toInt32(f.nsel);
+    // An ndarray subclass may shape its running sums its own way; the
+    // routine reads exactly Nind of them.
+    if (cum.size != static_cast<size_t>(nind)) throw py::value_error("cumsum of FitnV_N must have Nind entries");
+    routine(cum.data, out<int32_t>(result), static_cast<size_t>(nind), static_cast<size_t>(nsel), seed, f.parallel);
+    return result;
+}
+
+py::int_ ceilInt(py::handle x) { return py::int_(numpy().attr("ceil")(x)); }
+
+py::int_ shareOrCount(py::handle NSel, py::handle nind, const Err& fail) {
+    py::handle v = NSel.is_none() ? nind : NSel;
+    if (truth(compare(v, py::int_(0), Py_LE))) fail(kNSelShare);
+    if (truth(compare(v, py::int_(1), Py_GE))) return ceilInt(v);
+    py::object share = py::reinterpret_steal<py::object>(PyNumber_Multiply(nind.ptr(), v.ptr()));
+    if (!share) throw py::error_already_set();
+    return ceilInt(share);
+}
+
+}  // namespace vemdar::pick

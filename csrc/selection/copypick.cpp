@@ -1,0 +1,68 @@
+// copypick: duplication selection, the fittest first, in shuffled order.
+#include <algorithm>
+
+#include "common/module.hpp"
+#include "common/pickhelp.hpp"
+#include "common/pickframe.hpp"
+
+namespace {
+namespace py = pybind11;
+using namespace vemdar;
+
+// Messages: the FitnV_N and Nsel texts of the selection frame
+// (common/pickframe.hpp).
+const Err fail{"copypick"};
+
+// result[k] = orders[k % nind]: the ranking repeated from its start until
+// nsel indices are collected.
+void _copypick_fill(const int32_t* orders, size_t nind, int32_t* result, size_t nsel) {
+    for (size_t k = 0; k < nsel; k += nind) std::copy_n(orders, std::min(nind, nsel - k), result + k);
+}
+
+void _copypick(int32_t* result, size_t nsel, int32_t seed) {
+    srand(static_cast<unsigned>(seed));
+    pick::shuffle(result, nsel);
+}
+
+py::object copypick(py::object FitnV_N, py::object Nsel, py::object params2, py::object params3) {
+    py::object fitnV = pick::fitnessColumn(FitnV_N, fail, pick::Rows::atLeastOne);
+    py::int_ nsel = pick::checkNsel(Nsel, fail);
+    // Negated in its own element type and sorted stably: the fittest first,
+    // ties in row order, NaN last.
+    py::object sorted = numpy().attr("argsort")(-fitnV, py::arg("axis") = 0,
+                                                py::arg("kind") = "mergesort");
+    py::int_ nind(shapeAt(fitnV, 0));
+    auto orders = buffer<int32_t>(astype<int32_t>(sorted).attr("reshape")(nind));
+    const int32_t count = toInt32(nsel);
+    py::array result = pick::indexVector(nsel);
+    _copypick_fill(orders.data, orders.size, out<int32_t>(result), static_cast<size_t>(count));
+    const int32_t seed = drawSeed();
+    _copypick(out<int32_t>(result), static_cast<size_t>(count), seed);
+    return result;
+}
+
+const std::string kHelp = pick::help::text(R"(
+copypick : function - 复制选择(Duplication selection)
+
+描述:
+    本函数按适应度从高到低的顺序依次选取个体(适应度相同时按序号从小到大，NaN排在最后)，
+    选完整个种群后再从最优个体开始重复，直到选够Nsel个，最后把结果随机打乱后返回。
+    因此每个个体被选中q或q + 1次(q = Nsel // 个体数)，多出的一次给予最优的(Nsel % 个体数)个个体。
+
+语法:
+    NewChrIx = copypick(FitnV_N, Nsel)
+    NewChrIx = copypick(FitnV_N, Nsel, params2)
+    NewChrIx = copypick(FitnV_N, Nsel, parmas2, params3)
+)",
+    {pick::help::kFitnV_N,
+     pick::help::kNsel,
+     pick::help::kParams2,
+     pick::help::kParams3},
+    pick::help::kIndices);
+
+}  // namespace
+
+PYBIND11_MODULE(copypick, m) {
+    defOperator(m, "copypick", &copypick, kHelp.c_str(), py::arg("FitnV_N"), py::arg("Nsel"),
+                py::arg("params2") = py::none(), py::arg("params3") = py::none());
+}

@@ -1,0 +1,82 @@
+// permpick: random permutation selection, Nsel distinct indices.
+#include "common/module.hpp"
+#include "common/pickhelp.hpp"
+#include "common/pickframe.hpp"
+#include "common/restpool.hpp"
+
+namespace {
+namespace py = pybind11;
+using namespace vemdar;
+
+// Messages: the FitnV_N texts of the selection frame (common/pickframe.hpp),
+// then:
+const Err fail{"permpick"};
+constexpr const char* kNsel =
+    "Nsel must be an integer bigger than 0 and not bigger than N. (Nsel必须是一个大于0且不大于N的正整数。)";
+
+template <class Pool>
+void drawDistinct(Pool& pool, int32_t* result, uint64_t n, size_t nsel) {
+    uint64_t restNum = n;
+    for (size_t i = 0; i < nsel; ++i) {
+        result[i] = static_cast<int32_t>(pool::randomChoice(pool, restNum));
+        restNum = pool::update_restNum(pool, n, restNum);
+    }
+}
+
+// nsel <= n distinct indices below n, one draw each, from a rest pool.  When
+// n is far larger than nsel the pool keeps only the slots it has touched
+// (same draws), so a huge population costs memory per pick.
+void _permpick(uint64_t n, size_t nsel, int32_t* result, int32_t seed) {
+    srand(static_cast<unsigned>(seed));
+    if (n <= 4 * static_cast<uint64_t>(nsel) + 65536) {
+        pool::DensePool pool(n);
+        drawDistinct(pool, result, n, nsel);
+    } else {
+        pool::SparsePool pool(nsel);
+        drawDistinct(pool, result, n, nsel);
+    }
+}
+
+py::object permpick(py::object FitnV_N, py::object Nsel, py::object params2, py::object params3) {
+    py::int_ n = pick::individuals(FitnV_N, fail, pick::Rows::any).n;
+    py::int_ nsel = n;
+    if (!Nsel.is_none()) {
+        if (!isPositiveInt(Nsel) || truth(compare(Nsel, n, Py_GT))) fail(kNsel);
+        nsel = pick::exactInt(Nsel);
+    }
+    const int32_t seed = drawSeed();
+    py::array result = pick::indexVector(nsel);
+    const int32_t count = toInt32(n);
+    const int32_t picks = toInt32(nsel);
+    _permpick(static_cast<uint64_t>(count), static_cast<size_t>(picks), out<int32_t>(result), seed);
+    return result;
+}
+
+const std::string kHelp = pick::help::text(R"(
+permpick : function - 随机排列选择(Random permutation selection)
+
+描述:
+    本函数不看适应度，只取FitnV_N所表示的个体数N，用C库随机数发生器无放回地抽取
+    Nsel个互不相同的下标，即0到N-1的一个随机排列的前Nsel个元素；省略Nsel时返回整个随机排列。
+    它使用“剩余池”(rest pool)逐个抽取，每个下标只需一次抽取。
+
+语法:
+    NewChrIx = permpick(FitnV_N)
+    NewChrIx = permpick(FitnV_N, Nsel)
+    NewChrIx = permpick(FitnV_N, Nsel, params2)
+    NewChrIx = permpick(FitnV_N, Nsel, params2, params3)
+)",
+    {pick::help::kFitnV_NCount,
+     R"(    Nsel     : int   - (可选参数)要选择的个体数，0 < Nsel ≤ N，缺省或为None时为N。
+)",
+     pick::help::kParams2,
+     pick::help::kParams3},
+    R"(    NewChrIx : array - 被选中个体的下标组成的一维int32数组，长度为Nsel，元素互不相同。
+)");
+
+}  // namespace
+
+PYBIND11_MODULE(permpick, m) {
+    defOperator(m, "permpick", &permpick, kHelp.c_str(), py::arg("FitnV_N"), py::arg("Nsel") = py::none(),
+                py::arg("params2") = py::none(), py::arg("params3") = py::none());
+}

@@ -1,0 +1,50 @@
+// wheelpick: roulette-wheel selection with replacement.
+#include "common/module.hpp"
+#include "common/pickhelp.hpp"
+#include "common/pickframe.hpp"
+
+namespace {
+namespace py = pybind11;
+using namespace vemdar;
+
+// Messages: those of the selection frame (common/pickframe.hpp).
+const Err fail{"wheelpick"};
+
+// Each pick spins the wheel anew: x = (rand() * total) * 2^-31 lands in the
+// sector of the first running sum that reaches it.
+void _wheelpick(const double* cum, int32_t* result, size_t nind, size_t nsel, int32_t seed, bool perPick) {
+    crand::forEachSeeded(nsel, seed, perPick, [&](size_t i) {
+        const double x = rand() * cum[nind - 1] * crand::kUnit;
+        result[i] = static_cast<int32_t>(pick::firstReaching(cum, nind, x));
+    });
+}
+
+py::object wheelpick(py::object FitnV_N, py::object Nsel, py::object params2, py::object Parallel) {
+    return pick::cumulativePick(FitnV_N, Nsel, Parallel, fail, &_wheelpick);
+}
+
+const std::string kHelp = pick::help::text(R"(
+wheelpick : function - 轮盘赌选择(Roulette wheel selection)
+
+描述:
+    本函数按轮盘赌方式进行有放回的选择：每次选择时，个体被选中的概率与其适应度成正比。
+    它在适应度的累加和(cumsum)上从头线性扫描，选出累加和首次不小于随机指针的个体，
+    返回被选中个体在种群中的下标(从0开始)。
+
+语法:
+    NewChrIx = wheelpick(FitnV_N, Nsel)
+    NewChrIx = wheelpick(FitnV_N, Nsel, params2)
+    NewChrIx = wheelpick(FitnV_N, Nsel, params2, Parallel)
+)",
+    {pick::help::kFitnV_N,
+     pick::help::kNsel,
+     pick::help::kParams2,
+     pick::help::kParallelPerPick},
+    pick::help::kIndices);
+
+}  // namespace
+
+PYBIND11_MODULE(wheelpick, m) {
+    defOperator(m, "wheelpick", &wheelpick, kHelp.c_str(), py::arg("FitnV_N"), py::arg("Nsel"),
+                py::arg("params2") = py::none(), py::arg("Parallel") = false);
+}

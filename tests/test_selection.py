@@ -1,0 +1,1035 @@
+"""Selection operators and the two selection dispatchers."""
+
+import re
+
+import numpy as np
+import pytest
+
+from conftest import CRand, next_seed, run_isolated, same, snapshot
+from vemdar.core import herdpick as herdpick_module
+from vemdar.core import selecting as selecting_module
+from vemdar.core.blindpick import blindpick
+from vemdar.core.combpick import combpick
+from vemdar.core.copypick import copypick
+from vemdar.core.crownpick import crownpick
+from vemdar.core.duelpick import duelpick
+from vemdar.core.herdpick import herdpick
+from vemdar.core.keepbout import keepbout
+from vemdar.core.permpick import permpick
+from vemdar.core.selecting import selecting
+from vemdar.core.shiftpick import shiftpick
+from vemdar.core.tour import tour
+from vemdar.core.wheelpick import wheelpick
+
+crand = CRand()
+UNIT = 2.0**-31
+A = np.array
+NAN, INF = float("nan"), float("inf")
+
+OPERATORS = {
+    f.__name__: f
+    for f in (wheelpick, combpick, duelpick, tour, keepbout, copypick, crownpick, permpick, shiftpick, blindpick)
+}
+
+TEXT = {
+    "Parallel": "Parallel must be None, True or False. (传入参数Parallel必须是None,True或者False。)",
+    "int": "When FitnV_N is not a Numpy ndarray, it must be an integer that bigger than 0. "
+    "(当输入参数FitnV_N不为n行1列的Numpy ndarray类型矩阵时，它必须是一个正整数。)",
+    "shape": "FitnV_N must be a n*1 Numpy ndarray when it is not an integer. "
+    "(当输入参数FitnV_N不为正整数时，它必须是n行1列的Numpy ndarray类型矩阵。)",
+    "kind": "FitnV_N must be a n*1 Numpy ndarray or an integer that bigger than 0. "
+    "(输入参数FitnV_N必须是n行1列的Numpy ndarray类型矩阵或者是一个正整数。)",
+    "rows": "FitnV_N must be a n*1 (n > 0) Numpy ndarray when it is not an integer. "
+    "(当输入参数FitnV_N不为正整数时，它必须是n行1列的Numpy ndarray类型矩阵，n必须大于0。)",
+    "Nsel": "Nsel must be an integer and be or bigger than 1. (要选择的个体数Nsel必须是int类型而且要不小于1。)",
+    "divisible": "Nsel must be exactly divisible by the number of individuals. "
+    "(要选择的个体数Nsel必须能够被种群的个体数整除。)",
+    "permNsel": "Nsel must be an integer bigger than 0 and not bigger than N. (Nsel必须是一个大于0且不大于N的正整数。)",
+    "shiftKind": "FitnV_N must be a n*1 Numpy ndarray while n > 0 or FitnV_N is an integer that bigger than 0. "
+    "(输入参数FitnV_N必须是n行1列的Numpy ndarray类型矩阵或者是一个正整数。)",
+    "NSel": "NSel must be bigger than 0. (待选择的个体数NSel必须不小于0。)",
+    "MSel": "MSel must be bigger than 0. (输入参数MSel必须不小于0。)",
+    "FitnVs": "FitnVs must be a list. (输入参数FitnVs的类型必须为list。)",
+    "Separate": "Separate must be True or False. (输入参数Separate必须是True或False。)",
+}
+
+
+def raises_msg(module, key):
+    return pytest.raises(RuntimeError, match="^" + re.escape(f"error in {module}: {TEXT[key]}") + "$")
+
+
+def col(*values, dtype=float):
+    return np.array(values, dtype=dtype).reshape(-1, 1)
+
+
+def int32(values):
+    return np.array(values, dtype=np.int32)
+
+
+def seed_after_one_draw(np_seed):
+    """The NumPy generator's next seed once a call has drawn exactly one."""
+    np.random.seed(np_seed)
+    np.random.randint(2, 2147483647)
+    return next_seed()
+
+
+# ------------------------------------------------------- C generator replays
+
+
+def first_reaching(cum, x):
+    return next((j for j, c in enumerate(cum) if c >= x), len(cum) - 1)
+
+
+def ref_wheel(fitnv, nsel, seed, parallel):
+    cum = [float(c) for c in np.cumsum(np.asarray(fitnv))]
+    out = []
+    for i in range(nsel):
+        if parallel or i == 0:
+            crand.seed(seed + i if parallel else seed)
+        out.append(first_reaching(cum, float(crand.rand()) * cum[-1] * UNIT))
+    return int32(out)
+
+
+def ref_comb(fitnv, nsel, seed):
+    cum = [float(c) for c in np.cumsum(np.asarray(fitnv))]
+    crand.seed(seed)
+    step = cum[-1] / nsel
+    offset = float(crand.rand()) * step * UNIT
+    return int32([first_reaching(cum, float(i) * step + offset) for i in range(nsel)])
+
+
+def ref_shuffle(values):
+    values = list(values)
+    for i in range(len(values)):
+        j = i + crand.rand() % (len(values) - i)
+        values[i], values[j] = values[j], values[i]
+    return values
+
+
+def ref_duel(fitnv, nsel, seed):
+    f = np.asarray(fitnv, dtype=float).reshape(nsel, -1, order="F")
+    winners = []
+    for j, row in enumerate(f):
+        best = 0
+        for k in range(1, len(row)):
+            if row[k] > row[best]:
+                best = k
+        winners.append(j + best * nsel)
+    crand.seed(seed)
+    return int32(ref_shuffle(winners))
+
+
+def ref_tour(fitnv, nsel, size, seed, parallel):
+    f = np.asarray(fitnv, dtype=float).ravel()
+    n = len(f)
+    size = 2 if size is None else int(size)
+    size = 2 if size > n else size
+    out = []
+    for i in range(nsel):
+        if parallel or i == 0:
+            crand.seed(seed + i if parallel else seed)
+        winner = crand.rand() % n
+        for _ in range(size - 1):
+            challenger = crand.rand() % n
+            if f[challenger] > f[winner]:
+                winner = challenger
+        out.append(winner)
+    return int32(out)
+
+
+def elite(fitnv, picks):
+    """The elite insertion of the elitist tournament, on a tournament result."""
+    f = np.asarray(fitnv, dtype=float).ravel()
+    best = 0
+    for j in range(1, len(f)):
+        if f[j] > f[best]:
+            best = j
+    picks = list(picks)
+    if len(picks) == 1:
+        return int32([best])
+    if best in picks:
+        return int32(picks)
+    slot = 0
+    for k in range(1, len(picks)):
+        if f[picks[k]] > f[picks[slot]]:
+            slot = k
+    picks[slot] = best
+    return int32(picks)
+
+
+def ref_copy(fitnv, nsel, seed):
+    orders = np.argsort(-fitnv, axis=0, kind="mergesort").ravel().tolist()
+    crand.seed(seed)
+    return int32(ref_shuffle([orders[k % len(orders)] for k in range(nsel)]))
+
+
+def ref_perm(n, nsel, seed):
+    """The rest pool as a dict: slot -> index (absent: its own)."""
+    crand.seed(seed)
+    pool, rest, out = {}, n, []
+    for _ in range(nsel):
+        k = crand.rand() % rest
+        out.append(pool.get(k, k))
+        pool[k] = pool.get(rest - 1, rest - 1)
+        rest -= 1
+    return int32(out)
+
+
+def ref_shift(n, seed):
+    crand.seed(seed)
+    rg = 0 if n == 1 else crand.rand() % (n - 1) + 1
+    return int32([(rg + i) % n for i in range(n)])
+
+
+# ---------------------------------------------------------- result samples
+
+F4 = col(1, 3, 3, 2)
+F10 = col(4, 0.5, 7, 7, 2, 9, 1, 8, 3, 9)
+
+
+def test_elite_reference_examples():
+    f = col(3, 5, 5, 1)
+    assert elite(f, [0, 2, 3]).tolist() == [0, 1, 3]
+    assert elite(f, [3, 0, 0]).tolist() == [3, 1, 0]
+    assert elite(f, [1, 3, 3]).tolist() == [1, 3, 3]
+    assert elite(f, [3]).tolist() == [1]
+
+
+WHEEL_CASES = [
+    pytest.param(F4, 6, id="column"),
+    pytest.param(F10, 25, id="ten"),
+    pytest.param(4, 6, id="count"),
+    pytest.param(True, 3, id="True is one"),
+    pytest.param(col(0, 0, 0), 5, id="zeros"),
+    pytest.param(col(0, 1, 0), 5, id="one nonzero"),
+    pytest.param(col(2, -1, 3), 9, id="negative entry"),
+    pytest.param(col(1, 2, 3, dtype=np.int64), 9, id="int64"),
+    pytest.param(col(True, False, True, dtype=bool), 7, id="bool"),
+    pytest.param(col(1.5, 2.25, 0.5, dtype=np.float32), 9, id="float32"),
+    pytest.param(np.arange(12.0).reshape(4, 3)[:, 1:2], 8, id="strided"),
+    pytest.param(col(1, 2, dtype=">f8"), 5, id="big-endian"),
+    pytest.param(col(1, 2, 3).view(np.matrix), 5, id="matrix subclass"),
+    # no sector matches: the last individual instead of an unwritten slot
+    pytest.param(col(1, NAN, 2), 6, id="NaN"),
+    pytest.param(col(1, INF), 6, id="inf"),
+    pytest.param(col(1, -INF, 1), 6, id="-inf"),
+    pytest.param(col(-1, -1), 9, id="negative total"),
+]
+
+
+def as_column(fitnv):
+    return np.ones((int(fitnv), 1)) if isinstance(fitnv, int) else np.asarray(fitnv)
+
+
+@pytest.mark.parametrize("parallel", [False, True, None])
+@pytest.mark.parametrize("fitnv, nsel", WHEEL_CASES)
+def test_wheelpick_replays(fitnv, nsel, parallel):
+    np.random.seed(3)
+    seed = next_seed()
+    before = snapshot([fitnv])
+    got = wheelpick(fitnv, nsel, "spare", parallel)
+    assert same(got, ref_wheel(as_column(fitnv), nsel, seed, bool(parallel)))
+    assert same(fitnv, before[0])
+    assert next_seed() == seed_after_one_draw(3)
+
+
+@pytest.mark.parametrize("parallel", [False, True])
+@pytest.mark.parametrize("fitnv, nsel", WHEEL_CASES)
+def test_combpick_replays(fitnv, nsel, parallel):
+    np.random.seed(4)
+    seed = next_seed()
+    got = combpick(fitnv, nsel, None, parallel)
+    assert same(got, ref_comb(as_column(fitnv), nsel, seed))
+    assert next_seed() == seed_after_one_draw(4)
+
+
+def test_combpick_sorted_and_two_positional():
+    np.random.seed(5)
+    got = combpick(F10, 40)
+    assert (np.diff(got) >= 0).all()
+    np.random.seed(5)
+    assert same(combpick(F10, 40, None, False), got)
+
+
+def test_wheelpick_per_pick_seeding():
+    np.random.seed(6)
+    seed = next_seed()
+    several = wheelpick(F10, 5, None, True)
+    for i in range(5):
+        crand.seed(seed + i)
+        assert several[i] == ref_wheel(F10, 1, seed + i, False)[0]
+
+
+def test_roulette_frequencies_are_proportional():
+    f = col(1, 2, 3, 4)
+    np.random.seed(11)
+    picks = wheelpick(f, 200000)
+    share = np.bincount(picks, minlength=4) / len(picks)
+    np.testing.assert_allclose(share, f.ravel() / f.sum(), atol=0.005)
+
+
+@pytest.mark.parametrize("nsel", [7, 100, 1001])
+def test_sus_counts_are_floor_or_ceil_of_expected(nsel):
+    f = col(1, 2, 3, 4, 0.5)
+    np.random.seed(12)
+    counts = np.bincount(combpick(f, nsel), minlength=5)
+    expected = nsel * f.ravel() / f.sum()
+    assert ((counts >= np.floor(expected)) & (counts <= np.ceil(expected))).all()
+    assert counts.sum() == nsel
+
+
+@pytest.mark.parametrize(
+    "fitnv, nsel",
+    [
+        (F10, 2),
+        (F10, 5),
+        (F10, 1),
+        (6, 3),
+        (col(5, 1, 5, 9), 2),
+        (col(NAN, 1, 2, NAN, 3, 4), 3),
+        (col(1, 2, 3, 4, dtype=np.int32), 2),
+    ],
+)
+def test_duelpick_replays(fitnv, nsel):
+    for parallel in (False, True):
+        np.random.seed(7)
+        seed = next_seed()
+        got = duelpick(fitnv, nsel, None, parallel)
+        assert same(got, ref_duel(as_column(fitnv), nsel, seed))
+
+
+def test_duelpick_examples():
+    np.random.seed(1)
+    assert sorted(duelpick(col(5, 1, 5, 9), 2)) == [0, 3]
+    np.random.seed(1)
+    assert duelpick(F10, 1).tolist() == [5]
+    np.random.seed(1)
+    untouched = next_seed()
+    got = duelpick(F10, 10)
+    assert same(got, np.arange(10)) and got.dtype == np.int64
+    assert next_seed() == untouched
+
+
+TOUR_CASES = [
+    (F10, 12, 2),
+    (F10, 12, None),
+    (F10, 12, 3),
+    (F10, 12, 10),
+    (F10, 12, 11),  # above Nind: 2
+    (F10, 12, 2.9),
+    (F10, 12, "4"),
+    (F10, 12, True),
+    (F10, 12, 1),
+    (F10, 12, 0),
+    (F10, 12, -3),
+    (F10, 1, 3),
+    (col(3, 5, 5, 1), 3, 2),
+    (col(3, 5, 5, 1), 3, 4),
+    (col(NAN, 1, 2), 6, 3),
+    (col(1, NAN, 2), 6, 3),
+    (5, 7, 3),
+    (1, 4, 5),
+    (col(1, 3, 2, dtype=np.int64), 5, 2),
+    (np.arange(30.0).reshape(10, 3)[:, 2:3], 6, 3),
+]
+
+
+@pytest.mark.parametrize("parallel", [False, True])
+@pytest.mark.parametrize("fitnv, nsel, size", TOUR_CASES)
+def test_tour_replays(fitnv, nsel, size, parallel):
+    np.random.seed(8)
+    seed = next_seed()
+    before = snapshot([fitnv])
+    got = tour(fitnv, nsel, size, parallel)
+    assert same(got, ref_tour(as_column(fitnv), nsel, size, seed, parallel))
+    assert same(fitnv, before[0])
+    assert next_seed() == seed_after_one_draw(8)
+
+
+@pytest.mark.parametrize("parallel", [False, True])
+@pytest.mark.parametrize("fitnv, nsel, size", TOUR_CASES)
+def test_keepbout_replays(fitnv, nsel, size, parallel):
+    np.random.seed(9)
+    seed = next_seed()
+    got = keepbout(fitnv, nsel, size, parallel)
+    f = as_column(fitnv)
+    assert same(got, elite(f, ref_tour(f, nsel, size, seed, parallel)))
+    np.random.seed(9)
+    assert same(got, elite(f, tour(fitnv, nsel, size, parallel)))
+
+
+@pytest.mark.parametrize("op", [wheelpick, combpick])
+@pytest.mark.parametrize("fitnv", [col(1, NAN, 2), col(NAN, NAN), col(NAN), col(NAN, 1)])
+def test_unmatched_picks_take_the_last_individual(op, fitnv):
+    # a NaN total puts every pointer outside every sector: the slots are
+    # written all the same
+    np.random.seed(23)
+    assert same(op(fitnv, 64), np.full(64, len(fitnv) - 1, np.int32))
+
+
+def test_tournament_defaults_and_size_rules():
+    for op in (tour, keepbout):
+        np.random.seed(2)
+        base = op(F10, 9)
+        for size in (2, None, 15, 2.9):  # 15 exceeds Nind: 2
+            np.random.seed(2)
+            assert same(op(F10, 9, size), base)
+    np.random.seed(2)
+    equal = tour(5, 6, 3)
+    np.random.seed(2)
+    seed = next_seed()
+    crand.seed(seed)
+    first_draws = [crand.rand() % 5 for _ in range(18)][::3]
+    assert equal.tolist() == first_draws  # equal fitness: the first draw wins
+
+
+def test_copypick_replays_and_examples():
+    for fitnv, nsel in [(5, 3), (3, 7), (col(1, 3, 3, 2), 6), (F10, 10), (F10, 23), (col(2, NAN, 1), 4),
+                        (col(1, 3, 2, dtype=np.int64), 4)]:
+        np.random.seed(10)
+        seed = next_seed()
+        got = copypick(fitnv, nsel, "x", "y")
+        assert same(got, ref_copy(as_column(fitnv), nsel, seed))
+        assert next_seed() == seed_after_one_draw(10)
+    assert sorted(copypick(3, 7)) == [0, 0, 0, 1, 1, 2, 2]
+    assert sorted(copypick(col(1, 3, 3, 2), 6)) == sorted([1, 2, 3, 0, 1, 2])
+    assert sorted(copypick(col(2, NAN, 1), 2)) == [0, 2]  # NaN last
+
+
+def test_crownpick_examples():
+    state = next_seed()
+    for fitnv, nsel, expected in [(5, 3, [0, 0, 0]), (col(2, 7, 7), 2, [1, 1]), (col(1, NAN, 3, NAN), 2, [1, 1]),
+                                  (True, True, [0])]:
+        got = crownpick(fitnv, nsel, 1, 2)
+        assert same(got, np.array(expected, dtype=np.int64))
+    assert next_seed() == state
+    with pytest.raises(ValueError):
+        crownpick(np.zeros((0, 1)), 2)
+
+
+@pytest.mark.parametrize(
+    "fitnv, nsel",
+    [(3, None), (3, 3), (1, None), (10, 4), (col(1, 2, 3, 4, 5), 2), (70000, 5), (100, 100)],
+)
+def test_permpick_replays(fitnv, nsel):
+    np.random.seed(13)
+    seed = next_seed()
+    n = fitnv if isinstance(fitnv, int) else len(fitnv)
+    got = permpick(fitnv, nsel, 1, 2)
+    assert same(got, ref_perm(n, n if nsel is None else nsel, seed))
+    assert len(set(got.tolist())) == len(got)
+
+
+def test_permpick_empty_column_and_huge_population():
+    np.random.seed(14)
+    got = permpick(np.zeros((0, 1)))
+    assert same(got, np.zeros(0, np.int32))
+    assert next_seed() == seed_after_one_draw(14)
+    # beyond the 32-bit byte count of a pool of int32 entries
+    np.random.seed(15)
+    seed = next_seed()
+    n = 600_000_000
+    assert same(permpick(n, 6), ref_perm(n, 6, seed))
+
+
+def test_permpick_pool_allocation_failure_is_memory_error():
+    proc = run_isolated(
+        """
+        import resource
+        from vemdar.core.permpick import permpick
+        n = 2**26
+        soft, hard = resource.getrlimit(resource.RLIMIT_AS)
+        used = int(open("/proc/self/statm").read().split()[0]) * resource.getpagesize()
+        # room for the int32 result, not for the pool beside it
+        resource.setrlimit(resource.RLIMIT_AS, (used + 6 * n, hard))
+        try:
+            permpick(n)
+        except MemoryError:
+            print("MemoryError")
+        """
+    )
+    assert proc.returncode == 0, proc.stderr
+    assert proc.stdout.strip() == "MemoryError"
+
+
+@pytest.mark.parametrize("fitnv", [1, 2, 5, 17, col(*range(9)), True])
+def test_shiftpick_replays(fitnv):
+    n = int(fitnv) if isinstance(fitnv, int) else len(fitnv)
+    for parallel in (False, True, None):
+        np.random.seed(16)
+        seed = next_seed()
+        got = shiftpick(fitnv, 3, None, parallel)  # the count is ignored
+        assert same(got, ref_shift(n, seed))
+        if n >= 2:
+            assert sorted(got) == list(range(n)) and not (got == np.arange(n)).any()
+
+
+def test_blindpick_draws_from_numpy():
+    for fitnv, nsel in [(5, 8), (1, 3), (col(1, 2, 3), 4), (4, True)]:
+        np.random.seed(17)
+        n = fitnv if isinstance(fitnv, int) else len(fitnv)
+        expected = np.random.randint(n, size=int(nsel))
+        np.random.seed(17)
+        crand.seed(99)
+        got = blindpick(fitnv, nsel, None, None)
+        after = crand.rand()
+        crand.seed(99)
+        assert same(got, expected) and got.dtype == np.int64
+        assert after == crand.rand()  # the C generator is not used
+    assert blindpick(1, 3).tolist() == [0, 0, 0]
+    with pytest.raises(ValueError):
+        blindpick(np.zeros((0, 1)), 2)
+
+
+def test_nsel_true_is_one_pick():
+    for name in ("wheelpick", "combpick", "tour", "keepbout", "copypick", "crownpick", "permpick", "blindpick"):
+        assert len(OPERATORS[name](F4, True)) == 1
+
+
+@pytest.mark.parametrize(
+    "call, dtype",
+    [
+        (lambda: wheelpick(3, 2), np.int32),
+        (lambda: combpick(3, 2), np.int32),
+        (lambda: duelpick(4, 2), np.int32),
+        (lambda: duelpick(4, 4), np.int64),
+        (lambda: tour(3, 2), np.int32),
+        (lambda: keepbout(3, 2), np.int32),
+        (lambda: copypick(3, 2), np.int32),
+        (lambda: crownpick(3, 2), np.int64),
+        (lambda: permpick(3, 2), np.int32),
+        (lambda: shiftpick(3), np.int32),
+        (lambda: blindpick(3, 2), np.int64),
+    ],
+)
+def test_result_types(call, dtype):
+    got = call()
+    assert type(got) is np.ndarray and got.dtype == dtype and got.ndim == 1 and got.flags.c_contiguous
+
+
+# ---------------------------------------------------------------- messages
+
+FRAME_OPS = ["wheelpick", "combpick", "duelpick", "tour", "keepbout"]
+
+
+@pytest.mark.parametrize("name", FRAME_OPS)
+@pytest.mark.parametrize(
+    "fitnv, nsel, parallel, key",
+    [
+        (F4, 2, 1, "Parallel"),
+        (5.0, 0, np.bool_(True), "Parallel"),
+        ("x", 0, 0, "Parallel"),
+        (0, 2, None, "int"),
+        (False, 0, False, "int"),
+        (-2, 2, False, "int"),
+        (np.ones(4), 2, False, "shape"),
+        (np.ones((4, 2)), 0, False, "shape"),
+        (np.ones((4, 1, 1)), 2, False, "shape"),
+        (5.0, 2, False, "kind"),
+        (np.int64(5), 2, False, "kind"),
+        ([[1.0], [2.0]], 2, False, "kind"),
+        (np.zeros((0, 1)), 2, False, "rows"),
+        (np.zeros((0, 1)), 0, False, "rows"),
+        (F4, 0, False, "Nsel"),
+        (F4, 2.0, False, "Nsel"),
+        (F4, False, False, "Nsel"),
+        (F4, np.int64(2), False, "Nsel"),
+        (F4, None, False, "Nsel"),
+    ],
+)
+def test_frame_messages(name, fitnv, nsel, parallel, key):
+    np.random.seed(18)
+    before = next_seed()
+    with raises_msg(name, key):
+        OPERATORS[name](fitnv, nsel, None, parallel)
+    assert next_seed() == before
+
+
+@pytest.mark.parametrize("name", ["copypick", "crownpick"])
+@pytest.mark.parametrize(
+    "fitnv, nsel, key",
+    [
+        (0, 0, "int"),
+        (False, 2, "int"),
+        (np.ones(3), 0, "shape"),
+        (4.0, 2, "kind"),
+        (np.int64(4), 2, "kind"),
+        (F4, 0, "Nsel"),
+        (F4, 2.0, "Nsel"),
+        (F4, np.int64(2), "Nsel"),
+    ],
+)
+def test_copy_and_crown_messages(name, fitnv, nsel, key):
+    np.random.seed(18)
+    before = next_seed()
+    with raises_msg(name, key):
+        OPERATORS[name](fitnv, nsel, 1, 1)
+    assert next_seed() == before
+
+
+@pytest.mark.parametrize(
+    "name, args, key",
+    [
+        ("duelpick", (col(*range(10)), 3), "divisible"),
+        ("duelpick", (10, 20), "divisible"),
+        ("permpick", (0, None), "int"),
+        ("permpick", (False, 1), "int"),
+        ("permpick", (np.ones((3, 2)), 1), "shape"),
+        ("permpick", (np.int64(3), 0), "kind"),
+        ("permpick", (3, 4), "permNsel"),
+        ("permpick", (3, 0), "permNsel"),
+        ("permpick", (3, False), "permNsel"),
+        ("permpick", (3, 2.0), "permNsel"),
+        ("permpick", (np.zeros((0, 1)), 1), "permNsel"),
+        ("shiftpick", (5, None, None, 1), "Parallel"),
+        ("shiftpick", ("bad", None, None, np.bool_(False)), "Parallel"),
+        ("shiftpick", (0,), "int"),
+        ("shiftpick", (False,), "int"),
+        ("shiftpick", (np.ones(3),), "shape"),
+        ("shiftpick", (np.zeros((0, 1)),), "rows"),
+        ("shiftpick", (5.0,), "shiftKind"),
+        ("shiftpick", (np.int64(5),), "shiftKind"),
+        ("blindpick", (0, 0), "int"),
+        ("blindpick", (False, 2), "int"),
+        ("blindpick", (np.ones((2, 2)), 2), "shape"),
+        ("blindpick", (np.int64(2), 2), "kind"),
+        ("blindpick", (2, 0), "Nsel"),
+        ("blindpick", (2, 2.0), "Nsel"),
+    ],
+)
+def test_random_selection_messages(name, args, key):
+    np.random.seed(19)
+    before = next_seed()
+    with raises_msg(name, key):
+        OPERATORS[name](*args)
+    assert next_seed() == before
+
+
+@pytest.mark.parametrize(
+    "call, error",
+    [
+        (lambda: blindpick(3), TypeError),
+        (lambda: wheelpick(3), TypeError),
+        (lambda: tour(3, 2, 2, False, 1), TypeError),
+        (lambda: tour(3, 2, Tours=2), TypeError),
+        (lambda: tour(F4, 2, "x"), ValueError),
+        (lambda: tour(F4, 2, NAN), ValueError),
+        (lambda: tour(F4, 2, -(2**40)), OverflowError),
+        (lambda: wheelpick(col("a", "b", dtype=object), 2), ValueError),
+        (lambda: wheelpick(col("a", 1, dtype=object), 2), TypeError),
+        (lambda: copypick(col(True, False, dtype=bool), 2), TypeError),
+        (lambda: permpick(2**31, 2), OverflowError),
+    ],
+)
+def test_interpreter_and_numpy_errors(call, error):
+    with pytest.raises(error):
+        call()
+
+
+# ------------------------------------------------ no individuals: refused
+
+
+@pytest.mark.parametrize("name", ["wheelpick", "combpick", "duelpick", "tour", "keepbout", "copypick"])
+def test_empty_column_is_refused_before_the_seed(name):
+    # Isolated: without the check these divide by zero, loop forever or read
+    # before their buffers.
+    proc = run_isolated(
+        f"""
+        import numpy as np
+        from vemdar.core.{name} import {name}
+        np.random.seed(1)
+        state = np.random.get_state()[1].copy()
+        for nsel in (1, 3):
+            try:
+                {name}(np.zeros((0, 1)), nsel)
+            except RuntimeError as e:
+                print(e)
+        print((np.random.get_state()[1] == state).all())
+        """,
+        timeout=60,
+    )
+    assert proc.returncode == 0, proc.stderr
+    line = f"error in {name}: {TEXT['rows']}"
+    assert proc.stdout.splitlines() == [line, line, "True"]
+
+
+# --------------------------------------------------------------- selecting
+
+
+@pytest.mark.parametrize(
+    "fitnv, nsel, count",
+    [
+        (10, None, 10),
+        (10, 0.25, 3),
+        (10, 1, 1),
+        (10, 2.5, 3),
+        (10, 0.95, 10),
+        (10, 1e-9, 1),
+        (10, 25, 25),
+        (True, None, 1),
+        (col(1, 2, 3), 0.5, 2),
+        (np.zeros((0, 1)), 0.5, 0),
+    ],
+)
+def test_selecting_counts(monkeypatch, fitnv, nsel, count):
+    calls = []
+    monkeypatch.setattr(selecting_module, "wheelpick", lambda *a, **k: calls.append((a, k)) or "result")
+    assert selecting("wheelpick", fitnv, nsel) == "result"
+    ((args, kwargs),) = calls
+    assert kwargs == {} and len(args) == 4
+    assert args[0] is fitnv and type(args[1]) is int and args[1] == count
+    assert args[2] is None and args[3] is False
+
+
+@pytest.mark.parametrize("name", sorted(OPERATORS))
+def test_selecting_reaches_each_operator(monkeypatch, name):
+    calls = []
+    monkeypatch.setattr(selecting_module, name, lambda *a: calls.append(a) or name)
+    spare = object()
+    assert selecting(name, F4, 3, spare, True) == name
+    assert calls == [(F4, 3, spare, True)]
+    assert calls[0][0] is F4 and calls[0][2] is spare
+
+
+def test_selecting_passes_none_parallel_as_false(monkeypatch):
+    calls = []
+    monkeypatch.setattr(selecting_module, "tour", lambda *a: calls.append(a))
+    selecting("tour", 4, None, None, None)
+    assert calls == [(4, 4, None, False)] and calls[0][3] is False
+
+
+@pytest.mark.parametrize(
+    "name, args",
+    [
+        ("wheelpick", (F10, 0.5, None, True)),
+        ("combpick", (F10, 7, None, False)),
+        ("duelpick", (F10, 5, None, False)),
+        ("tour", (F10, 6, 3, True)),
+        ("keepbout", (F10, 6, None, False)),
+        ("copypick", (F10, 12, None, True)),
+        ("crownpick", (F10, 3, None, False)),
+        ("permpick", (F10, 4, None, False)),
+        ("shiftpick", (F10, 3, None, True)),
+        ("blindpick", (F10, 0.3, None, False)),
+    ],
+)
+def test_selecting_matches_direct_calls(name, args):
+    fitnv, nsel, params2, parallel = args
+    np.random.seed(20)
+    got = selecting(name, fitnv, nsel, params2, parallel)
+    count = int(np.ceil(nsel)) if nsel >= 1 else int(np.ceil(len(fitnv) * nsel))
+    np.random.seed(20)
+    assert same(got, OPERATORS[name](fitnv, count, params2, parallel))
+
+
+def test_selecting_examples():
+    np.random.seed(1)
+    assert len(selecting("shiftpick", 10, 3)) == 10
+    np.random.seed(1)
+    a = selecting("copypick", F10, 4, None, True)
+    np.random.seed(1)
+    assert same(a, selecting("copypick", F10, 4, None, False))
+
+
+@pytest.mark.parametrize(
+    "args, key",
+    [
+        (("tour", 4, None, None, 1), "Parallel"),
+        (("nope", "bad", -1, None, 0), "Parallel"),
+        (("tour", 0), "int"),
+        (("nope", False, -1), "int"),
+        (("tour", np.ones(3)), "shape"),
+        (("tour", np.ones((3, 2))), "shape"),
+        (("tour", 10.0), "kind"),
+        (("tour", np.int64(10)), "kind"),
+        (("tour", 4, 0), "NSel"),
+        (("nope", 4, -0.5), "NSel"),
+        (("tour", np.zeros((0, 1))), "NSel"),
+    ],
+)
+def test_selecting_messages(args, key):
+    np.random.seed(21)
+    before = next_seed()
+    with raises_msg("selecting", key):
+        selecting(*args)
+    assert next_seed() == before
+
+
+@pytest.mark.parametrize(
+    "name, error",
+    [
+        ("nope", AttributeError),
+        ("np", AttributeError),
+        ("sys", AttributeError),
+        ("selecting", AttributeError),
+        ("__name__", AttributeError),
+        ("__doc__", AttributeError),
+        ("Tour", AttributeError),
+        ("tour\udc80", AttributeError),
+        (5, TypeError),
+        (None, TypeError),
+        (b"tour", TypeError),
+    ],
+)
+def test_dispatchers_look_up_only_the_operators(name, error):
+    with pytest.raises(error):
+        selecting(name, 4, 2)
+    with pytest.raises(error):
+        herdpick(name, [col(1, 2)], 2)
+
+
+class Name(str):
+    pass
+
+
+def test_dispatchers_accept_str_subclasses():
+    np.random.seed(2)
+    a = selecting(Name("tour"), F10, 4)
+    np.random.seed(2)
+    assert same(a, tour(F10, 4))
+    assert herdpick(Name("crownpick"), [col(1, 2)], 2) == [[1, 1]]
+
+
+def test_selecting_passes_operator_errors_through():
+    with raises_msg("duelpick", "divisible"):
+        selecting("duelpick", 10, 3)
+    with raises_msg("tour", "rows"):
+        selecting("tour", np.zeros((0, 1)), 0.5)
+
+
+@pytest.mark.parametrize("module", ["selecting", "herdpick"])
+def test_dispatchers_bind_the_ten_operators(module):
+    proc = run_isolated(
+        f"""
+        import sys
+        import vemdar.core.{module} as m
+        names = ["copypick", "crownpick", "keepbout", "duelpick", "shiftpick",
+                 "permpick", "wheelpick", "combpick", "tour", "blindpick"]
+        print(all(getattr(m, n) is getattr(sys.modules["vemdar.core." + n], n) for n in names))
+        print(m.np is __import__("numpy"))
+        """
+    )
+    assert proc.returncode == 0, proc.stderr
+    assert proc.stdout.split() == ["True", "True"]
+
+
+def test_dispatcher_import_needs_its_operators():
+    proc = run_isolated(
+        """
+        import sys, types
+        sys.modules["vemdar.core.tour"] = types.ModuleType("vemdar.core.tour")
+        try:
+            import vemdar.core.selecting
+        except ImportError as e:
+            print(e)
+        """
+    )
+    assert proc.returncode == 0, proc.stderr
+    assert proc.stdout.strip() == "cannot import name 'tour' from 'vemdar.core.tour'"
+
+
+# ---------------------------------------------------------------- herdpick
+
+
+class Spy:
+    """An operator stand-in: records its calls and answers from a table."""
+
+    def __init__(self, *answers):
+        self.calls, self.answers = [], list(answers)
+
+    def __call__(self, *args, **kwargs):
+        self.calls.append((args, kwargs))
+        return np.array(self.answers.pop(0))
+
+
+@pytest.mark.parametrize(
+    "separate, expected",
+    [(False, [[0, 1], [2, 3]]), (True, [[0, 1], [0, 1]])],
+)
+def test_herdpick_splits(monkeypatch, separate, expected):
+    spy = Spy([0, 1, 2, 3])
+    monkeypatch.setattr(herdpick_module, "tour", spy)
+    subs = [col(1, 2), col(3, 4)]
+    assert herdpick("tour", subs, None, None, separate) == expected
+    ((args, kwargs),) = spy.calls
+    assert kwargs == {} and len(args) == 2
+    assert same(args[0], np.vstack(subs)) and args[1] == 4 and type(args[1]) is int
+
+
+@pytest.mark.parametrize("separate", [True, False])
+def test_herdpick_gives_missed_subpopulations_their_minimum(monkeypatch, separate):
+    subs = [col(*range(3)), col(*range(10)), col(*range(4))]
+    # joint picks: sub-population 0 gets one (in stacked order 2), 2 none
+    spy = Spy([2], [9, 2, 7], [1, 3])
+    monkeypatch.setattr(herdpick_module, "permpick", spy)
+    got = herdpick("permpick", subs, 4, 3, separate)
+    assert [c[0][1] for c in spy.calls] == [9, 3, 3]  # total raised to the minimums' sum
+    assert spy.calls[1][0][0] is subs[1] and spy.calls[2][0][0] is subs[2]
+    if separate:
+        assert got == [[2], [9, 2, 7], [1, 3]]
+    else:
+        assert got == [[2], [3 + 9, 3 + 2, 3 + 7], [13 + 1, 13 + 3]]
+
+
+def test_herdpick_joint_picks_outside_every_population_are_dropped(monkeypatch):
+    spy = Spy([5, 1, 1, -1, 0], [0])
+    monkeypatch.setattr(herdpick_module, "wheelpick", spy)
+    assert herdpick("wheelpick", [col(1, 2), col(1, 2)], 2, 1) == [[1, 1, 0], [0]]
+
+
+@pytest.mark.parametrize("separate", [True, False])
+@pytest.mark.parametrize("where", [0, 1, 2])
+def test_herdpick_empty_subpopulation_gets_empty_list(monkeypatch, separate, where):
+    subs = [col(1, 2), col(3, 4, 5)]
+    subs.insert(where, np.zeros((0, 1)))
+    spy = Spy([0, 1, 2, 3, 4])
+    monkeypatch.setattr(herdpick_module, "tour", spy)
+    got = herdpick("tour", subs, None, 1, separate)
+    assert len(spy.calls) == 1  # no selection of its own for the empty one
+    assert got[where] == []
+    rest = [g for i, g in enumerate(got) if i != where]
+    assert rest == ([[0, 1], [0, 1, 2]] if separate else [[0, 1], [2, 3, 4]])
+
+
+def test_herdpick_empty_subpopulations_with_real_operators():
+    for name in OPERATORS:
+        if name == "duelpick":
+            continue
+        got = herdpick(name, [np.zeros((0, 1)), col(1, 5, 2), np.zeros((0, 1))], 3, 1, False)
+        assert got[0] == [] and got[2] == [] and all(0 <= i < 3 for i in got[1])
+
+
+@pytest.mark.parametrize(
+    "sizes, nsel, msel, total, minimums",
+    [
+        ([10, 10, 10], 0.05, None, 3, [1, 1, 1]),
+        ([3, 10], None, 5, 13, [3, 5]),
+        ([3, 10], 1, 0.25, 4, [1, 3]),
+        ([3, 10], 2, 1, 2, [1, 1]),
+        ([3, 10], 1, 2.5, 6, [3, 3]),
+    ],
+)
+def test_herdpick_counts(monkeypatch, sizes, nsel, msel, total, minimums):
+    subs = [np.ones((s, 1)) for s in sizes]
+    own = [list(range(m)) for m in minimums]
+    spy = Spy([-1], *own)  # no joint pick lands anywhere: every minimum is asked for
+    monkeypatch.setattr(herdpick_module, "blindpick", spy)
+    got = herdpick("blindpick", subs, nsel, msel)
+    assert spy.calls[0][0][1] == total
+    assert [c[0][1] for c in spy.calls[1:]] == minimums
+    assert all(type(c[0][1]) is int for c in spy.calls)
+    assert got == own
+
+
+def test_herdpick_with_real_operators():
+    subs = [col(1, 2, 9), col(4, 8, 3, 3), col(7, 7)]
+    # the total is raised to the minimums' sum, 6
+    assert herdpick("crownpick", subs, 4, 2) == [[2] * 6, [1, 1], [0, 0]]
+    assert herdpick("crownpick", subs, 4, 2, False) == [[2] * 6, [4, 4], [7, 7]]
+    np.random.seed(3)
+    got = herdpick("shiftpick", subs, 2)
+    np.random.seed(3)
+    joint = shiftpick(np.vstack(subs), 3).tolist()
+    bounds = [(0, 3), (3, 7), (7, 9)]
+    assert got == [[i - lo for i in joint if lo <= i < hi] for lo, hi in bounds]
+    assert [sorted(g) for g in got] == [[0, 1, 2], [0, 1, 2, 3], [0, 1]]
+
+
+@pytest.mark.parametrize(
+    "args, key",
+    [
+        (("tour", (col(1, 2),)), "FitnVs"),
+        (("nope", "x", -1, -1, None), "FitnVs"),
+        (("tour", [col(1, 2)], 0), "NSel"),
+        (("nope", [col(1, 2)], -3, -1, None), "NSel"),
+        (("tour", [col(1, 2)], 1, 0), "MSel"),
+        (("nope", [col(1, 2)], 1, -0.5, 1), "MSel"),
+        (("tour", [col(1, 2)], 1, 1, None), "Separate"),
+        (("tour", [col(1, 2)], 1, 1, 0), "Separate"),
+        (("nope", [col(1, 2)], 1, 1, 1), "Separate"),
+        (("tour", [np.zeros((0, 1))]), "NSel"),
+    ],
+)
+def test_herdpick_messages(args, key):
+    np.random.seed(22)
+    before = next_seed()
+    with raises_msg("herdpick", key):
+        herdpick(*args)
+    assert next_seed() == before
+
+
+@pytest.mark.parametrize(
+    "args, error",
+    [
+        (("tour", []), ValueError),
+        (("tour", [col(1, 2), np.ones((2, 2))]), ValueError),
+        (("tour", [[[1.0], [2.0]]]), AttributeError),
+        (("tour", [col(1, 2)], "x"), TypeError),
+        (("tour", [col(1, 2)], NAN), ValueError),
+    ],
+)
+def test_herdpick_interpreter_and_numpy_errors(args, error):
+    with pytest.raises(error):
+        herdpick(*args)
+
+
+def test_herdpick_passes_operator_errors_through():
+    with raises_msg("duelpick", "divisible"):
+        herdpick("duelpick", [col(1, 2, 3)], 2)
+
+
+# ---------------------------------------------------------------- help texts
+
+
+@pytest.mark.parametrize("name", sorted(OPERATORS) + ["selecting", "herdpick"])
+def test_help_texts(name):
+    func = {**OPERATORS, "selecting": selecting, "herdpick": herdpick}[name]
+    doc = func.__doc__
+    assert doc.startswith(f"\n{name} : function - ") and doc.endswith("\nCore version: 2.7")
+    for section in ("描述:", "语法:", "输入参数:", "输出参数:"):
+        assert f"\n{section}\n" in doc
+    assert "\n\n\n" not in doc
+
+
+SYNTAX = {
+    "wheelpick": ["wheelpick(FitnV_N, Nsel)", "wheelpick(FitnV_N, Nsel, params2)",
+                  "wheelpick(FitnV_N, Nsel, params2, Parallel)"],
+    "combpick": ["combpick(FitnV_N, Nsel)", "combpick(FitnV_N, Nsel, params2)",
+                 "combpick(FitnV_N, Nsel, params2, Parallel)"],
+    "duelpick": ["duelpick(FitnV_N, Nsel)", "duelpick(FitnV_N, Nsel, params2)",
+                 "duelpick(FitnV_N, Nsel, params2, Parallel)"],
+    "tour": ["tour(FitnV_N, Nsel)", "tour(FitnV_N, Nsel, Tour)", "tour(FitnV_N, Nsel, Tour, Parallel)"],
+    "keepbout": ["keepbout(FitnV_N, Nsel)", "keepbout(FitnV_N, Nsel, Tour)",
+                 "keepbout(FitnV_N, Nsel, Tour, Parallel)"],
+    "copypick": ["copypick(FitnV_N, Nsel)", "copypick(FitnV_N, Nsel, params2)",
+                 "copypick(FitnV_N, Nsel, parmas2, params3)"],
+    "crownpick": ["crownpick(FitnV_N, Nsel)", "crownpick(FitnV_N, Nsel, params2)",
+                  "crownpick(FitnV_N, Nsel, params2, params3)"],
+    "permpick": ["permpick(FitnV_N)", "permpick(FitnV_N, Nsel)", "permpick(FitnV_N, Nsel, params2)",
+                 "permpick(FitnV_N, Nsel, params2, params3)"],
+    "shiftpick": ["shiftpick(FitnV_N)", "shiftpick(FitnV_N, params1)", "shiftpick(FitnV_N, params1, params2)",
+                  "shiftpick(FitnV_N, params1, params2, Parallel)"],
+    "blindpick": ["blindpick(FitnV_N, Nsel)", "blindpick(FitnV_N, Nsel, params2)",
+                  "blindpick(FitnV_N, Nsel, params2, params3)"],
+}
+
+
+@pytest.mark.parametrize("name", SYNTAX)
+def test_help_syntax_lines(name):
+    doc = OPERATORS[name].__doc__
+    syntax = doc.split("\n语法:\n")[1].split("\n\n")[0].splitlines()
+    assert syntax == [f"    NewChrIx = {s}" for s in SYNTAX[name]]
+
+
+def test_keyword_arguments():
+    np.random.seed(4)
+    a = tour(F10, 5, 3, True)
+    np.random.seed(4)
+    assert same(tour(Parallel=True, Tour=3, Nsel=5, FitnV_N=F10), a)
+    np.random.seed(4)
+    a = selecting("wheelpick", F10, 3, None, True)
+    np.random.seed(4)
+    assert same(selecting(Parallel=True, NSel=3, FitnV_N=F10, SEL_F="wheelpick"), a)
+    assert herdpick(SEL_F="crownpick", FitnVs=[F4], NSel=2, MSel=1, Separate=False) == [[1, 1]]
+    with pytest.raises(TypeError):
+        tour(F10, 5, Nsel=5)
