@@ -2,6 +2,30 @@
 
 namespace vemdar::fit {
 
+namespace msg {
+const char* const kMaxormins = "maxormins and ObjV disagree. (输入参数maxormins和ObjV不匹配，详见help()帮助文档。)";
+const char* const kCVndim = "CV must be a 2-D Numpy ndarray. (违反约束程度矩阵必须是一个2维的Numpy ndarray类型矩阵。)";
+const char* const kCVrows = "CV and ObjV disagree. (违反约束程度矩阵的行数必须和目标函数值矩阵的行数相同。)";
+const char* const kParallel = "Parallel must be None, True or False. (传入参数Parallel必须是None,True或者False。)";
+}  // namespace msg
+
+const SumMessages kSumMessages{
+    "ObjV must be a Numpy ndarray. (ObjV必须是numpy的array类型。)",
+    msg::kMaxormins,
+    msg::kCVrows,
+};
+
+const VectorMessages kVectorMessages{
+    "ObjV must be a Numpy ndarray. (ObjV必须是numpy的array类型矩阵。)",
+    "weights must be a Numpy ndarray. (weights必须是numpy的array类型矩阵。)",
+    "weights and ObjV disagree. (weights和ObjV不匹配，详见help()帮助文档。)",
+    msg::kMaxormins,
+    msg::kCVrows,
+    "idealPoint must be a 1-D Numpy ndarray. (输入参数idealPoint必须是一个numpy ndarray类型的一维数组。)",
+    "The length of idealPoint must be equal to the column number of ObjV. "
+    "(输入参数idealPoint的长度必须等于ObjV的列数。)",
+};
+
 bool isColumn(py::handle a) {
     return obj::isMatrix(a) && py::reinterpret_borrow<py::array>(a).shape(1) == 1;
 }
@@ -33,6 +57,11 @@ py::object sumWorking(py::handle ObjV, py::handle CV, py::handle maxormins, cons
         work = obj::punish(work ? work : obj::float64Copy(ObjV), CV);
     }
     return work ? work : py::reinterpret_borrow<py::object>(ObjV);
+}
+
+py::object weightedRows(py::handle weight, py::handle work) {
+    py::object product = py::reinterpret_borrow<py::object>(weight) * py::reinterpret_borrow<py::object>(work);
+    return numpy().attr("sum")(product, py::arg("axis") = 1, py::arg("keepdims") = true);
 }
 
 Prepared vectorFrame(py::handle ObjV, py::handle weights, py::handle idealPoint, py::handle CV,

@@ -13,6 +13,15 @@
 
 namespace vemdar::fit {
 
+// Message texts that several of these operators raise word for word (Err
+// puts each module's own name in front).
+namespace msg {
+extern const char* const kMaxormins;
+extern const char* const kCVndim;
+extern const char* const kCVrows;
+extern const char* const kParallel;
+}  // namespace msg
+
 // ------------------------------------------------------ single-column tools
 
 // An ndarray with two dimensions and exactly one column.
@@ -39,10 +48,17 @@ struct SumMessages {
     const char* cv;
 };
 
+// The texts of selfweigh and diceweigh.
+extern const SumMessages kSumMessages;
+
 // The working matrix of selfweigh and diceweigh: ObjV (a 2-D ndarray) times
 // `maxormins` as NumPy multiplies them, then punished by CV into a float64
 // matrix of the call's own; ObjV itself, only read, when neither is given.
 py::object sumWorking(py::handle ObjV, py::handle CV, py::handle maxormins, const Err& fail, const SumMessages& msg);
+
+// numpy.sum(weight * work, axis=1, keepdims=True): the (Nind, 1) column of
+// weighted row sums.
+py::object weightedRows(py::handle weight, py::handle work);
 
 // ----------------------------------------------------- weight-vector frame
 
@@ -55,6 +71,9 @@ struct VectorMessages {
     const char* idealNdim;
     const char* idealLen;
 };
+
+// The texts of maxweigh and slantweigh.
+extern const VectorMessages kVectorMessages;
 
 // What the frame hands to the driver: exact float64 buffers of the working
 // matrix, the weights and the ideal point.

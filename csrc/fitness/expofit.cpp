@@ -1,4 +1,5 @@
 // expofit: power fitness scaling of a single-objective column.
+#include "common/fithelp.hpp"
 #include "common/fitframe.hpp"
 #include "common/module.hpp"
 #include "common/objprep.hpp"
@@ -8,15 +9,11 @@ namespace py = pybind11;
 using namespace vemdar;
 
 const Err fail{"expofit"};
+// Checked in this order: kObjV, fit::msg::kMaxormins, the module's own,
+// fit::msg::kCVndim, fit::msg::kCVrows.
 constexpr const char* kObjV = "ObjV must be an n*1 array.  (目标函数矩阵ObjV必须是n行1列的Numpy ndarray类型矩阵。)";
-constexpr const char* kMaxormins =
-    "maxormins and ObjV disagree. (输入参数maxormins和ObjV不匹配，详见help()帮助文档。)";
 constexpr const char* kKType = "k must be a sclar. (传入本函数的参数k必须为一个标量。)";
 constexpr const char* kKRange = "The k must be more than 0. (传入本函数的参数k必须大于0。)";
-constexpr const char* kCVndim =
-    "CV must be a 2-D Numpy ndarray. (违反约束程度矩阵必须是一个2维的Numpy ndarray类型矩阵。)";
-constexpr const char* kCVrows =
-    "CV and ObjV disagree. (违反约束程度矩阵的行数必须和目标函数值矩阵的行数相同。)";
 
 // The whole computation is NumPy arithmetic on the call's own column.
 py::object expofit(py::object ObjV, py::object CV, py::object maxormins, py::object k) {
@@ -24,13 +21,13 @@ py::object expofit(py::object ObjV, py::object CV, py::object maxormins, py::obj
     py::object work = obj::float64Copy(ObjV);
     const py::object nindObj = shapeAt(work, 0);
     if (!maxormins.is_none()) {
-        if (!obj::isVector(maxormins, py::int_(1))) fail(kMaxormins);
+        if (!obj::isVector(maxormins, py::int_(1))) fail(fit::msg::kMaxormins);
         work = maxormins * work;
     }
     const double power = fit::scalarArg(k, 1.0, fail, kKType);
     if (power <= 0) fail(kKRange);
     if (!CV.is_none()) {
-        obj::checkCV(CV, nindObj, fail, kCVndim, kCVrows);
+        obj::checkCV(CV, nindObj, fail, fit::msg::kCVndim, fit::msg::kCVrows);
         work = obj::punish(work, CV);
     }
     if (fit::flatColumn(work)) return fit::onesColumn(nindObj);
@@ -40,16 +37,15 @@ py::object expofit(py::object ObjV, py::object CV, py::object maxormins, py::obj
     return np.attr("power")(-work, py::float_(power));
 }
 
-constexpr const char* kHelp = R"(
+constexpr const char* kHelp =
+    R"(
 expofit : function - 幂函数适应度缩放(Power-law fitness scaling)
 
 描述:
     本函数对单目标的目标函数值列向量进行幂函数适应度缩放，计算种群个体的适应度。
-    目标函数值先经过maxormins的符号调整与违反约束程度矩阵CV的惩罚，此后越小越好，
-    且不可行个体差于所有可行个体。然后把目标值线性映射到[0, 1]区间(最好的个体为1，
-    最差的个体为0)，再求其k次幂。k小于1时缩小优秀个体之间的适应度差距，有利于保持
-    种群多样性；k大于1时扩大其差距，有利于优秀个体。各元素全部相等时，所有个体的
-    适应度均为1。适应度越大表示个体越好。
+)" VEMDAR_HELP_PREPARED R"(    然后把目标值线性映射到[0, 1]区间(最好的个体为1，最差的个体为0)，再求其k次幂。
+    k小于1时缩小优秀个体之间的适应度差距，有利于保持种群多样性；k大于1时扩大其差距，
+    有利于优秀个体。各元素全部相等时，所有个体的适应度均为1。适应度越大表示个体越好。
 
 语法:
     FitnV = expofit(ObjV)
@@ -58,25 +54,16 @@ expofit : function - 幂函数适应度缩放(Power-law fitness scaling)
     FitnV = expofit(ObjV, CV, maxormins, k)
 
 输入参数:
-    ObjV      : array - 目标函数值列向量，n行1列的Numpy ndarray。
-
-    CV        : array - (可选参数)违反约束程度矩阵(Constraint Violation)，每行对应一个个体，
-                        每列对应一个约束；元素大于0表示违反约束，小于等于0表示满足约束。
-                        缺省或为None时表示所有个体都是可行解。
-
-    maxormins : array - (可选参数)只有一个元素的一维Numpy ndarray，1表示最小化，
-                        -1表示最大化。缺省或为None时默认为最小化。
-
-    k         : float - (可选参数)幂指数(exponent)，必须大于0。缺省或为None时为1.0。
+)" VEMDAR_HELP_OBJV_COLUMN "\n" VEMDAR_HELP_CV "\n" VEMDAR_HELP_MAXORMINS_ONE R"(
+    k          : float - (可选参数)幂指数(exponent)，必须大于0。缺省或为None时为1.0。
 
 输出参数:
-    FitnV     : array - 种群个体的适应度列向量，n行1列，元素在[0, 1]之间。
+    FitnV      : array - 种群个体的适应度列向量，n行1列，元素在[0, 1]之间。
 
 算法描述:
     设max和min分别为处理后目标值的最大值和最小值，则个体的适应度为
         FitnV = ((max - ObjV) / (max - min)) ^ k
-
-Core version: 2.7)";
+)" VEMDAR_HELP_END;
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <limits>
 
+#include "common/fithelp.hpp"
 #include "common/fitframe.hpp"
 #include "common/module.hpp"
 #include "common/objprep.hpp"
@@ -13,9 +14,9 @@ namespace py = pybind11;
 using namespace vemdar;
 
 const Err fail{"ranking"};
+// Checked in this order: kObjV, fit::msg::kMaxormins, the module's own,
+// fit::msg::kCVndim, fit::msg::kCVrows.
 constexpr const char* kObjV = "ObjV must be a n*1 Numpy ndarray. (目标函数矩阵ObjV必须是n行1列的Numpy ndarray类型矩阵。)";
-constexpr const char* kMaxormins =
-    "maxormins and ObjV disagree. (输入参数maxormins和ObjV不匹配，详见help()帮助文档。)";
 constexpr const char* kMask =
     "Mask must be a vector and its length must be the same as the number of individuals. "
     "(Mask必须是一个Numpy ndarray一维数组，且其长度必须等于种群规模，详见ranking帮助文档。)";
@@ -25,10 +26,6 @@ constexpr const char* kNonlinearSP =
     "SP must be in [1,Nind] when PM = 1, Nind is the number of individuals. "
     "(当PM为1时，SP必须在[1,Nind]范围内，Nind为种群规模，详见ranking帮助文档。)";
 constexpr const char* kRM = "PM must be in 0 or 1. (PM必须是0或1。)";
-constexpr const char* kCVndim =
-    "CV must be a 2-D Numpy ndarray. (违反约束程度矩阵必须是一个2维的Numpy ndarray类型矩阵。)";
-constexpr const char* kCVrows =
-    "CV and ObjV disagree. (违反约束程度矩阵的行数必须和目标函数值矩阵的行数相同。)";
 
 // ------------------------------------------------------------ numeric part
 
@@ -113,7 +110,7 @@ py::object ranking(py::object ObjV, py::object CV, py::object maxormins, py::obj
     const size_t nind = toSize(nindObj);
     py::object work = obj::float64Copy(ObjV);
     if (!maxormins.is_none()) {
-        if (!obj::isVector(maxormins, py::int_(1))) fail(kMaxormins);
+        if (!obj::isVector(maxormins, py::int_(1))) fail(fit::msg::kMaxormins);
         work = maxormins * work;
     }
 
@@ -133,7 +130,7 @@ py::object ranking(py::object ObjV, py::object CV, py::object maxormins, py::obj
     }
 
     if (!CV.is_none()) {
-        obj::checkCV(CV, nindObj, fail, kCVndim, kCVrows);
+        obj::checkCV(CV, nindObj, fail, fit::msg::kCVndim, fit::msg::kCVrows);
         work = obj::punish(work, CV);
     }
 
@@ -152,14 +149,13 @@ py::object ranking(py::object ObjV, py::object CV, py::object maxormins, py::obj
     return np.attr("reshape")(fitness, py::make_tuple(nindObj, 1));
 }
 
-constexpr const char* kHelp = R"(
+constexpr const char* kHelp =
+    R"(
 ranking : function - 基于等级划分的适应度分配(Rank-based fitness assignment)
 
 描述:
     本函数对单目标的目标函数值列向量ObjV进行等级划分，并据此为每个个体分配适应度。
-    ObjV先经过maxormins的符号调整(maximization/minimization)与违反约束程度矩阵CV的
-    惩罚(不可行个体的目标值被置为该列最大值加上其违反约束程度之和)，此后所有目标
-    均为最小化。然后把个体按目标值从差到好排序，位置k的个体得到适应度RFun[k]：
+)" VEMDAR_HELP_PREPARED R"(    然后把个体按目标值从差到好排序，位置k的个体得到适应度RFun[k]：
     RFun由线性排序(RM = 0)或非线性排序(RM = 1)在选择压力SP下生成，
     也可以由用户通过Mask直接给出。目标值相同的个体得到其中最差位置的适应度。
     适应度越大表示个体越好。
@@ -173,31 +169,22 @@ ranking : function - 基于等级划分的适应度分配(Rank-based fitness ass
     FitnV = ranking(ObjV, CV, maxormins, RM, SP, Mask)
 
 输入参数:
-    ObjV      : array - 目标函数值列向量，n行1列的Numpy ndarray。
+)" VEMDAR_HELP_OBJV_COLUMN "\n" VEMDAR_HELP_CV "\n" VEMDAR_HELP_MAXORMINS_ONE R"(
+    RM         : int   - (可选参数)排序方式(ranking method)，缺省时为0，不能为None。
+                         0:线性排序，RFun从最差个体的2-SP等差递增到最好个体的SP；
+                         1:非线性排序，RFun按比例递增，其公比为多项式
+                         (SP-Nind)*x^(Nind-1) + SP*x^(Nind-2) + ... + SP*x + SP
+                         唯一的正实根，最好的个体得到SP。
 
-    CV        : array - (可选参数)违反约束程度矩阵(Constraint Violation)，每行对应一个个体，
-                        每列对应一个约束；元素大于0表示违反约束，小于等于0表示满足约束。
-                        缺省或为None时表示所有个体都是可行解。
+    SP         : float - (可选参数)选择压力(selective pressure)，缺省时为2。
+                         线性排序时SP必须在[1,2]范围内；非线性排序时必须在[1,Nind-2]范围内。
 
-    maxormins : array - (可选参数)只有一个元素的一维Numpy ndarray，1表示最小化，
-                        -1表示最大化。缺省或为None时默认为最小化。
-
-    RM        : int   - (可选参数)排序方式(ranking method)，缺省时为0。
-                        0:线性排序，RFun从最差个体的2-SP等差递增到最好个体的SP；
-                        1:非线性排序，RFun按比例递增，其公比为多项式
-                        (SP-Nind)*x^(Nind-1) + SP*x^(Nind-2) + ... + SP*x + SP
-                        唯一的正实根。RM不能为None。
-
-    SP        : float - (可选参数)选择压力(selective pressure)，缺省时为2。
-                        线性排序时SP必须在[1,2]范围内；非线性排序时必须在[1,Nind-2]范围内。
-
-    Mask      : array - (可选参数)长度为Nind的一维数组，给出按目标值从差到好排序后
-                        每个位置的适应度，此时不使用RM和SP；结果的元素类型与Mask相同。
+    Mask       : array - (可选参数)长度为Nind的一维数组，给出按目标值从差到好排序后
+                         每个位置的适应度，此时不使用RM和SP；结果的元素类型与Mask相同。
 
 输出参数:
-    FitnV     : array - 种群个体的适应度列向量，n行1列。由RM生成时其元素之和为Nind。
-
-Core version: 2.7)";
+    FitnV      : array - 种群个体的适应度列向量，n行1列。由RM生成时其元素之和为Nind。
+)" VEMDAR_HELP_END;
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 // scaling: linear fitness scaling of a single-objective column.
 #include <cstddef>
 
+#include "common/fithelp.hpp"
 #include "common/fitframe.hpp"
 #include "common/module.hpp"
 #include "common/objprep.hpp"
@@ -10,16 +11,12 @@ namespace py = pybind11;
 using namespace vemdar;
 
 const Err fail{"scaling"};
+// Checked in this order: kObjV, fit::msg::kMaxormins, the module's own,
+// fit::msg::kCVndim, fit::msg::kCVrows.
 constexpr const char* kObjV =
     "ObjV must be a n*1 Numpy ndarray. (种群的目标函数值矩阵必须是n行1列的Numpy ndarray类型矩阵。)";
-constexpr const char* kMaxormins =
-    "maxormins and ObjV disagree. (输入参数maxormins和ObjV不匹配，详见help()帮助文档。)";
 constexpr const char* kSmulType = "Smul must be a sclar. (传入本函数的参数Smul必须为一个标量。)";
 constexpr const char* kSmulRange = "Smul must be or more than 2. (传入本函数的参数Smul必须不小于2。)";
-constexpr const char* kCVndim =
-    "CV must be a 2-D Numpy ndarray. (违反约束程度矩阵必须是一个2维的Numpy ndarray类型矩阵。)";
-constexpr const char* kCVrows =
-    "CV and ObjV disagree. (违反约束程度矩阵的行数必须和目标函数值矩阵的行数相同。)";
 
 // ------------------------------------------------------------ numeric part
 
@@ -69,7 +66,7 @@ py::object scaling(py::object ObjV, py::object CV, py::object maxormins, py::obj
 
     py::object work;
     if (!maxormins.is_none()) {
-        if (!obj::isVector(maxormins, py::int_(1))) fail(kMaxormins);
+        if (!obj::isVector(maxormins, py::int_(1))) fail(fit::msg::kMaxormins);
         const double x = py::float_(py::object(maxormins[py::int_(0)])).cast<double>();
         py::array scaled = empty2<double>(nindObj, py::int_(1));
         m_mul_int(objv.data, out<double>(scaled), nind, x);
@@ -78,7 +75,7 @@ py::object scaling(py::object ObjV, py::object CV, py::object maxormins, py::obj
     const double smul = fit::scalarArg(Smul, 2.0, fail, kSmulType);
     if (smul < 2.0) fail(kSmulRange);
     if (!CV.is_none()) {
-        obj::checkCV(CV, nindObj, fail, kCVndim, kCVrows);
+        obj::checkCV(CV, nindObj, fail, fit::msg::kCVndim, fit::msg::kCVrows);
         work = obj::punish(work ? work : obj::float64Copy(objv.keep), CV);
     }
     auto prepared = work ? readBuffer<double>(work) : objv;
@@ -89,14 +86,13 @@ py::object scaling(py::object ObjV, py::object CV, py::object maxormins, py::obj
     return fitnv;
 }
 
-constexpr const char* kHelp = R"(
+constexpr const char* kHelp =
+    R"(
 scaling : function - 线性适应度缩放(Linear fitness scaling)
 
 描述:
     本函数对单目标的目标函数值列向量进行线性适应度缩放，计算种群个体的适应度。
-    目标函数值先经过maxormins的符号调整与违反约束程度矩阵CV的惩罚，此后越小越好，
-    且不可行个体差于所有可行个体。各列向量元素全部相等时，所有个体的适应度均为1。
-    适应度越大表示个体越好。
+)" VEMDAR_HELP_PREPARED R"(    各元素全部相等时，所有个体的适应度均为1。适应度越大表示个体越好。
 
 语法:
     FitnV = scaling(ObjV)
@@ -105,20 +101,12 @@ scaling : function - 线性适应度缩放(Linear fitness scaling)
     FitnV = scaling(ObjV, CV, maxormins, Smul)
 
 输入参数:
-    ObjV      : array - 目标函数值列向量，n行1列的Numpy ndarray。
-
-    CV        : array - (可选参数)违反约束程度矩阵(Constraint Violation)，每行对应一个个体，
-                        每列对应一个约束；元素大于0表示违反约束，小于等于0表示满足约束。
-                        缺省或为None时表示所有个体都是可行解。
-
-    maxormins : array - (可选参数)只有一个元素的一维Numpy ndarray，1表示最小化，
-                        -1表示最大化。缺省或为None时默认为最小化。
-
-    Smul      : float - (可选参数)缩放倍数(scaling multiple)，即最大适应度与平均适应度之比，
-                        必须不小于2。缺省或为None时为2.0。
+)" VEMDAR_HELP_OBJV_COLUMN "\n" VEMDAR_HELP_CV "\n" VEMDAR_HELP_MAXORMINS_ONE R"(
+    Smul       : float - (可选参数)缩放倍数(scaling multiple)，即最大适应度与平均适应度之比，
+                         必须不小于2。缺省或为None时为2.0。
 
 输出参数:
-    FitnV     : array - 种群个体的适应度列向量，n行1列。
+    FitnV      : array - 种群个体的适应度列向量，n行1列。
 
 算法描述:
     设max为处理后目标值的最大值，先计算F = max - ObjV，其平均值为Favg，最大值为Fmax，
@@ -132,8 +120,7 @@ scaling : function - 线性适应度缩放(Linear fitness scaling)
 参考文献:
     [1] Goldberg D E. Genetic Algorithms in Search, Optimization and Machine Learning[M].
         Addison-Wesley, 1989.
-
-Core version: 2.7)";
+)" VEMDAR_HELP_END;
 
 }  // namespace
 
