@@ -668,6 +668,17 @@ def test_slantweigh_matches_reference(seed, theta):
     np.testing.assert_allclose(slantweigh(ObjV, W, z, CV, mm, theta), ref_pbi(X, W, z, theta), rtol=1e-9)
 
 
+F32_MAX = float(np.finfo(np.float32).max)
+
+
+@pytest.mark.parametrize("theta", [0.1, 1 / 3, 5, 1e-45, F32_MAX, F32_MAX * (1 + 2**-25), F32_MAX * (1 + 2**-24), 1e300])
+def test_slantweigh_theta_acts_as_float32(theta):
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore", RuntimeWarning)
+        single = float(np.float32(theta))
+    assert same(slantweigh(A([[3.0, 4]]), A([[1.0, 0]]), Z0, None, None, theta), col(4 * single + 3))
+
+
 def test_slantweigh_weight_scale_does_not_matter():
     rng = np.random.default_rng(1)
     ObjV, W = rng.normal(size=(10, 3)), rng.random((10, 3))

@@ -7,6 +7,7 @@
 #include "common/fithelp.hpp"
 #include "common/fitframe.hpp"
 #include "common/module.hpp"
+#include "common/numeric.hpp"
 
 namespace {
 namespace py = pybind11;
@@ -52,7 +53,7 @@ py::object slantweigh(py::object ObjV, py::object weights, py::object idealPoint
     if (theta <= 0) fail(kThetaRange);
     fit::Prepared p = fit::vectorFrame(ObjV, weights, idealPoint, CV, maxormins, fail, fit::kVectorMessages);
     // The penalty acts in single precision: 0.1 weighs as the float nearest 0.1.
-    const double single = static_cast<double>(static_cast<float>(theta));
+    const double single = static_cast<double>(num::toFloat32(theta));
     return fit::aggregate(p, [single](const double* x, const double* w, const double* z, size_t m) {
         return _slantweigh(x, w, z, m, single);
     });
