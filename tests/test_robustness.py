@@ -37,6 +37,13 @@ OPERATORS = {
     "unbitwhole": lambda: [CHROM_BG(), FIELD_D(), None],
     "tobitmix": lambda: [np.array([[1.0, 0.0, 1.5], [4.0, 3.0, 2.0]]), FIELD_D(), False],
     # fitness assignment and objective aggregation
+    "ranking": lambda: [np.array([[1.0], [3.0], [2.0]]), np.array([[0.0], [1.0], [0.0]]), np.array([1]), 0, 2, None],
+    "scaling": lambda: [np.array([[1.0], [3.0], [2.0]]), np.array([[0.0], [1.0], [0.0]]), np.array([-1]), 2.0],
+    "expofit": lambda: [np.array([[1.0], [3.0], [2.0]]), np.array([[0.0], [1.0], [0.0]]), np.array([1]), 2],
+    "selfweigh": lambda: [FIELD_DR(), np.array([[0.0], [1.0], [0.0]]), np.array([1, -1, 1])],
+    "diceweigh": lambda: [FIELD_DR(), np.array([[0.0], [1.0], [0.0]]), np.array([1, -1, 1])],
+    "maxweigh": lambda: [FIELD_DR(), np.ones((3, 3)), np.zeros(3), np.array([[0.0], [1.0], [0.0]]), np.array([1, 1, -1]), False],
+    "slantweigh": lambda: [FIELD_DR(), np.ones((3, 3)), np.zeros(3), np.array([[0.0], [1.0], [0.0]]), np.array([1, 1, -1]), 5, False],
     # selection
     "wheelpick": lambda: [FITNV(), 4, None, False],
     "combpick": lambda: [FITNV(), 4, None, True],

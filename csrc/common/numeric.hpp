@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace vemdar::num {
 
@@ -24,5 +25,15 @@ inline int32_t castInt32(double x) {
 
 // Nearest integer, halves away from zero, stored as int32 (see castInt32).
 inline int32_t roundInt32(double x) { return castInt32(std::round(x)); }
+
+// A double rounded to single precision as IEEE conversion does (nearest,
+// ties to even), with the out-of-range case defined: a magnitude from the
+// midpoint above the largest float on becomes an infinity, NaN stays NaN.
+inline float toFloat32(double x) {
+    constexpr double kOverflow = 0x1.ffffffp+127;  // largest float + half its step
+    if (x >= kOverflow) return std::numeric_limits<float>::infinity();
+    if (x <= -kOverflow) return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(x);
+}
 
 }  // namespace vemdar::num

@@ -128,6 +128,22 @@ Buf<T> buffer(py::handle a) {
     return {arr, static_cast<T*>(arr.mutable_data()), static_cast<size_t>(arr.size())};
 }
 
+// Read-only element pointer and size of an exact array: unlike `buffer`,
+// it accepts an input that NumPy marks as not writeable (a broadcast view,
+// a frozen array), which a routine only reads.
+template <class T>
+struct ReadBuf {
+    py::array keep;
+    const T* data;
+    size_t size;
+};
+
+template <class T>
+ReadBuf<T> readBuffer(py::handle a) {
+    py::array arr = exact<T>(a);
+    return {arr, static_cast<const T*>(arr.data()), static_cast<size_t>(arr.size())};
+}
+
 // One row of a matrix as a new one-dimensional array of `T` with `n`
 // elements (`m[i].astype(T)`).  A row that does not come out
 // one-dimensional, or not of `n` elements, raises ValueError.

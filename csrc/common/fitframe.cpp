@@ -1,0 +1,106 @@
+#include "common/fitframe.hpp"
+
+namespace vemdar::fit {
+
+namespace msg {
+const char* const kMaxormins = "maxormins and ObjV disagree. (输入参数maxormins和ObjV不匹配，详见help()帮助文档。)";
+const char* const kCVndim = "CV must be a 2-D Numpy ndarray. (违反约束程度矩阵必须是一个2维的Numpy ndarray类型矩阵。)";
+const char* const kCVrows = "CV and ObjV disagree. (违反约束程度矩阵的行数必须和目标函数值矩阵的行数相同。)";
+const char* const kParallel = "Parallel must be None, True or False. (传入参数Parallel必须是None,True或者False。)";
+}  // namespace msg
+
+const SumMessages kSumMessages{
+    "ObjV must be a Numpy ndarray. (ObjV必须是numpy的array类型。)",
+    msg::kMaxormins,
+    msg::kCVrows,
+};
+
+const VectorMessages kVectorMessages{
+    "ObjV must be a Numpy ndarray. (ObjV必须是numpy的array类型矩阵。)",
+    "weights must be a Numpy ndarray. (weights必须是numpy的array类型矩阵。)",
+    "weights and ObjV disagree. (weights和ObjV不匹配，详见help()帮助文档。)",
+    msg::kMaxormins,
+    msg::kCVrows,
+    "idealPoint must be a 1-D Numpy ndarray. (输入参数idealPoint必须是一个numpy ndarray类型的一维数组。)",
+    "The length of idealPoint must be equal to the column number of ObjV. "
+    "(输入参数idealPoint的长度必须等于ObjV的列数。)",
+};
+
+bool isColumn(py::handle a) {
+    return obj::isMatrix(a) && py::reinterpret_borrow<py::array>(a).shape(1) == 1;
+}
+
+double scalarArg(py::handle v, double dflt, const Err& fail, const char* msg) {
+    if (v.is_none()) return dflt;
+    if (!PyLong_Check(v.ptr()) && !PyFloat_Check(v.ptr())) fail(msg);
+    return py::float_(py::reinterpret_borrow<py::object>(v)).cast<double>();
+}
+
+bool flatColumn(py::handle work) {
+    py::object first = work[py::int_(0)];
+    return truth(numpy().attr("all")(compare(work, first, Py_EQ)));
+}
+
+py::object onesColumn(py::handle nind) { return numpy().attr("ones")(py::make_tuple(nind, 1)); }
+
+py::object sumWorking(py::handle ObjV, py::handle CV, py::handle maxormins, const Err& fail, const SumMessages& msg) {
+    // A matrix is required: a routine sized by the first two dimensions must
+    // not meet an array of other rank.
+    if (!obj::isMatrix(ObjV)) fail(msg.objv);
+    py::object work;
+    if (!maxormins.is_none()) {
+        if (!obj::isVector(maxormins, shapeAt(ObjV, 1))) fail(msg.maxormins);
+        work = py::reinterpret_borrow<py::object>(maxormins) * py::reinterpret_borrow<py::object>(ObjV);
+    }
+    if (!CV.is_none()) {
+        obj::checkCV(CV, shapeAt(ObjV, 0), fail, msg.cv, msg.cv);
+        work = obj::punish(work ? work : obj::float64Copy(ObjV), CV);
+    }
+    return work ? work : py::reinterpret_borrow<py::object>(ObjV);
+}
+
+py::object weightedRows(py::handle weight, py::handle work) {
+    py::object product = py::reinterpret_borrow<py::object>(weight) * py::reinterpret_borrow<py::object>(work);
+    return numpy().attr("sum")(product, py::arg("axis") = 1, py::arg("keepdims") = true);
+}
+
+Prepared vectorFrame(py::handle ObjV, py::handle weights, py::handle idealPoint, py::handle CV,
+                     py::handle maxormins, const Err& fail, const VectorMessages& msg) {
+    if (!obj::isMatrix(ObjV)) fail(msg.objv);
+    py::array objv = exact<double>(ObjV);
+    const py::int_ nind(objv.shape(0)), m(objv.shape(1));
+    if (!obj::isMatrix(weights)) fail(msg.weights);
+    auto w = py::reinterpret_borrow<py::array>(weights);
+    if (!py::int_(w.shape(1)).equal(m) || (!py::int_(w.shape(0)).equal(nind) && objv.shape(0) != 1))
+        fail(msg.disagree);
+    auto wbuf = readBuffer<double>(weights);
+
+    py::object work;
+    if (!maxormins.is_none()) {
+        if (!obj::isVector(maxormins, m)) fail(msg.maxormins);
+        work = obj::signAdjust(objv, maxormins);
+    }
+    if (!CV.is_none()) {
+        obj::checkCV(CV, nind, fail, msg.cv, msg.cv);
+        work = obj::punish(work ? work : obj::float64Copy(objv), CV);
+    }
+    auto x = readBuffer<double>(work ? work : objv);
+
+    py::object ideal;
+    if (idealPoint.is_none()) {
+        ideal = numpy().attr("min")(x.keep, py::arg("axis") = 0);
+    } else {
+        if (!obj::isArray(idealPoint) || py::reinterpret_borrow<py::array>(idealPoint).ndim() != 1)
+            fail(msg.idealNdim);
+        if (!obj::isVector(idealPoint, m)) fail(msg.idealLen);
+        ideal = py::reinterpret_borrow<py::object>(idealPoint);
+    }
+    auto z = readBuffer<double>(ideal);
+
+    const size_t nrows = static_cast<size_t>(objv.shape(0));
+    const size_t ncols = static_cast<size_t>(objv.shape(1));
+    const bool oneRow = nrows == 1;
+    return {x, wbuf, z, ncols, oneRow ? static_cast<size_t>(wbuf.keep.shape(0)) : nrows, oneRow};
+}
+
+}  // namespace vemdar::fit

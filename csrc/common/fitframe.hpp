@@ -1,0 +1,114 @@
+// The argument frames shared by the fitness and aggregation operators: the
+// one-column objective test and scalar options (ranking, scaling, expofit,
+// slantweigh), the weighted-sum frame (selfweigh, diceweigh) and the
+// weight-vector frame with its driver (maxweigh, slantweigh).
+#pragma once
+
+#include <cmath>
+#include <cstddef>
+#include <limits>
+
+#include "common/objprep.hpp"
+#include "common/pyargs.hpp"
+
+namespace vemdar::fit {
+
+// Message texts that several of these operators raise word for word (Err
+// puts each module's own name in front).
+namespace msg {
+extern const char* const kMaxormins;
+extern const char* const kCVndim;
+extern const char* const kCVrows;
+extern const char* const kParallel;
+}  // namespace msg
+
+// ------------------------------------------------------ single-column tools
+
+// An ndarray with two dimensions and exactly one column.
+bool isColumn(py::handle a);
+
+// A scalar option: None gives `dflt`; an int (bool included) or a float,
+// subclasses included, gives its value as Python's float() makes it (a huge
+// int raises OverflowError); anything else, NumPy's own integer and float32
+// scalars included, raises `msg`.
+double scalarArg(py::handle v, double dflt, const Err& fail, const char* msg);
+
+// The flat-column rule: every entry equals the first one (NumPy's
+// comparison, so a NaN anywhere defeats it; no first row raises IndexError).
+bool flatColumn(py::handle work);
+
+// numpy.ones((nind, 1)).
+py::object onesColumn(py::handle nind);
+
+// ------------------------------------------------------ weighted-sum frame
+
+struct SumMessages {
+    const char* objv;
+    const char* maxormins;
+    const char* cv;
+};
+
+// The texts of selfweigh and diceweigh.
+extern const SumMessages kSumMessages;
+
+// The working matrix of selfweigh and diceweigh: ObjV (a 2-D ndarray) times
+// `maxormins` as NumPy multiplies them, then punished by CV into a float64
+// matrix of the call's own; ObjV itself, only read, when neither is given.
+py::object sumWorking(py::handle ObjV, py::handle CV, py::handle maxormins, const Err& fail, const SumMessages& msg);
+
+// numpy.sum(weight * work, axis=1, keepdims=True): the (Nind, 1) column of
+// weighted row sums.
+py::object weightedRows(py::handle weight, py::handle work);
+
+// ----------------------------------------------------- weight-vector frame
+
+struct VectorMessages {
+    const char* objv;
+    const char* weights;
+    const char* disagree;
+    const char* maxormins;
+    const char* cv;
+    const char* idealNdim;
+    const char* idealLen;
+};
+
+// The texts of maxweigh and slantweigh.
+extern const VectorMessages kVectorMessages;
+
+// What the frame hands to the driver: exact float64 buffers of the working
+// matrix, the weights and the ideal point.
+struct Prepared {
+    ReadBuf<double> objv;     // nind x m
+    ReadBuf<double> weights;  // rows x m
+    ReadBuf<double> ideal;    // m
+    size_t m;
+    size_t rows;  // output rows: nind, or the weight count in one-row mode
+    bool oneRow;  // a single individual against every weight row
+};
+
+// ObjV, weights, maxormins (int32 sign adjustment), CV (punishment) and the
+// ideal point (column minima of the working matrix when None), tested and
+// converted in that order.  Parallel and options are the caller's.
+Prepared vectorFrame(py::handle ObjV, py::handle weights, py::handle idealPoint, py::handle CV,
+                     py::handle maxormins, const Err& fail, const VectorMessages& msg);
+
+// A new (rows, 1) float64 column whose entry i is value(x, w_i, z, m), x
+// being row i of the working matrix (row 0 in one-row mode).  With no
+// objectives there is no term to aggregate: every entry is NaN and `value`
+// is never called.
+template <class Value>
+py::array aggregate(const Prepared& p, Value value) {
+    py::array result = empty2<double>(py::int_(p.rows), py::int_(1));
+    double* col = out<double>(result);
+    for (size_t i = 0; i < p.rows; ++i) {
+        if (p.m == 0) {
+            col[i] = std::numeric_limits<double>::quiet_NaN();
+            continue;
+        }
+        const double* x = p.objv.data + (p.oneRow ? 0 : i * p.m);
+        col[i] = value(x, p.weights.data + i * p.m, p.ideal.data, p.m);
+    }
+    return result;
+}
+
+}  // namespace vemdar::fit

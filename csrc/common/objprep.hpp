@@ -1,0 +1,68 @@
+// Objective preparation shared by every operator that applies `maxormins`
+// and punishes infeasible rows: the two numeric routines, and the
+// Python-facing steps that hand them exact buffers.
+//
+// Order of use in an operator: check ObjV, convert it; sign adjustment into
+// a new matrix (signAdjust, or NumPy's product where the operator multiplies
+// by the whole `maxormins` array); then, with CV, checkCV and punish on a
+// matrix of the call's own.  The caller's ObjV and CV are never written.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "common/pyargs.hpp"
+
+namespace vemdar::obj {
+
+// ------------------------------------------------------------ numeric part
+
+// Sign adjustment: dst[i*cols + j] = double(sign[j]) * src[i*cols + j] for
+// every row below `rows`.  src and dst are row-major; they may not overlap
+// unless they are the same buffer.
+void m_mul_row_int(const double* src, const int32_t* sign, double* dst, size_t rows, size_t cols);
+
+// Infeasible-row punishment, in place on the row-major objective matrix
+// objv (nind x m), reading the row-major violations cv (nind x ncv).
+// The column maxima are fixed before any row changes (a later row replaces
+// a maximum only when strictly greater, so NaN in row 0 stays and NaN
+// further down is passed over); then every row whose positive cv entries
+// sum to v > 0 becomes maximum + v in every column.  Entries of 0 or less
+// and NaN count as satisfied.
+void modifyObjV(double* objv, const double* cv, size_t nind, size_t m, size_t ncv);
+
+// ------------------------------------------------------------- Python part
+
+// An instance of numpy.ndarray (subclasses included).
+bool isArray(py::handle a);
+
+// An ndarray with two dimensions.
+bool isMatrix(py::handle a);
+
+// An ndarray with one dimension of `n` entries; the three tests in this
+// order (`n` is compared as Python compares it with the length).
+bool isVector(py::handle a, py::handle n);
+
+// A new C-contiguous float64 ndarray holding a's values (always a copy, so
+// the call may write it).
+py::array float64Copy(py::handle a);
+
+// CV's tests, in order: `CV.ndim` is 2 (else ndimMsg), `CV.shape[0]` equals
+// nind (else rowsMsg).  An object without those attributes fails with the
+// interpreter's AttributeError.  Both messages may be the same.
+void checkCV(py::handle CV, py::handle nind, const Err& fail, const char* ndimMsg, const char* rowsMsg);
+
+// Sign adjustment in its int32 form: `maxormins` (already checked: one
+// entry per column) converted to a C-contiguous int32 array (fractions
+// truncate toward zero; NumPy raises for what cannot convert), multiplied
+// into a new float64 matrix of objv's shape.  objv: a 2-D float64 ndarray.
+py::array signAdjust(py::handle objv, py::handle maxormins);
+
+// Infeasible-row punishment of the working matrix `work`, which must be the
+// call's own array (a copy or a product, never the caller's ObjV): it is
+// made C-contiguous float64 first (NumPy's conversion, a new array only
+// where needed), CV is converted the same way without writing the caller's
+// array, and the punished matrix is returned.  CV must have passed checkCV.
+py::array punish(py::handle work, py::handle CV);
+
+}  // namespace vemdar::obj

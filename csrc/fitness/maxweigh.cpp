@@ -1,0 +1,73 @@
+// maxweigh: Chebyshev aggregation of several objectives against weight
+// vectors and an ideal point.
+#include <cmath>
+#include <cstddef>
+
+#include "common/fithelp.hpp"
+#include "common/fitframe.hpp"
+#include "common/module.hpp"
+
+namespace {
+namespace py = pybind11;
+using namespace vemdar;
+
+const Err fail{"maxweigh"};
+// Checked in this order: fit::msg::kParallel, then fit::kVectorMessages.
+
+// ------------------------------------------------------------ numeric part
+
+// The largest weighted distance |x_j - z_j| * w_j over m >= 1 objectives.
+// Only a strictly greater term replaces the running one, so a NaN first
+// term stays and a later NaN term is passed over.
+double _maxweigh(const double* x, const double* w, const double* z, size_t m) {
+    double best = std::fabs(x[0] - z[0]) * w[0];
+    for (size_t j = 1; j < m; ++j) {
+        const double t = std::fabs(x[j] - z[j]) * w[j];
+        if (t > best) best = t;
+    }
+    return best;
+}
+
+// ------------------------------------------------------------- Python part
+
+// Parallel is checked and then has nothing to change: the routine is one
+// pass on the caller's thread either way.
+py::object maxweigh(py::object ObjV, py::object weights, py::object idealPoint, py::object CV, py::object maxormins,
+                    py::object Parallel) {
+    parallelArg(Parallel, fail, fit::msg::kParallel);
+    fit::Prepared p = fit::vectorFrame(ObjV, weights, idealPoint, CV, maxormins, fail, fit::kVectorMessages);
+    return fit::aggregate(p, _maxweigh);
+}
+
+constexpr const char* kHelp =
+    R"(
+maxweigh : function - 切比雪夫法多目标聚合(Chebyshev aggregation)
+
+描述:
+    本函数用切比雪夫法(Tchebycheff approach)把多目标的目标函数值矩阵ObjV聚合为单目标的
+    列向量CombinObjV，遵循最小化约定(越小越好)，常用于基于分解的多目标进化算法(MOEA/D)。
+)" VEMDAR_HELP_PREPARED R"(    设X为处理后的矩阵，第i个个体的聚合值为 max_j |X_ij - z_j| * w_ij，
+    其中w为权重矩阵，z为理想点。ObjV没有列时聚合值为NaN。
+)" VEMDAR_HELP_ONE_ROW R"(
+语法:
+    CombinObjV = maxweigh(ObjV, weights)
+    CombinObjV = maxweigh(ObjV, weights, idealPoint)
+    CombinObjV = maxweigh(ObjV, weights, idealPoint, CV)
+    CombinObjV = maxweigh(ObjV, weights, idealPoint, CV, maxormins)
+    CombinObjV = maxweigh(ObjV, weights, idealPoint, CV, maxormins, Parallel)
+
+输入参数:
+)" VEMDAR_HELP_OBJV_MATRIX "\n" VEMDAR_HELP_WEIGHTS_IDEAL "\n" VEMDAR_HELP_CV "\n" VEMDAR_HELP_MAXORMINS_EACH
+    VEMDAR_HELP_MAXORMINS_INT32 "\n" VEMDAR_HELP_PARALLEL R"(
+输出参数:
+)" VEMDAR_HELP_COMBIN R"(
+参考文献:
+)" VEMDAR_HELP_MOEAD VEMDAR_HELP_END;
+
+}  // namespace
+
+PYBIND11_MODULE(maxweigh, m) {
+    defOperator(m, "maxweigh", &maxweigh, kHelp, py::arg("ObjV"), py::arg("weights"),
+                py::arg("idealPoint") = py::none(), py::arg("CV") = py::none(), py::arg("maxormins") = py::none(),
+                py::arg("Parallel") = false);
+}

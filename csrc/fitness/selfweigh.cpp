@@ -1,0 +1,48 @@
+// selfweigh: adaptive-weight aggregation of several objectives into one.
+#include "common/fithelp.hpp"
+#include "common/fitframe.hpp"
+#include "common/module.hpp"
+
+namespace {
+namespace py = pybind11;
+using namespace vemdar;
+
+const Err fail{"selfweigh"};  // texts: fit::kSumMessages
+
+// Each objective weighs by how far the population lies above its minimum,
+// relative to its spread (+0.1, so a column without spread weighs 0).
+py::object selfweigh(py::object ObjV, py::object CV, py::object maxormins) {
+    py::object work = fit::sumWorking(ObjV, CV, maxormins, fail, fit::kSumMessages);
+    py::module_& np = numpy();
+    py::object zp = np.attr("max")(work, py::arg("axis") = 0);
+    py::object zm = np.attr("min")(work, py::arg("axis") = 0);
+    py::object delta = zp - zm;
+    py::object weight = np.attr("sum")((work - zm) / (delta + py::float_(0.1)), py::arg("axis") = 0);
+    return fit::weightedRows(weight, work);
+}
+
+constexpr const char* kHelp =
+    R"(
+selfweigh : function - 适应性权重法多目标聚合(Adaptive-weight aggregation)
+
+描述:
+    本函数用适应性权重法(adaptive weight approach)把多目标的目标函数值矩阵ObjV
+    聚合为单目标的列向量CombinObjV，遵循最小化约定(越小越好)。
+)" VEMDAR_HELP_PREPARED R"(    设X为处理后的矩阵，zp和zm分别为X各列的最大值和最小值，则第j个目标的权重为
+        weight_j = sum_i (X_ij - zm_j) / (zp_j - zm_j + 0.1)，
+    CombinObjV的第i个元素为 sum_j weight_j * X_ij。权重不作归一化；
+    各元素全相等的目标列权重为0。
+
+语法:
+)" VEMDAR_HELP_SUM_SYNTAX("selfweigh") R"(
+输入参数:
+)" VEMDAR_HELP_OBJV_MATRIX "\n" VEMDAR_HELP_CV "\n" VEMDAR_HELP_MAXORMINS_EACH R"(
+输出参数:
+)" VEMDAR_HELP_COMBIN VEMDAR_HELP_END;
+
+}  // namespace
+
+PYBIND11_MODULE(selfweigh, m) {
+    defOperator(m, "selfweigh", &selfweigh, kHelp, py::arg("ObjV"), py::arg("CV") = py::none(),
+                py::arg("maxormins") = py::none());
+}
