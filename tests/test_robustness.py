@@ -147,3 +147,22 @@ def test_module_carries_numpy_and_its_help_text(name):
     assert module.np is np
     assert doc.endswith("\nCore version: 2.7")
     assert not doc.startswith(name + "(")  # no generated signature line
+
+
+def _frozen(value):
+    if isinstance(value, np.ndarray):
+        value = value.copy()
+        value.flags.writeable = False
+    elif isinstance(value, list):
+        value = [_frozen(v) for v in value]
+    return value
+
+
+@pytest.mark.parametrize("name", OPERATORS)
+def test_read_only_arguments_work_like_writable_ones(name):
+    args = OPERATORS[name]()
+    np.random.seed(5)
+    expected = _call(name, args)
+    np.random.seed(5)
+    got = _call(name, [_frozen(a) for a in args])
+    assert same(got, expected)

@@ -122,9 +122,12 @@ struct Buf {
     size_t size;
 };
 
+// The pointer is writable: an array NumPy marks as not writeable (a
+// broadcast view, a frozen array) is copied first.
 template <class T>
 Buf<T> buffer(py::handle a) {
     py::array arr = exact<T>(a);
+    if (!arr.writeable()) arr = numpy().attr("array")(arr);
     return {arr, static_cast<T*>(arr.mutable_data()), static_cast<size_t>(arr.size())};
 }
 
