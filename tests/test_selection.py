@@ -1033,3 +1033,28 @@ def test_keyword_arguments():
     assert herdpick(SEL_F="crownpick", FitnVs=[F4], NSel=2, MSel=1, Separate=False) == [[1, 1]]
     with pytest.raises(TypeError):
         tour(F10, 5, Nsel=5)
+
+
+def test_count_beyond_32_bits_is_refused_before_building_its_column():
+    # 2^31 equally fit individuals would need a 16 GB column of ones first
+    proc = run_isolated(
+        """
+        import resource
+        from vemdar.core.wheelpick import wheelpick
+        from vemdar.core.combpick import combpick
+        from vemdar.core.tour import tour
+        from vemdar.core.keepbout import keepbout
+        from vemdar.core.duelpick import duelpick
+        resource.setrlimit(resource.RLIMIT_AS, (2 * 2**30, resource.getrlimit(resource.RLIMIT_AS)[1]))
+        for op in (wheelpick, combpick, tour, keepbout, duelpick):
+            try:
+                op(2**31, 1)
+            except Exception as e:
+                print(op.__name__, type(e).__name__)
+        """
+    )
+    assert proc.returncode == 0, proc.stderr
+    assert proc.stdout.split() == [
+        "wheelpick", "OverflowError", "combpick", "OverflowError", "tour", "OverflowError",
+        "keepbout", "OverflowError", "duelpick", "OverflowError",
+    ]

@@ -29,10 +29,14 @@ Individuals individuals(py::handle FitnV_N, const Err& fail, Rows rows, const Fi
     return {a, py::int_(a.shape(0))};
 }
 
+namespace {
+py::object onesColumn(py::handle n) { return numpy().attr("ones")(py::make_tuple(n, 1), dtypeOf<double>()); }
+}  // namespace
+
 py::object fitnessColumn(py::handle FitnV_N, const Err& fail, Rows rows) {
     Individuals ind = individuals(FitnV_N, fail, rows);
     if (!ind.array.is_none()) return ind.array;
-    return numpy().attr("ones")(py::make_tuple(ind.n, 1), dtypeOf<double>());
+    return onesColumn(ind.n);
 }
 
 py::int_ checkNsel(py::handle Nsel, const Err& fail) {
@@ -44,10 +48,14 @@ py::array indexVector(py::handle n) { return numpy().attr("empty")(n, dtypeOf<in
 
 Frame frame(py::handle FitnV_N, py::handle Nsel, py::handle Parallel, const Err& fail) {
     const bool parallel = parallelArg(Parallel, fail, kParallel);
-    py::object fitnV = fitnessColumn(FitnV_N, fail, Rows::atLeastOne);
-    py::int_ nind(shapeAt(fitnV, 0));
+    Individuals ind = individuals(FitnV_N, fail, Rows::atLeastOne);
     py::int_ nsel = checkNsel(Nsel, fail);
-    return {parallel, fitnV, nind, nsel};
+    // The routines count in 32 bits: a larger count is refused before a
+    // column of that many ones (16 GB from 2^31 on) is built for nothing.
+    toInt32(ind.n);
+    toInt32(nsel);
+    py::object fitnV = ind.array.is_none() ? onesColumn(ind.n) : ind.array;
+    return {parallel, fitnV, ind.n, nsel};
 }
 
 py::object cumulativePick(py::handle FitnV_N, py::handle Nsel, py::handle Parallel, const Err& fail,
