@@ -31,7 +31,7 @@ void decodeReals(const int32_t* chrom, size_t nind, size_t lind, const Columns& 
     });
 }
 
-const char* const kParallel = "Parallel must be None, True or False. (传入参数Parallel必须是None,True或者False。)";
+const char* const kParallel = kParallelMessage;
 const char* const kEight = "FieldD must have 8 rows. (FieldD必须有8行。)";
 const char* const kLength =
     "Data in FieldD must agree with chromosome length. (区域描述器的第一行的数之和必须等于染色体长度。)";
@@ -41,14 +41,6 @@ const char* const kNegative =
     "The elements of the first row of FieldD must not be negative. (FieldD的第一行的元素不能为负数。)";
 const char* const kPhenCols =
     "FieldD and Phen disagree. (译码矩阵FieldD的列数必须等于种群表现型矩阵Phen的列数。)";
-
-void requireMatrix(const py::array& a, size_t rows, size_t cols) {
-    if (a.ndim() != 2)
-        throw py::value_error("Buffer has wrong number of dimensions (expected 2, got " + std::to_string(a.ndim()) +
-                              ")");
-    if (static_cast<size_t>(a.shape(0)) != rows || static_cast<size_t>(a.shape(1)) != cols)
-        throw py::value_error("Buffer has wrong shape");
-}
 
 int64_t FieldRows::lensSum() const {
     int64_t sum = 0;

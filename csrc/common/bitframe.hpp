@@ -120,9 +120,6 @@ extern const char* const kBits;
 extern const char* const kNegative;
 extern const char* const kPhenCols;
 
-// Raises ValueError unless `a` is two-dimensional of shape (rows, cols).
-void requireMatrix(const py::array& a, size_t rows, size_t cols);
-
 // A matrix as a C-contiguous array of T: the caller's own when it already is
 // one, else ascontiguousarray, then astype.  A routine reads it as rows x
 // cols, so it must come out two-dimensional with exactly that shape.

@@ -11,6 +11,9 @@ namespace vemdar::crand {
 // 2^-31: rand() * kUnit lies in [0, 1).
 constexpr double kUnit = 4.656612873077393e-10;
 
+// One seeding for a whole call.
+inline void seedOnce(int32_t seed) { srand(static_cast<unsigned>(seed)); }
+
 // Seed for unit `i` under per-unit seeding: seed + i, wrapping modulo 2^32.
 inline void seedUnit(int32_t seed, size_t i) {
     srand(static_cast<unsigned>(seed) + static_cast<unsigned>(i));
@@ -30,7 +33,7 @@ inline size_t below(size_t n) { return static_cast<size_t>(rand()) % n; }
 template <class Body>
 void forEachSeeded(size_t n, int32_t seed, bool perUnit, Body&& body) {
     if (!perUnit) {
-        srand(static_cast<unsigned>(seed));
+        seedOnce(seed);
         for (size_t i = 0; i < n; ++i) body(i);
         return;
     }

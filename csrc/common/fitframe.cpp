@@ -6,7 +6,7 @@ namespace msg {
 const char* const kMaxormins = "maxormins and ObjV disagree. (输入参数maxormins和ObjV不匹配，详见help()帮助文档。)";
 const char* const kCVndim = "CV must be a 2-D Numpy ndarray. (违反约束程度矩阵必须是一个2维的Numpy ndarray类型矩阵。)";
 const char* const kCVrows = "CV and ObjV disagree. (违反约束程度矩阵的行数必须和目标函数值矩阵的行数相同。)";
-const char* const kParallel = "Parallel must be None, True or False. (传入参数Parallel必须是None,True或者False。)";
+const char* const kParallel = kParallelMessage;
 }  // namespace msg
 
 const SumMessages kSumMessages{
@@ -41,7 +41,6 @@ bool flatColumn(py::handle work) {
     return truth(numpy().attr("all")(compare(work, first, Py_EQ)));
 }
 
-py::object onesColumn(py::handle nind) { return numpy().attr("ones")(py::make_tuple(nind, 1)); }
 
 py::object sumWorking(py::handle ObjV, py::handle CV, py::handle maxormins, const Err& fail, const SumMessages& msg) {
     // A matrix is required: a routine sized by the first two dimensions must

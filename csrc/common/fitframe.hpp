@@ -37,9 +37,6 @@ double scalarArg(py::handle v, double dflt, const Err& fail, const char* msg);
 // comparison, so a NaN anywhere defeats it; no first row raises IndexError).
 bool flatColumn(py::handle work);
 
-// numpy.ones((nind, 1)).
-py::object onesColumn(py::handle nind);
-
 // ------------------------------------------------------ weighted-sum frame
 
 struct SumMessages {

@@ -29,10 +29,6 @@ Individuals individuals(py::handle FitnV_N, const Err& fail, Rows rows, const Fi
     return {a, py::int_(a.shape(0))};
 }
 
-namespace {
-py::object onesColumn(py::handle n) { return numpy().attr("ones")(py::make_tuple(n, 1), dtypeOf<double>()); }
-}  // namespace
-
 py::object fitnessColumn(py::handle FitnV_N, const Err& fail, Rows rows) {
     Individuals ind = individuals(FitnV_N, fail, rows);
     if (!ind.array.is_none()) return ind.array;

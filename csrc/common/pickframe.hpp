@@ -35,8 +35,7 @@ inline void shuffle(int32_t* a, size_t n) {
 
 // The texts every selection operator raises under its own module name, in
 // the order they are checked.
-inline constexpr const char* kParallel =
-    "Parallel must be None, True or False. (传入参数Parallel必须是None,True或者False。)";
+inline constexpr const char* kParallel = kParallelMessage;
 inline constexpr const char* kNsel =
     "Nsel must be an integer and be or bigger than 1. (要选择的个体数Nsel必须是int类型而且要不小于1。)";
 // A column without rows, for the operators that need at least one individual.

@@ -135,4 +135,14 @@ void requireVector(const py::array& a, size_t n) {
                               std::to_string(a.shape(0)) + ")");
 }
 
+void requireMatrix(const py::array& a, size_t rows, size_t cols) {
+    if (a.ndim() != 2)
+        throw py::value_error("Buffer has wrong number of dimensions (expected 2, got " + std::to_string(a.ndim()) +
+                              ")");
+    if (static_cast<size_t>(a.shape(0)) != rows || static_cast<size_t>(a.shape(1)) != cols)
+        throw py::value_error("Buffer has wrong shape");
+}
+
+py::object onesColumn(py::handle n) { return numpy().attr("ones")(py::make_tuple(n, 1), dtypeOf<double>()); }
+
 }  // namespace vemdar

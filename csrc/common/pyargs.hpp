@@ -33,9 +33,13 @@ py::dtype dtypeOf() {
 
 // ---------------------------------------------------------------- arguments
 
+// The usual `Parallel` message (a few modules word it their own way).
+inline constexpr const char* kParallelMessage =
+    "Parallel must be None, True or False. (传入参数Parallel必须是None,True或者False。)";
+
 // `Parallel`: None is false; a Python bool is itself; anything else (1, 0,
 // numpy.bool_) raises `msg`.
-bool parallelArg(py::handle v, const Err& fail, const char* msg);
+bool parallelArg(py::handle v, const Err& fail, const char* msg = kParallelMessage);
 
 // True when `v` is an instance of Python's int (bool included) and > 0.
 bool isPositiveInt(py::handle v);
@@ -153,6 +157,9 @@ ReadBuf<T> readBuffer(py::handle a) {
 // Raises ValueError unless `a` is one-dimensional with `n` elements.
 void requireVector(const py::array& a, size_t n);
 
+// Raises ValueError unless `a` is two-dimensional of shape (rows, cols).
+void requireMatrix(const py::array& a, size_t rows, size_t cols);
+
 template <class T>
 Buf<T> rowCopy(py::handle m, size_t i, size_t n) {
     py::object row = astype<T>(m[py::int_(i)]);
@@ -167,6 +174,9 @@ template <class T>
 py::array empty2(py::handle rows, py::handle cols) {
     return numpy().attr("empty")(py::make_tuple(rows, cols), dtypeOf<T>());
 }
+
+// numpy.ones((n, 1)): a float64 column of n ones.
+py::object onesColumn(py::handle n);
 
 // Writable element pointer of an array this module allocated itself.
 template <class T>

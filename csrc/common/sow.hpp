@@ -50,7 +50,7 @@ struct Messages {
 
 // The three creators' messages (each raised under its own module name).
 inline constexpr Messages kMessages{
-    "Parallel must be None, True or False. (传入参数Parallel必须是None,True或者False。)",
+    kParallelMessage,
     "Nind must be an integer > 0. (种群规模Nind必须为一个大于0的整数。)",
     "FieldDR must be a matrix with 3 rows. (译码矩阵FieldDR必须是3行的Numpy ndarray类型矩阵。)",
 };

@@ -15,7 +15,6 @@ constexpr const char* kFieldDR =
 constexpr const char* kLind =
     "Lind must be or smaller than Ub - Lb + 1 for permutation, see the help. "
     "(编码长度Lind必须不大于Ub - Lb + 1，详见help(permsow)。)";
-constexpr const char* kParallel = "Parallel must be None, True or False. (传入参数Parallel必须是None,True或者False。)";
 
 // Each row draws lind distinct values of lb .. ub from a full rest pool.
 template <class Pool>
@@ -63,7 +62,7 @@ py::object permsow(py::object NindArg, py::object FieldDR, py::object Parallel) 
     const int32_t lb = toInt32(py::int_(itemOf(FieldDR, 0, 0)));
     const int32_t ub = toInt32(py::int_(itemOf(FieldDR, 1, 0)));
     if (static_cast<int64_t>(ub) - lb + 1 < lind) fail(kLind);
-    const bool parallel = parallelArg(Parallel, fail, kParallel);
+    const bool parallel = parallelArg(Parallel, fail);
     const int32_t seed = drawSeed();
     py::array chrom = empty2<int32_t>(py::int_(nind), py::int_(lind));
     _permsow(out<int32_t>(chrom), static_cast<size_t>(nind), static_cast<size_t>(lind), lb, ub, seed, parallel);

@@ -7,13 +7,12 @@ namespace py = pybind11;
 using namespace vemdar;
 
 const Err fail{"popsow"};
-constexpr const char* kParallel = "Parallel must be None, True or False. (传入参数Parallel必须是None,True或者False。)";
 constexpr const char* kNind = "Nind must be an integer > 0. (种群规模Nind必须为一个大于0的整数。)";
 constexpr const char* kEncoding = "Encoding must be BG,RIorP. (种群染色体编码方式必须为BG,RI或P。)";
 constexpr const char* kSelf = "vemdar.core.popsow";
 
 py::object popsow(py::object Encoding, py::object Nind, py::object Field, py::object Parallel) {
-    const py::bool_ parallel(parallelArg(Parallel, fail, kParallel));
+    const py::bool_ parallel(parallelArg(Parallel, fail));
     if (!isPositiveInt(Nind)) fail(kNind);
     if (equalsStr(Encoding, "BG")) {
         const py::int_ lind(numpy().attr("sum")(rowOf(Field, 0)));

@@ -20,7 +20,7 @@ void _copypick_fill(const int32_t* orders, size_t nind, int32_t* result, size_t 
 }
 
 void _copypick(int32_t* result, size_t nsel, int32_t seed) {
-    srand(static_cast<unsigned>(seed));
+    crand::seedOnce(seed);
     pick::shuffle(result, nsel);
 }
 

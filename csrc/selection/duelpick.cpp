@@ -23,7 +23,7 @@ void _duelpick(const double* fitnV, int32_t* result, size_t rows, size_t subpop,
             if (row[k] > row[best]) best = k;
         result[j] = static_cast<int32_t>(j + best * rows);
     }
-    srand(static_cast<unsigned>(seed));
+    crand::seedOnce(seed);
     pick::shuffle(result, rows);
 }
 

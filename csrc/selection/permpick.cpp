@@ -27,7 +27,7 @@ void drawDistinct(Pool& pool, int32_t* result, uint64_t n, size_t nsel) {
 // n is far larger than nsel the pool keeps only the slots it has touched
 // (same draws), so a huge population costs memory per pick.
 void _permpick(uint64_t n, size_t nsel, int32_t* result, int32_t seed) {
-    srand(static_cast<unsigned>(seed));
+    crand::seedOnce(seed);
     if (n <= 4 * static_cast<uint64_t>(nsel) + 65536) {
         pool::DensePool pool(n);
         drawDistinct(pool, result, n, nsel);
