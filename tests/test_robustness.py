@@ -57,6 +57,19 @@ OPERATORS = {
     "blindpick": lambda: [FITNV(), 5, None, None],
     "selecting": lambda: ["tour", FITNV(), 0.5, 3, False],
     "herdpick": lambda: ["keepbout", [FITNV(), FITNV()], 0.5, 2, True],
+    # crossover
+
+    # mutation and repair
+
+    # non-dominated sorting
+
+    # reference points, ideal points, distances
+
+    # environmental selection
+
+    # migration
+
+    # plotting
 }
 
 

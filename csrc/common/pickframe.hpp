@@ -27,8 +27,8 @@ inline size_t firstReaching(const double* cum, size_t n, double x) {
 
 // In-place forward Fisher-Yates shuffle of the generator's current sequence:
 // slot i swaps with i + rand() % (n - i); the last step still takes a draw.
-inline void shuffle(int32_t* a, size_t n) {
-    for (size_t i = 0; i < n; ++i) std::swap(a[i], a[i + crand::below(n - i)]);
+inline void shuffle(crand::Stream& draws, int32_t* a, size_t n) {
+    for (size_t i = 0; i < n; ++i) std::swap(a[i], a[i + draws.below(n - i)]);
 }
 
 // ------------------------------------------------------------- Python part

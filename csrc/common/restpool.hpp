@@ -11,9 +11,10 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <unordered_map>
 #include <vector>
+
+#include "common/crand.hpp"
 
 namespace vemdar::pool {
 
@@ -48,8 +49,8 @@ private:
 
 // One draw from a pool with restNum >= 1 live slots; takes one rand().
 template <class Pool>
-uint64_t randomChoice(Pool& pool, uint64_t restNum) {
-    const uint64_t k = static_cast<uint64_t>(rand()) % restNum;
+uint64_t randomChoice(crand::Stream& draws, Pool& pool, uint64_t restNum) {
+    const uint64_t k = static_cast<uint64_t>(draws.next()) % restNum;
     const int64_t drawn = pool.get(k);
     const int64_t last = pool.get(restNum - 1);
     pool.set(k, last == -1 ? static_cast<int64_t>(restNum - 1) : last);

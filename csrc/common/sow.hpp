@@ -27,10 +27,10 @@ void uniformRows(T* out, size_t nind, size_t lind, double* lbs, double* ubs, IsD
         if (discrete(j)) num::widen(lbs[j], ubs[j]);
         span[j] = std::fabs(ubs[j] - lbs[j]);
     }
-    crand::forEachSeeded(nind, seed, perRow, [&](size_t i) {
+    crand::forEachSeeded(nind, seed, perRow, [&](crand::Stream& draws, size_t i) {
         T* row = out + i * lind;
         for (size_t j = 0; j < lind; ++j) {
-            const double x = crand::uniform(lbs[j], span[j]);
+            const double x = draws.uniform(lbs[j], span[j]);
             if constexpr (std::is_same_v<T, int32_t>) {
                 row[j] = num::roundInt32(x);
             } else {

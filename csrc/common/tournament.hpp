@@ -16,10 +16,10 @@ namespace vemdar::tournament {
 // One tournament of `tour` draws below nind; a challenger wins only when it
 // is strictly fitter, so ties keep the earlier draw and a NaN neither wins
 // nor gets displaced.  A size below 2 is a single draw.
-inline size_t pickOne(const double* fitnV, size_t nind, int32_t tour) {
-    size_t winner = crand::below(nind);
+inline size_t pickOne(crand::Stream& draws, const double* fitnV, size_t nind, int32_t tour) {
+    size_t winner = draws.below(nind);
     for (int32_t t = 1; t < tour; ++t) {
-        const size_t challenger = crand::below(nind);
+        const size_t challenger = draws.below(nind);
         if (fitnV[challenger] > fitnV[winner]) winner = challenger;
     }
     return winner;
@@ -28,8 +28,9 @@ inline size_t pickOne(const double* fitnV, size_t nind, int32_t tour) {
 // Picks 0 .. nsel-1 into result, seeded once or with seed + i per pick.
 inline void picks(const double* fitnV, int32_t* result, size_t nind, size_t nsel, int32_t tour, int32_t seed,
                   bool perPick) {
-    crand::forEachSeeded(nsel, seed, perPick,
-                         [&](size_t i) { result[i] = static_cast<int32_t>(pickOne(fitnV, nind, tour)); });
+    crand::forEachSeeded(nsel, seed, perPick, [&](crand::Stream& draws, size_t i) {
+        result[i] = static_cast<int32_t>(pickOne(draws, fitnV, nind, tour));
+    });
 }
 
 // ------------------------------------------------------------- Python part

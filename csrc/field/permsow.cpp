@@ -20,12 +20,12 @@ constexpr const char* kLind =
 template <class Pool>
 void fillRows(Pool& pool, int32_t* chrom, size_t nind, size_t lind, int64_t lb, uint64_t n, int32_t seed,
               bool perRow) {
-    crand::forEachSeeded(nind, seed, perRow, [&](size_t i) {
+    crand::forEachSeeded(nind, seed, perRow, [&](crand::Stream& draws, size_t i) {
         if (i > 0) pool.refill();
         int32_t* row = chrom + i * lind;
         uint64_t restNum = n;
         for (size_t j = 0; j < lind; ++j) {
-            row[j] = static_cast<int32_t>(lb + static_cast<int64_t>(pool::randomChoice(pool, restNum)));
+            row[j] = static_cast<int32_t>(lb + static_cast<int64_t>(pool::randomChoice(draws, pool, restNum)));
             restNum = pool::update_restNum(pool, n, restNum);
         }
     });

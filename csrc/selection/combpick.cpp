@@ -14,9 +14,9 @@ const Err fail{"combpick"};
 // first running sum that reaches it.  Per-pick seeding does not apply: the
 // single draw serves every pick, so both flags give the same result.
 void _combpick(const double* cum, int32_t* result, size_t nind, size_t nsel, int32_t seed, bool) {
-    crand::seedOnce(seed);
+    crand::Stream draws(static_cast<uint32_t>(seed));
     const double step = cum[nind - 1] / static_cast<double>(nsel);
-    const double offset = rand() * step * crand::kUnit;
+    const double offset = draws.next() * step * crand::kUnit;
     for (size_t i = 0; i < nsel; ++i) {
         const double pointer = static_cast<double>(i) * step + offset;
         result[i] = static_cast<int32_t>(pick::firstReaching(cum, nind, pointer));

@@ -20,8 +20,8 @@ void _copypick_fill(const int32_t* orders, size_t nind, int32_t* result, size_t 
 }
 
 void _copypick(int32_t* result, size_t nsel, int32_t seed) {
-    crand::seedOnce(seed);
-    pick::shuffle(result, nsel);
+    crand::Stream draws(static_cast<uint32_t>(seed));
+    pick::shuffle(draws, result, nsel);
 }
 
 py::object copypick(py::object FitnV_N, py::object Nsel, py::object params2, py::object params3) {

@@ -15,10 +15,10 @@ constexpr const char* kNsel =
     "Nsel must be an integer bigger than 0 and not bigger than N. (Nsel必须是一个大于0且不大于N的正整数。)";
 
 template <class Pool>
-void drawDistinct(Pool& pool, int32_t* result, uint64_t n, size_t nsel) {
+void drawDistinct(crand::Stream& draws, Pool& pool, int32_t* result, uint64_t n, size_t nsel) {
     uint64_t restNum = n;
     for (size_t i = 0; i < nsel; ++i) {
-        result[i] = static_cast<int32_t>(pool::randomChoice(pool, restNum));
+        result[i] = static_cast<int32_t>(pool::randomChoice(draws, pool, restNum));
         restNum = pool::update_restNum(pool, n, restNum);
     }
 }
@@ -27,13 +27,13 @@ void drawDistinct(Pool& pool, int32_t* result, uint64_t n, size_t nsel) {
 // n is far larger than nsel the pool keeps only the slots it has touched
 // (same draws), so a huge population costs memory per pick.
 void _permpick(uint64_t n, size_t nsel, int32_t* result, int32_t seed) {
-    crand::seedOnce(seed);
+    crand::Stream draws(static_cast<uint32_t>(seed));
     if (n <= 4 * static_cast<uint64_t>(nsel) + 65536) {
         pool::DensePool pool(n);
-        drawDistinct(pool, result, n, nsel);
+        drawDistinct(draws, pool, result, n, nsel);
     } else {
         pool::SparsePool pool(nsel);
-        drawDistinct(pool, result, n, nsel);
+        drawDistinct(draws, pool, result, n, nsel);
     }
 }
 

@@ -22,8 +22,8 @@ const pick::FitnTexts kFitn{
 // result[i] = (rg + i) mod n with rg in 1 .. n-1 (0 for n = 1), in 64-bit
 // so that no n that int32 indices can hold overflows.
 void _shiftpick(int32_t* result, size_t n, int32_t seed, bool) {
-    crand::seedOnce(seed);
-    const size_t rg = n == 1 ? 0 : crand::below(n - 1) + 1;
+    crand::Stream draws(static_cast<uint32_t>(seed));
+    const size_t rg = n == 1 ? 0 : draws.below(n - 1) + 1;
     for (size_t i = 0; i < n; ++i) result[i] = static_cast<int32_t>((rg + i) % n);
 }
 

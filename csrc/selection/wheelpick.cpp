@@ -13,8 +13,8 @@ const Err fail{"wheelpick"};
 // Each pick spins the wheel anew: x = (rand() * total) * 2^-31 lands in the
 // sector of the first running sum that reaches it.
 void _wheelpick(const double* cum, int32_t* result, size_t nind, size_t nsel, int32_t seed, bool perPick) {
-    crand::forEachSeeded(nsel, seed, perPick, [&](size_t i) {
-        const double x = rand() * cum[nind - 1] * crand::kUnit;
+    crand::forEachSeeded(nsel, seed, perPick, [&](crand::Stream& draws, size_t i) {
+        const double x = draws.next() * cum[nind - 1] * crand::kUnit;
         result[i] = static_cast<int32_t>(pick::firstReaching(cum, nind, x));
     });
 }

@@ -1,0 +1,119 @@
+"""vemdar side by side with NumPy and peer libraries, in one run (not a test).
+
+    python bench/peers.py                 # every family
+    python bench/peers.py sorting field   # some families
+    python bench/peers.py --quick         # fewer repeats, smallest sizes only
+
+Peers come from the optional `bench` extra (pip install ".[bench]"); a peer
+that is not installed is skipped.  Every family has its rows in
+bench/rows_<family>.py: a function `rows(quick)` yielding `Row`s.  The
+candidates of one row run the same work on the same data; they are timed
+interleaved (one call of each in turn, repeated), and the minimum per call is
+kept.  The table shows each candidate's time and vemdar's time divided by it
+(below 1: vemdar is faster).
+"""
+
+import argparse
+import gc
+import importlib
+import pathlib
+import sys
+import time
+from dataclasses import dataclass, field
+from typing import Callable, Dict
+
+HERE = pathlib.Path(__file__).resolve().parent
+sys.path.insert(0, str(HERE))
+
+
+@dataclass
+class Row:
+    """One line of the table: `candidates` maps a name ("vemdar", "numpy",
+    "pymoo", ...) to a callable of no argument that does the work once.  A
+    factory that raises ImportError marks a peer that is not installed: pass
+    candidates through `peer()` to build them lazily."""
+
+    family: str
+    operator: str
+    size: str
+    candidates: Dict[str, Callable[[], object]] = field(default_factory=dict)
+
+
+def peer(make):
+    """The callable that make() returns, or None when make() needs a library
+    that is not installed."""
+    try:
+        return make()
+    except ImportError:
+        return None
+
+
+def _calls_per_sample(fn, budget=0.02):
+    """How many calls make one sample of about `budget` seconds."""
+    n = 1
+    while True:
+        t0 = time.perf_counter()
+        for _ in range(n):
+            fn()
+        dt = time.perf_counter() - t0
+        if dt >= budget or n >= 1 << 20:
+            return n
+        n = max(n * 2, int(n * budget / max(dt, 1e-9)))
+
+
+def time_row(row, repeats):
+    """Minimum seconds per call of every candidate, sampled interleaved."""
+    fns = {k: v for k, v in row.candidates.items() if v is not None}
+    counts = {k: _calls_per_sample(f) for k, f in fns.items()}
+    best = {k: float("inf") for k in fns}
+    gc.disable()
+    try:
+        for _ in range(repeats):
+            for k, f in fns.items():
+                n = counts[k]
+                t0 = time.perf_counter()
+                for _ in range(n):
+                    f()
+                best[k] = min(best[k], (time.perf_counter() - t0) / n)
+    finally:
+        gc.enable()
+    return best
+
+
+def _fmt(seconds):
+    for unit, scale in (("s", 1.0), ("ms", 1e-3), ("µs", 1e-6)):
+        if seconds >= scale:
+            return f"{seconds / scale:8.3f} {unit}"
+    return f"{seconds / 1e-9:8.1f} ns"
+
+
+def families():
+    return sorted(p.stem[len("rows_"):] for p in HERE.glob("rows_*.py"))
+
+
+def main(argv=None):
+    ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    ap.add_argument("family", nargs="*", help="families to run (default: all): " + ", ".join(families()))
+    ap.add_argument("--quick", action="store_true", help="smallest sizes, fewer repeats")
+    ap.add_argument("--repeats", type=int, default=None)
+    args = ap.parse_args(argv)
+    repeats = args.repeats or (3 if args.quick else 7)
+    for fam in args.family or families():
+        mod = importlib.import_module(f"rows_{fam}")
+        print(f"\n## {fam}\n")
+        print(f"| operator | size | vemdar | other | its time | vemdar / other |")
+        print(f"|---|---|---:|---|---:|---:|")
+        for row in mod.rows(args.quick):
+            best = time_row(row, repeats)
+            own = best.pop("vemdar", None)
+            if own is None:
+                continue
+            if not best:
+                print(f"| {row.operator} | {row.size} | {_fmt(own)} | - | - | - |")
+            for other, t in best.items():
+                print(f"| {row.operator} | {row.size} | {_fmt(own)} | {other} | {_fmt(t)} | {own / t:6.2f} |")
+            sys.stdout.flush()
+
+
+if __name__ == "__main__":
+    main()
