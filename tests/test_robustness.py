@@ -21,6 +21,8 @@ FIELD_D = lambda: np.array(
 )
 CHROM_BG = lambda: np.array([[0, 1, 1], [1, 0, 1]])
 FITNV = lambda: np.array([[1.0], [3.0], [2.0], [0.5]])
+CHROM_F = lambda: np.arange(12.0).reshape(4, 3)
+CHROM_I = lambda: np.arange(12).reshape(4, 3)
 
 OPERATORS = {
     # field descriptors and population creation
@@ -58,6 +60,14 @@ OPERATORS = {
     "selecting": lambda: ["tour", FITNV(), 0.5, 3, False],
     "herdpick": lambda: ["keepbout", [FITNV(), FITNV()], 0.5, 2, True],
     # crossover
+    "duoweave": lambda: [CHROM_F(), 0.7, False, np.array([1, 1, 2]), True],
+    "monoweave": lambda: [CHROM_I(), 0.5, True, None, False],
+    "deckweave": lambda: [CHROM_F(), 1.0, 3, np.array([2, 1, 2]), False],
+    "flatweave": lambda: [[CHROM_F(), CHROM_I()], 0.5, False, None, True],
+    "pickblend": lambda: [CHROM_I(), 0.5, False, np.array([0, 1, 1]), None],
+    "runweave": lambda: [CHROM_F(), 0.7, 2, None, True],
+    "deckrunweave": lambda: [CHROM_I(), 0.3, False, np.array([1, 2, 1]), False],
+    "coinweave": lambda: [CHROM_F(), 0.9, True, None, True],
 
     # mutation and repair
 

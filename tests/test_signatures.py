@@ -45,6 +45,14 @@ SIGNATURES = {
     "selecting": "(SEL_F, FitnV_N, NSel=None, params2=None, Parallel=False)",
     "herdpick": "(SEL_F, FitnVs, NSel=None, MSel=None, Separate=True)",
     # crossover
+    "duoweave": "(OldChrom, XOVR=0.7, Half_N=False, GeneID=None, Parallel=False)",
+    "monoweave": "(OldChrom, XOVR=0.7, Half_N=False, GeneID=None, Parallel=False)",
+    "deckweave": "(OldChrom, XOVR=0.7, Half_N=False, GeneID=None, Parallel=False)",
+    "flatweave": "(OldChrom, XOVR=0.5, Half_N=False, GeneID=None, Parallel=False)",
+    "pickblend": "(OldChrom, RecOpt=0.5, Half_N=False, GeneID=None, Parallel=False)",
+    "runweave": "(OldChrom, XOVR=0.7, Half_N=False, GeneID=None, Parallel=False)",
+    "deckrunweave": "(OldChrom, XOVR=0.7, Half_N=False, GeneID=None, Parallel=False)",
+    "coinweave": "(OldChrom, XOVR=0.7, Half_N=False, GeneID=None, Parallel=False)",
 
     # mutation and repair
 
