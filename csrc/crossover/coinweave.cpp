@@ -15,7 +15,9 @@ using namespace vemdar::weave;
 // Messages: the frame's (crossover/weaveframe.hpp), in its check order.
 
 // A child takes the forced position j = rand() % lind from the other parent,
-// then every other unit with probability pc, independently.
+// then every other unit with probability pc, independently.  The frame never
+// hands over a matrix without genes and two or more rows; with no gene there
+// is nothing to write and nothing is drawn.
 struct Binomial {
     // By gene: unit draws for the positions after j, then before j.
     template <class K>
@@ -80,12 +82,14 @@ struct Binomial {
     static void global(const T* src, T* dst, const Job& job, const Units& units) {
         std::vector<char> done;
         forOffspring(dst, job, [&](crand::Stream& draws, T* row) {
+            if (job.lind == 0) return;
             cross(draws, units, drawParents(draws, src, job, row), job.pc, done);
         });
     }
 };
 
-const Operator kOperator{Err{"coinweave"}, 0.7, msg::kXOVR, kParallelMessage, false, true,
+const Operator kOperator{Err{"coinweave"}, 0.7, msg::kXOVR, kParallelMessage,
+                         /*parallelFirst=*/false, /*skipGeneless=*/true,
                          &run<Binomial, double>, &run<Binomial, int32_t>};
 
 py::object coinweave(py::object OldChrom, py::object XOVR, py::object Half_N, py::object GeneID, py::object Parallel) {

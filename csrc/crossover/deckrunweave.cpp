@@ -35,15 +35,16 @@ struct ShuffledExponential {
         const RunRate rate(job.pc);
         std::vector<size_t> order;
         forOffspring(dst, job, [&](crand::Stream& draws, T* row) {
+            if (units.count() == 0) return;
             shuffleUnits(draws, order, units.count());
             const auto kids = drawParents(draws, src, job, row);
-            if (units.count() == 0) return;
             exponentialRun(draws, units, kids, rate, order.data());
         });
     }
 };
 
-const Operator kOperator{Err{"deckrunweave"}, 0.7, msg::kXOVR, kParallelMessage, true, true,
+const Operator kOperator{Err{"deckrunweave"}, 0.7, msg::kXOVR, kParallelMessage,
+                         /*parallelFirst=*/true, /*skipGeneless=*/true,
                          &run<ShuffledExponential, double>, &run<ShuffledExponential, int32_t>};
 
 py::object deckrunweave(py::object OldChrom, py::object XOVR, py::object Half_N, py::object GeneID,

@@ -55,7 +55,8 @@ struct Shuffle {
     }
 };
 
-const Operator kOperator{Err{"deckweave"}, 0.7, msg::kXOVR, kParallelMessage, false, false,
+const Operator kOperator{Err{"deckweave"}, 0.7, msg::kXOVR, kParallelMessage,
+                         /*parallelFirst=*/false, /*skipGeneless=*/false,
                          &run<Shuffle, double>, &run<Shuffle, int32_t>};
 
 py::object deckweave(py::object OldChrom, py::object XOVR, py::object Half_N, py::object GeneID, py::object Parallel) {

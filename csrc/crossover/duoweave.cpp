@@ -40,11 +40,14 @@ struct TwoPoint {
     template <class T, class Units>
     static void global(const T* src, T* dst, const Job& job, const Units& units) {
         if (singleUnit(units)) return copyRows(src, dst, job.num, job.lind);
-        forOffspring(dst, job, [&](crand::Stream& draws, T* row) { cross(draws, units, drawParents(draws, src, job, row)); });
+        forOffspring(dst, job, [&](crand::Stream& draws, T* row) {
+            cross(draws, units, drawParents(draws, src, job, row));
+        });
     }
 };
 
-const Operator kOperator{Err{"duoweave"}, 0.7, msg::kXOVR, msg::kParallelSpaced, false, false,
+const Operator kOperator{Err{"duoweave"}, 0.7, msg::kXOVR, msg::kParallelSpaced,
+                         /*parallelFirst=*/false, /*skipGeneless=*/false,
                          &run<TwoPoint, double>, &run<TwoPoint, int32_t>};
 
 py::object duoweave(py::object OldChrom, py::object XOVR, py::object Half_N, py::object GeneID, py::object Parallel) {

@@ -13,7 +13,8 @@ using namespace vemdar::weave;
 // Messages: the frame's (crossover/weaveframe.hpp), in its check order.
 // Routines: crossover/weaveflat.hpp (shared with the discrete crossover).
 
-const Operator kOperator{Err{"flatweave"}, 0.5, msg::kXOVR, kParallelMessage, false, false,
+const Operator kOperator{Err{"flatweave"}, 0.5, msg::kXOVR, kParallelMessage,
+                         /*parallelFirst=*/false, /*skipGeneless=*/false,
                          &run<Uniform, double>, &run<Uniform, int32_t>};
 
 py::object flatweave(py::object OldChrom, py::object XOVR, py::object Half_N, py::object GeneID, py::object Parallel) {

@@ -38,11 +38,14 @@ struct SinglePoint {
     template <class T, class Units>
     static void global(const T* src, T* dst, const Job& job, const Units& units) {
         if (singleUnit(units)) return copyRows(src, dst, job.num, job.lind);
-        forOffspring(dst, job, [&](crand::Stream& draws, T* row) { cross(draws, units, drawParents(draws, src, job, row)); });
+        forOffspring(dst, job, [&](crand::Stream& draws, T* row) {
+            cross(draws, units, drawParents(draws, src, job, row));
+        });
     }
 };
 
-const Operator kOperator{Err{"monoweave"}, 0.7, msg::kXOVR, kParallelMessage, false, false,
+const Operator kOperator{Err{"monoweave"}, 0.7, msg::kXOVR, kParallelMessage,
+                         /*parallelFirst=*/false, /*skipGeneless=*/false,
                          &run<SinglePoint, double>, &run<SinglePoint, int32_t>};
 
 py::object monoweave(py::object OldChrom, py::object XOVR, py::object Half_N, py::object GeneID, py::object Parallel) {

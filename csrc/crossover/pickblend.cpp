@@ -73,10 +73,12 @@ struct Discrete {
     }
 };
 
-const Operator kOperator{Err{"pickblend"}, 0.5, msg::kRecOpt, msg::kParallelSpaced, false, false,
+const Operator kOperator{Err{"pickblend"}, 0.5, msg::kRecOpt, msg::kParallelSpaced,
+                         /*parallelFirst=*/false, /*skipGeneless=*/false,
                          &run<Discrete, double>, &run<Discrete, int32_t>};
 
-py::object pickblend(py::object OldChrom, py::object RecOpt, py::object Half_N, py::object GeneID, py::object Parallel) {
+py::object pickblend(py::object OldChrom, py::object RecOpt, py::object Half_N, py::object GeneID,
+                     py::object Parallel) {
     return cross(kOperator, OldChrom, RecOpt, Half_N, GeneID, Parallel);
 }
 

@@ -31,14 +31,14 @@ struct Exponential {
     static void global(const T* src, T* dst, const Job& job, const Units& units) {
         const RunRate rate(job.pc);
         forOffspring(dst, job, [&](crand::Stream& draws, T* row) {
-            const auto kids = drawParents(draws, src, job, row);
             if (units.count() == 0) return;
-            exponentialRun(draws, units, kids, rate, nullptr);
+            exponentialRun(draws, units, drawParents(draws, src, job, row), rate, nullptr);
         });
     }
 };
 
-const Operator kOperator{Err{"runweave"}, 0.7, msg::kXOVR, msg::kParallelSpaced, false, true,
+const Operator kOperator{Err{"runweave"}, 0.7, msg::kXOVR, msg::kParallelSpaced,
+                         /*parallelFirst=*/false, /*skipGeneless=*/true,
                          &run<Exponential, double>, &run<Exponential, int32_t>};
 
 py::object runweave(py::object OldChrom, py::object XOVR, py::object Half_N, py::object GeneID, py::object Parallel) {

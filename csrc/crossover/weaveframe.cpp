@@ -103,7 +103,8 @@ py::object crossMatrix(const Operator& op, py::handle OldChrom, const Mode& mode
     if (nind == 1) return OldChrom.attr("copy")();
     py::object chrom = contiguous(OldChrom);
     py::object dtype = chrom.attr("dtype");
-    if (isDtype(dtype, dtypeOf<double>())) return crossMatrix<double>(op, op.real, chrom, nind, lind, mode, GeneID, job);
+    if (isDtype(dtype, dtypeOf<double>()))
+        return crossMatrix<double>(op, op.real, chrom, nind, lind, mode, GeneID, job);
     if (isDtype(dtype, dtypeOf<int64_t>()))
         chrom = astype<int32_t>(chrom);  // unsafe cast: values outside int32 wrap
     else if (!isDtype(dtype, dtypeOf<int32_t>()))
