@@ -7,7 +7,7 @@ import re
 import numpy as np
 import pytest
 
-from conftest import CRand, c_round, next_seed, same, snapshot
+from conftest import CRand, c_round, next_seed, run_isolated, same, snapshot
 from vemdar.core.flipjolt import flipjolt
 from vemdar.core.orderjolt import orderjolt
 from vemdar.core.slidejolt import slidejolt
@@ -729,22 +729,33 @@ def test_flipjolt_interpreter_errors():
 
 # ------------------------------------------------------------------ orderjolt
 
+# Up to 8 steps a row is scanned for the new value; more steps use a table
+# per value of the range, or of the row's values when the range is wide:
+# rows of more than 8 genes with MutN 100 reach the tables.
 FULL = A([rng.permutation(8) for _ in range(9)])  # 0 .. 7, the full range
 FIELD_FULL = A([[0] * 8, [7] * 8, [1] * 8])
+FULL12 = A([rng.permutation(12) for _ in range(9)])
+FIELD_FULL12 = A([[0] * 12, [11] * 12, [1] * 12])
 PARTIAL = A([rng.choice(np.arange(-5, 10), 4, replace=False) for _ in range(12)])  # 4 of -5 .. 9
 FIELD_PARTIAL = A([[-5] * 4, [9] * 4, [1] * 4])
-WIDE = A([rng.choice(10**6, 6, replace=False) - 5 * 10**5 for _ in range(5)])
-FIELD_WIDE = A([[-5 * 10**5] * 6, [5 * 10**5 - 1] * 6, [1] * 6])
+PARTIAL10 = A([rng.choice(np.arange(-5, 25), 10, replace=False) for _ in range(12)])  # 10 of -5 .. 24
+FIELD_PARTIAL10 = A([[-5] * 10, [24] * 10, [1] * 10])
+WIDE = A([rng.choice(10**6, 10, replace=False) - 5 * 10**5 for _ in range(5)])
+FIELD_WIDE = A([[-5 * 10**5] * 10, [5 * 10**5 - 1] * 10, [1] * 10])
 EXTREMES = A([[I32.min, I32.max, 0, -1], [5, I32.max - 1, I32.min + 2, 7]])
 FIELD_EXTREMES = A([[I32.min] * 4, [I32.max] * 4, [1] * 4], dtype=np.int64)
+EXTREMES10 = np.hstack([EXTREMES, A([[1, 2, 3, 4, 8, 9], [-7, -6, 100, 101, 102, -2**30]])])
 
 ORDER_CASES = [
     pytest.param(FULL, FIELD_FULL, 0, 7, id="full range"),
+    pytest.param(FULL12, FIELD_FULL12, 0, 11, id="full range of 12"),
     pytest.param(PARTIAL, FIELD_PARTIAL, -5, 9, id="part of the range"),
+    pytest.param(PARTIAL10, FIELD_PARTIAL10, -5, 24, id="10 of the range"),
     pytest.param(PARTIAL + 10.5, FIELD_PARTIAL + 10.9, 5, 19, id="float values and bounds"),
     pytest.param(np.asfortranarray(PARTIAL.astype(np.int64)), FIELD_PARTIAL, -5, 9, id="Fortran int64"),
     pytest.param(WIDE, FIELD_WIDE, -5 * 10**5, 5 * 10**5 - 1, id="wide range"),
     pytest.param(EXTREMES, FIELD_EXTREMES, I32.min, I32.max, id="int32 extremes"),
+    pytest.param(EXTREMES10, FIELD_EXTREMES[:, [0] * 10], I32.min, I32.max, id="int32 extremes, 10 genes"),
     pytest.param(A([[4], [4]]), A([[4], [4], [1]]), 4, 4, id="one-value range"),
     pytest.param(A([[3], [5]]), A([[3], [5], [1]]), 3, 5, id="one gene"),
     pytest.param(np.zeros((0, 3)), FIELD_PARTIAL, -5, 9, id="no rows"),
@@ -752,7 +763,8 @@ ORDER_CASES = [
 
 
 @pytest.mark.parametrize("parallel", [False, True])
-@pytest.mark.parametrize("pm, mutn", [(None, 1), (1, 1), (0.5, 3), (1, 100), (True, True), (0, 2), (NAN, 1)])
+@pytest.mark.parametrize("pm, mutn", [(None, 1), (1, 1), (0.5, 3), (1, 8), (1, 9), (0.7, 100), (True, True), (0, 2),
+                                      (NAN, 1)])
 @pytest.mark.parametrize("x, field, lb, ub", ORDER_CASES)
 def test_orderjolt_replays(x, field, lb, ub, pm, mutn, parallel):
     before = snapshot([x, field])
@@ -845,6 +857,45 @@ def test_orderjolt_interpreter_errors(args, error):
     with pytest.raises(error):
         orderjolt(*args)
     assert next_seed() == state
+
+
+@pytest.mark.parametrize("headroom_mib", [4, 20], ids=["check table", "position table"])
+def test_orderjolt_tables_that_do_not_fit_raise_memory_error_before_the_draw(headroom_mib):
+    """A range of 8 million values: the permutation check needs 8 MiB, the
+    position table of more than 8 steps 32 MiB; under an address-space limit
+    either fails with MemoryError and NumPy's generator untouched."""
+    proc = run_isolated(
+        f"""
+        import resource
+        import numpy as np
+        from vemdar.core.orderjolt import orderjolt
+
+        lind = 2_000_000
+        x = np.arange(lind, dtype=np.int32).reshape(1, lind)
+        field = np.array([[0], [4 * lind], [1]])
+        np.random.seed(3)
+        before = np.random.get_state()[1].copy()
+        size = next(int(l.split()[1]) * 1024 for l in open("/proc/self/status") if l.startswith("VmSize"))
+        limit = size + {headroom_mib} * 2**20
+        resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
+        try:
+            orderjolt("P", x, field, 1.0, 9)
+            print("no error")
+        except MemoryError:
+            print("MemoryError", (np.random.get_state()[1] == before).all())
+        """
+    )
+    assert proc.returncode == 0, proc.stderr
+    assert proc.stdout.split() == ["MemoryError", "True"]
+
+
+@pytest.mark.parametrize("movelen, key", [(False, "MoveLen int"), (-2, "MoveLen int"), ([0], "MoveLen list"),
+                                          ([1, 2], "MoveLen list"), ([2.0], "MoveLen list"), ([], "MoveLen list"),
+                                          ([np.int64(2)], "MoveLen list"), (np.int64(3), "MoveLen"),
+                                          (3.0, "MoveLen"), ("3", "MoveLen"), ((3,), "MoveLen")])
+def test_slidejolt_movelen_forms(movelen, key):
+    with raises_msg("slidejolt", key):
+        slidejolt("BG", BITS, None, 1, movelen)
 
 
 def test_orderjolt_no_columns_with_a_number():

@@ -26,13 +26,23 @@ constexpr const char* kChromosome = "Chromosome error. (染色体不满足排列
 
 // ------------------------------------------------------------------ routine
 
-// Where each value of lb .. ub stands in the row being mutated (-1: absent),
-// indexed by value - lb.  Every entry is -1 between rows: a row sets the
-// entries of its values and clears them when done.
+// How a replacement step finds where its new value w stands in the row
+// (-1: absent).  Each keeps track through set(k, p) / clear(k), keyed by
+// value - lb, of what the steps change; load and unload bracket a mutated
+// row.
+
+// Every value of lb .. ub has an entry; every entry is -1 between rows (a
+// row sets the entries of its values and clears them when done).
 class DenseTable {
 public:
     explicit DenseTable(uint64_t range) : at_(static_cast<size_t>(range), -1) {}
-    int32_t get(uint64_t k) const { return at_[static_cast<size_t>(k)]; }
+    void load(const int32_t* row, size_t lind, int64_t base) {
+        for (size_t j = 0; j < lind; ++j) at_[static_cast<size_t>(row[j] - base)] = static_cast<int32_t>(j);
+    }
+    void unload(const int32_t* row, size_t lind, int64_t base) {
+        for (size_t j = 0; j < lind; ++j) at_[static_cast<size_t>(row[j] - base)] = -1;
+    }
+    int32_t find(uint64_t k, int32_t /*w*/) const { return at_[static_cast<size_t>(k)]; }
     void set(uint64_t k, int32_t p) { at_[static_cast<size_t>(k)] = p; }
     void clear(uint64_t k) { at_[static_cast<size_t>(k)] = -1; }
 
@@ -45,7 +55,11 @@ private:
 class SparseTable {
 public:
     explicit SparseTable(size_t lind) { at_.reserve(lind); }
-    int32_t get(uint64_t k) const {
+    void load(const int32_t* row, size_t lind, int64_t base) {
+        for (size_t j = 0; j < lind; ++j) at_[static_cast<uint64_t>(row[j] - base)] = static_cast<int32_t>(j);
+    }
+    void unload(const int32_t*, size_t, int64_t) { at_.clear(); }
+    int32_t find(uint64_t k, int32_t /*w*/) const {
         auto it = at_.find(k);
         return it == at_.end() ? -1 : it->second;
     }
@@ -56,21 +70,46 @@ private:
     std::unordered_map<uint64_t, int32_t> at_;
 };
 
+// A row of distinct values holds w at most once, so a few steps find it by
+// scanning the row, cheaper than tabling every value of it.
+class RowScan {
+public:
+    void load(const int32_t* row, size_t lind, int64_t) {
+        row_ = row;
+        lind_ = lind;
+    }
+    void unload(const int32_t*, size_t, int64_t) {}
+    int32_t find(uint64_t /*k*/, int32_t w) const {
+        int32_t q = -1;
+        for (size_t j = 0; j < lind_; ++j) q = row_[j] == w ? static_cast<int32_t>(j) : q;  // no early exit: vectorises
+        return q;
+    }
+    void set(uint64_t, int32_t) {}
+    void clear(uint64_t) {}
+
+private:
+    const int32_t* row_ = nullptr;
+    size_t lind_ = 0;
+};
+
+// Up to this many steps a mutated row scans instead of using a table.
+constexpr size_t kScanSteps = 8;
+
 // Every row draws u; a mutated row takes mutN steps, each drawing a position
 // p and an offset o that picks a value w other than row[p] among lb .. ub.
 // An absent w replaces row[p]; a present one swaps places with it.  Values
 // of the row lie in lb .. ub (checked before), so every table index is in
 // range.  With a one-value range there is no other value: the step still
 // draws p and o and changes nothing.
-template <class Table>
+template <class Positions>
 void _orderjolt(int32_t* chrom, size_t nind, size_t lind, int32_t lb, int32_t ub, size_t mutN, double pm,
-                int32_t seed, bool perRow, Table& table) {
+                int32_t seed, bool perRow, Positions& where) {
     const int64_t base = lb;
     const uint64_t others = ub > lb ? static_cast<uint64_t>(static_cast<int64_t>(ub) - base) : 0;
     crand::forEachSeeded(nind, seed, perRow, [&](crand::Stream& draws, size_t i) {
         if (!(pm > draws.unit())) return;
         int32_t* row = chrom + i * lind;
-        for (size_t j = 0; j < lind; ++j) table.set(static_cast<uint64_t>(row[j] - base), static_cast<int32_t>(j));
+        where.load(row, lind, base);
         for (size_t step = 0; step < mutN; ++step) {
             const size_t p = draws.below(lind);
             const uint64_t o = static_cast<uint64_t>(draws.next());
@@ -79,17 +118,17 @@ void _orderjolt(int32_t* chrom, size_t nind, size_t lind, int32_t lb, int32_t ub
             const uint64_t vk = static_cast<uint64_t>(v - base);
             const uint64_t t = (vk + o % others + 1) % (others + 1);
             const int32_t w = static_cast<int32_t>(base + static_cast<int64_t>(t));
-            const int32_t q = table.get(t);
+            const int32_t q = where.find(t, w);
             if (q < 0) {
-                table.clear(vk);
+                where.clear(vk);
             } else {
                 row[q] = v;
-                table.set(vk, q);
+                where.set(vk, q);
             }
             row[p] = w;
-            table.set(t, static_cast<int32_t>(p));
+            where.set(t, static_cast<int32_t>(p));
         }
-        for (size_t j = 0; j < lind; ++j) table.clear(static_cast<uint64_t>(row[j] - base));
+        where.unload(row, lind, base);
     });
 }
 
@@ -127,22 +166,29 @@ py::object orderjolt(py::object Encoding, py::object OldChrom, py::object FieldD
     } else {
         pm = permjolt::probabilityArg(Pm, 0.0, fail, permjolt::msg::kPmType, permjolt::msg::kPmRange);
     }
-    // The position table is allocated before the seed draw: a range too
-    // large for memory raises MemoryError with nothing drawn.
+    // A position table is allocated before the seed draw: a range too large
+    // for memory raises MemoryError with nothing drawn.
     std::optional<DenseTable> dense;
     std::optional<SparseTable> sparse;
-    if (perm::isWide(range, lind))
-        sparse.emplace(lind);
-    else
-        dense.emplace(range);
+    const bool scan = mutN <= kScanSteps;
+    if (!scan) {
+        if (perm::isWide(range, lind))
+            sparse.emplace(lind);
+        else
+            dense.emplace(range);
+    }
     const int32_t seed = drawSeed();
     py::array NewChrom = empty2<int32_t>(py::int_(dims.nind), py::int_(dims.lind));
     int32_t* chrom = out<int32_t>(NewChrom);
     if (nind > 0) std::memcpy(chrom, src.data, nind * lind * sizeof(int32_t));
-    if (sparse)
+    if (scan) {
+        RowScan rows;
+        _orderjolt(chrom, nind, lind, lb, ub, mutN, pm, seed, parallel, rows);
+    } else if (sparse) {
         _orderjolt(chrom, nind, lind, lb, ub, mutN, pm, seed, parallel, *sparse);
-    else
+    } else {
         _orderjolt(chrom, nind, lind, lb, ub, mutN, pm, seed, parallel, *dense);
+    }
     return std::move(NewChrom);
 }
 
