@@ -489,7 +489,7 @@ def test_slidejolt_interpreter_errors(args, error):
     assert next_seed() == state
 
 
-def test_slidejolt_three_dimensional_population_is_refused_before_the_bad_parallel_is_not():
+def test_slidejolt_checks_parallel_before_the_shape():
     with raises_msg("slidejolt", "Parallel"):
         slidejolt("P", np.zeros((2, 2, 2)), None, None, None, 0, "yes")
 
@@ -565,9 +565,10 @@ def test_tradejolt_messages_in_order(bad, key):
 )
 def test_tradejolt_interpreter_errors(args, error, drawn):
     np.random.seed(1)
+    untouched = next_seed()
     with pytest.raises(error):
         tradejolt(*args)
-    assert next_seed() == (seed_after_one_draw(1) if drawn else (np.random.seed(1), next_seed())[1])
+    assert next_seed() == (seed_after_one_draw(1) if drawn else untouched)
 
 
 # ------------------------------------------------------------------- turnjolt
