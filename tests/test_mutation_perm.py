@@ -395,7 +395,7 @@ def test_slidejolt_short_rows_return_the_argument(lind):
 
 
 @pytest.mark.parametrize("encoding, field, dtype", [("P", FIELD_P, np.int32), ("BG", None, np.int32),
-                                                    ("RI", FIELD_RI[:, :9], np.float64),
+                                                    ("RI", FIELD_RI, np.float64),
                                                     ("RI", FIELD_DISCRETE, np.int32)])
 def test_slidejolt_empty_population_still_draws_the_seed(encoding, field, dtype):
     cols = 9 if field is None else np.asarray(field).shape[1]
