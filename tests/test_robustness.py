@@ -70,6 +70,11 @@ OPERATORS = {
     "coinweave": lambda: [CHROM_F(), 0.9, True, None, True],
 
     # mutation and repair
+    "slidejolt": lambda: ["RI", np.array([[1.0, 0.5, 3.0], [6.0, -1.0, 1.0]]), FIELD_DR(), 0.5, 2, 0.5, True, None],
+    "tradejolt": lambda: ["P", np.array([[1, 2, 3], [6, 4, 5]]), FIELD_P(), 0.5, False, None, None, None],
+    "turnjolt": lambda: ["RI", np.array([[1.0, 0.5, 3.0], [6.0, -1.0, 1.0]]), FIELD_DR(), 0.5, True, None, None, None],
+    "flipjolt": lambda: ["BG", CHROM_BG(), None, np.array([0.5, 0.1, 1.0]), True, None, None, None],
+    "orderjolt": lambda: ["P", np.array([[1, 2, 3], [6, 4, 5]]), FIELD_P(), 0.5, 2, True, None, None],
 
     # non-dominated sorting
 

@@ -55,6 +55,11 @@ SIGNATURES = {
     "coinweave": "(OldChrom, XOVR=0.7, Half_N=False, GeneID=None, Parallel=False)",
 
     # mutation and repair
+    "slidejolt": "(Encoding, OldChrom, FieldDR, Pm=None, MoveLen=None, Pr=0, Parallel=False, params7=None)",
+    "tradejolt": "(Encoding, OldChrom, FieldDR, Pm=None, Parallel=False, params5=None, params6=None, params7=None)",
+    "turnjolt": "(Encoding, OldChrom, FieldDR, Pm=None, Parallel=False, params5=None, params6=None, params7=None)",
+    "flipjolt": "(Encoding, OldChrom, params2=None, Pm=None, Parallel=False, params5=None, params6=None, params7=None)",
+    "orderjolt": "(Encoding, OldChrom, FieldDR, Pm=None, MutN=1, Parallel=False, params6=None, params7=None)",
 
     # non-dominated sorting
 
