@@ -231,7 +231,7 @@ py::object nichepick(py::object ObjV, py::object levels, py::object criLevel, py
     py::array objv = workingObjV(ObjV, maxormins, fail);
     py::int_ nind(objv.shape(0));
     // Nothing to select: every row, as an index vector.
-    if (truth(compare(nind, needNum, Py_LE))) return numpy().attr("arange")(nind, dtypeOf<int32_t>());
+    if (truth(compare(nind, needNum, Py_LE))) return numpy().attr("arange")(nind, py::arg("dtype") = dtypeOf<int32_t>());
     const int32_t cri = int32Arg(criLevel);
     const int32_t need = int32Arg(needNum);
     if (!refPoint.is_none()) requireArray(refPoint);
