@@ -615,3 +615,307 @@ def test_a_point_on_its_reference_line_has_distance_zero():
     with np.errstate(invalid="ignore"):
         assert same(ref_nichepick(objv, levels, 2, 3, ref, clamp=False), A([True, True, True, False]))
     assert same(nichepick(objv, levels, 2, 3, ref), A([True, True, False, True]))
+
+
+# ---------------------------------------------------------- guided selection
+
+
+def guide_case(seed, n, m, grid):
+    rng = np.random.default_rng(seed)
+    objv = rng.integers(0, 4, size=(n, m)).astype(float) if grid else rng.normal(size=(n, m))
+    ref = np.vstack([simplex(m, {1: 1, 2: 6, 3: 4, 5: 2}[m]), rng.random((3, m))])
+    CV = rng.normal(size=(n, 2))
+    CV[rng.random(n) < 0.6] *= -1e-3
+    return objv, ref, CV
+
+
+GUIDE_RANDOM = [
+    pytest.param(seed, n, m, grid, cv, p, id=f"{'grid' if grid else 'float'}-{n}x{m}-{'CV' if cv else 'free'}-{p}-{seed}")
+    for seed in range(4)
+    for n, m in [(10, 2), (60, 3), (150, 5), (8, 1)]
+    for grid in (False, True)
+    for cv, p in [(False, 0.1), (True, 2.5), (True, 0.0)]
+]
+
+
+@pytest.mark.parametrize("seed, n, m, grid, cv, p_theta", GUIDE_RANDOM)
+def test_guidepick_matches_the_reference(seed, n, m, grid, cv, p_theta):
+    objv, ref, CV = guide_case(seed, n, m, grid)
+    CV = CV if cv else None
+    before = snapshot([objv, ref, CV])
+    with warnings.catch_warnings(record=True) as caught, np.errstate(all="ignore"):
+        warnings.simplefilter("always")
+        flag, gamma = guidepick(objv, ref, p_theta, CV)
+        expected, expected_gamma = ref_guidepick(objv, ref, p_theta, CV)
+        assert same(flag, expected) and same(gamma, expected_gamma)
+        assert len(caught) == int((ref_cos_self(ref) >= 1).any())
+        again = guidepick(objv, ref, p_theta, CV, gamma, None, True)
+        assert same(again[0], expected) and again[1] is gamma
+        assert len(caught) == int((ref_cos_self(ref) >= 1).any())
+    assert all(same(a, b) for a, b in zip([objv, ref, CV], before))
+
+
+SINGLE = A([[1.0, 2.0], [2.0, 1.0], [1.5, 1.5]])
+DIAG = A([[1.0, 1.0]])
+AXES = A([[1.0, 0.0], [0.0, 1.0]])
+ON_DIAGONAL = A([[0.0, 5.0], [5.0, 0.0], [3.0, 3.0], [2.0, 2.0], [1.0, 1.0]])
+
+GUIDE_HAND = {
+    "one vector: least APD": (SINGLE, DIAG, 1.0, None, [0, 0, 1]),
+    "one vector: equal APD, lower row": (SINGLE, DIAG, 1.0, A([[0.0], [0.0], [1.0]]), [1, 0, 0]),
+    "one vector: none feasible, least sum": (SINGLE, DIAG, 1.0, A([[3.0], [2.0], [2.5]]), [0, 1, 0]),
+    "one vector: none feasible, equal sums, lower row": (SINGLE, DIAG, 1.0, A([[2.0], [2.0], [2.5]]), [1, 0, 0]),
+    "sum 2e-12 is infeasible, 1e-12 feasible": (
+        ON_DIAGONAL, DIAG, 1.0, A([[0, 0], [0, 0], [-5, 0], [1e-12, -3], [2e-12, 0]]), [0, 0, 0, 1, 0]),
+    "sum 0 of a negative row is feasible": (
+        ON_DIAGONAL, DIAG, 1.0, A([[0, 0], [0, 0], [-5, 0], [3e-12, -3], [2e-12, 0]]), [0, 0, 1, 0, 0]),
+    "an all-infeasible vector beside feasible ones": (
+        A([[0.0, 4.0], [0.1, 3.0], [4.0, 0.0], [3.0, 0.1]]), AXES, 1.0, A([[3.0], [2.0], [0.0], [0.0]]), [0, 1, 0, 1]),
+    "P_theta 0: the least norm whatever the angle": (A([[0.0, 2.0], [2.0, 0.0], [1.0, 1.2]]), DIAG, 0.0, None, [0, 0, 1]),
+    "a single individual": (A([[3.0, 4.0]]), AXES, 1.0, None, [1]),
+    "the column minima first in vector 0 stays": (A([[0.0, 0.0], [1.0, 2.0], [2.0, 1.0]]), AXES, 1.0, None, [1, 1, 0]),
+    "the column minima later never displaces": (A([[2.0, 1.0], [1.0, 2.0], [0.0, 0.0]]), AXES, 1.0, None, [1, 1, 0]),
+    "two of five vectors occupied, two selected": (A([[1.0, 1.0], [2.0, 1.1]]), simplex(2, 4), 1.0, None, [1, 1]),
+}
+
+
+@pytest.mark.parametrize("objv, ref, p_theta, CV, expected", GUIDE_HAND.values(), ids=GUIDE_HAND.keys())
+def test_guidepick_hand_worked(objv, ref, p_theta, CV, expected):
+    with np.errstate(invalid="ignore"):
+        flag, gamma = guidepick(objv, ref, p_theta, CV)
+    assert same(flag, np.array(expected, dtype=bool))
+
+
+def test_one_reference_vector_has_gamma_half_pi():
+    assert same(guidepick(SINGLE, DIAG, 1.0)[1], A([math.pi / 2]))
+
+
+def test_equal_reference_vectors_warn_once():
+    ref = A([[1.0, 0.0], [1.0, 0.0], [0.0, 1.0]])
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        flag, gamma = guidepick(SINGLE, ref, 1.0)
+    assert [(w.category, str(w.message)) for w in caught] == [(RuntimeWarning, WARNING_TEXT)]
+    assert same(gamma, np.full(3, math.pi / 2))
+    given = np.full(3, math.pi / 2)
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")
+        again = guidepick(SINGLE, ref, 1.0, None, given)
+    assert again[1] is given and same(again[0], flag)
+
+
+def test_the_warning_can_stop_the_call():
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")
+        with pytest.raises(RuntimeWarning):
+            guidepick(SINGLE, A([[1.0, 0.0], [2.0, 0.0]]), 1.0)
+
+
+def _parallel_pair():
+    """Two distinct reference vectors, one a multiple of the other, whose
+    computed cosine rounds above 1."""
+    for k in range(2, 400):
+        for t in (3.0, 0.3, 7.0, 0.7):
+            ref = A([[1.0, float(k)], [t, t * k], [float(k), 1.0]])
+            if cos_self(ref, False)[0, 1] > 1:
+                return ref
+    raise AssertionError("no pair rounds above cosine 1")
+
+
+def test_parallel_vectors_whose_cosine_rounds_above_one_count_as_equal():
+    ref = _parallel_pair()
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        flag, gamma = guidepick(SINGLE, ref, 1.0)
+    assert len(caught) == 1
+    assert not np.isnan(gamma).any() and same(gamma, ref_gamma(ref))
+
+
+def _on_direction_case():
+    """A direction (1, k) and a point on it whose cosine distance to it
+    rounds below 0, so that 1 - d lies above 1."""
+    for k in range(2, 400):
+        r = A([1.0, float(k)])
+        for t in (3.0, 0.3, 7.0, 0.7, 1.3):
+            objv = A([[5.0, 0.0], [0.0, 5.0 * k], list(t * r + 0.01 * A([k, -1.0])), list(t * r)])
+            ref = A([[1.0, 0.0], [0.0, 1.0], list(r)])
+            d = 1.0 - ref_cos(objv - objv.min(axis=0), ref)
+            if [first_min(row) for row in d] == [0, 1, 2, 2] and 1.0 - d[3, 2] > 1.0:
+                return objv, ref
+    raise AssertionError("no point rounds above cosine 1")
+
+
+def test_a_point_on_its_reference_direction_has_angle_zero():
+    """1 - d can round above 1 for a point on its direction: its angle is 0
+    (not NaN), so it beats a farther member of the vector."""
+    objv, ref = _on_direction_case()
+    with np.errstate(invalid="ignore"):
+        assert same(ref_guidepick(objv, ref, 1.0, clamp=False)[0], A([True, True, True, False]))
+    assert same(guidepick(objv, ref, 1.0)[0], A([True, True, False, True]))
+
+
+def test_guidepick_computes_on_a_copy_of_cv():
+    CV = A([[-1.0, 2.0], [-3.0, -4.0], [0.5, -0.5]])
+    before = CV.copy()
+    flag, _ = guidepick(SINGLE, DIAG, 1.0, CV)
+    assert same(CV, before)
+    assert same(flag, A([False, True, False]))
+
+
+def test_no_individuals_give_an_empty_mask():
+    flag, gamma = guidepick(np.zeros((0, 2)), AXES, 1.0, np.zeros((0, 3)))
+    assert same(flag, np.zeros(0, dtype=bool)) and same(gamma, np.full(2, math.pi / 2))
+
+
+def test_guidepick_draws_no_random_number():
+    np.random.seed(8)
+    state = np.random.get_state()
+    CRand.seed(99)
+    objv, ref, CV = guide_case(1, 30, 3, False)
+    guidepick(objv, ref, 0.5, CV)
+    got = [CRand.rand() for _ in range(3)]
+    CRand.seed(99)
+    assert got == [CRand.rand() for _ in range(3)]
+    assert same_state(np.random.get_state(), state)
+
+
+GUIDE_FAILURES = {
+    "Parallel 1 before anything": ((None, None, None, None, None, [1], 1), RuntimeError, PARALLEL_MSG),
+    "Parallel str": ((SINGLE, DIAG, 1.0, None, None, None, "True"), RuntimeError, PARALLEL_MSG),
+    "Parallel numpy bool": ((SINGLE, DIAG, 1.0, None, None, None, np.bool_(True)), RuntimeError, PARALLEL_MSG),
+    "ObjV list": (([[1.0, 2.0]], DIAG, 1.0), AttributeError, None),
+    "maxormins list": ((SINGLE, DIAG, 1.0, None, None, [1, 1]), RuntimeError, MAXORMINS_MSG),
+    "maxormins 2-D": ((SINGLE, DIAG, 1.0, None, None, A([[1, 1]])), RuntimeError, MAXORMINS_MSG),
+    "maxormins too short": ((SINGLE, DIAG, 1.0, None, None, A([1])), RuntimeError, MAXORMINS_MSG),
+    "ObjV 1-D": ((A([1.0, 2.0]), DIAG, 1.0), ValueError, "Buffer has wrong number of dimensions"),
+    "ObjV 1-D with maxormins": ((A([1.0, 2.0]), DIAG, 1.0, None, None, A([1, 1])), IndexError, None),
+    "ObjV 3-D": ((np.ones((3, 2, 2)), DIAG, 1.0), ValueError, "Buffer has wrong number of dimensions"),
+    "ObjV 3-D with maxormins": ((np.ones((3, 2, 2)), DIAG, 1.0, None, None, A([1, 1])), ValueError, None),
+    "refPoint None": ((SINGLE, None, 1.0), AttributeError, None),
+    "refPoint Fortran": ((SINGLE, np.asfortranarray(AXES * 2), 1.0), ValueError, "ndarray is not C-contiguous"),
+    "refPoint without rows": ((SINGLE, np.zeros((0, 2)), 1.0), ValueError, "refPoint must hold at least one"),
+    "refPoint columns differ": ((SINGLE, np.eye(3), 1.0), ValueError, None),
+    "P_theta None": ((SINGLE, DIAG, None), TypeError, None),
+    "P_theta text": ((SINGLE, DIAG, "abc"), ValueError, None),
+    "Gamma list": ((SINGLE, DIAG, 1.0, None, [1.0]), TypeError, "Cannot convert list to numpy.ndarray"),
+    "Gamma 2-D": ((SINGLE, DIAG, 1.0, None, A([[1.0]])), ValueError, "Buffer has wrong number of dimensions"),
+    "Gamma float32": ((SINGLE, DIAG, 1.0, None, A([1.0], dtype=np.float32)), ValueError, "Buffer dtype mismatch"),
+    "Gamma too short": ((SINGLE, AXES, 1.0, None, A([1.0])), ValueError, "Gamma must hold one angle"),
+    "Gamma too long": ((SINGLE, DIAG, 1.0, None, A([1.0, 1.0])), ValueError, "Gamma must hold one angle"),
+    "CV too few rows": ((SINGLE, DIAG, 1.0, np.ones((2, 1))), ValueError, "CV must hold one row"),
+    "CV too many rows": ((SINGLE, DIAG, 1.0, np.ones((4, 1))), ValueError, "CV must hold one row"),
+    "CV int": ((SINGLE, DIAG, 1.0, np.ones((3, 1), dtype=int)), ValueError, "Buffer dtype mismatch"),
+    "CV list": ((SINGLE, DIAG, 1.0, [[1.0], [0.0], [0.0]]), TypeError, None),
+    "CV 1-D": ((SINGLE, DIAG, 1.0, A([1.0, 0.0, 0.0])), ValueError, None),
+}
+
+
+@pytest.mark.parametrize("args, error, text", GUIDE_FAILURES.values(), ids=GUIDE_FAILURES.keys())
+def test_guidepick_refusals(args, error, text):
+    before = snapshot(args)
+    with pytest.raises(error) as info:
+        guidepick(*args)
+    if error is RuntimeError:
+        assert str(info.value) == f"error in guidepick: {text}"
+    elif text is not None:
+        assert str(info.value).startswith(text)
+    assert all(same(a, b) for a, b in zip(args, before))
+
+
+GUIDE_OBJV, GUIDE_REF, GUIDE_CV = guide_case(2, 40, 3, False)
+
+
+@pytest.mark.parametrize(
+    "changed, plain",
+    [
+        ((GUIDE_OBJV.astype(np.float32), GUIDE_REF, 0.5), (GUIDE_OBJV.astype(np.float32).astype(float), GUIDE_REF, 0.5)),
+        (((GUIDE_OBJV * 10).astype(np.int64), GUIDE_REF, 0.5), ((GUIDE_OBJV * 10).astype(np.int64).astype(float), GUIDE_REF, 0.5)),
+        ((np.asfortranarray(GUIDE_OBJV), GUIDE_REF, 0.5), (GUIDE_OBJV, GUIDE_REF, 0.5)),
+        ((GUIDE_OBJV, (GUIDE_REF * 4).astype(int), 0.5), (GUIDE_OBJV, (GUIDE_REF * 4).astype(int).astype(float), 0.5)),
+        ((GUIDE_OBJV, np.ascontiguousarray(np.asfortranarray(GUIDE_REF)), 0.5), (GUIDE_OBJV, GUIDE_REF, 0.5)),
+        ((GUIDE_OBJV, GUIDE_REF, "2.5"), (GUIDE_OBJV, GUIDE_REF, 2.5)),
+        ((GUIDE_OBJV, GUIDE_REF, 0.1), (GUIDE_OBJV, GUIDE_REF, 0.10000000149011612)),
+        ((GUIDE_OBJV, GUIDE_REF, 1e300), (GUIDE_OBJV, GUIDE_REF, np.inf)),
+        ((GUIDE_OBJV, GUIDE_REF, 0.5, None, None, A([1, 1, 1])), (GUIDE_OBJV, GUIDE_REF, 0.5)),
+        ((GUIDE_OBJV, GUIDE_REF, 0.5, None, None, A([-1, -1, -1])), (-GUIDE_OBJV, GUIDE_REF, 0.5)),
+        ((GUIDE_OBJV, GUIDE_REF, 0.5, None, None, A([0.9, -1.5, 1.0])), (GUIDE_OBJV * [0, -1, 1], GUIDE_REF, 0.5)),
+        ((GUIDE_OBJV, GUIDE_REF, 0.5, None, None, None, None), (GUIDE_OBJV, GUIDE_REF, 0.5)),
+        ((GUIDE_OBJV, GUIDE_REF, 0.5, None, None, None, True), (GUIDE_OBJV, GUIDE_REF, 0.5)),
+        ((GUIDE_OBJV, GUIDE_REF, 0.5, GUIDE_CV, None), (GUIDE_OBJV, GUIDE_REF, 0.5, GUIDE_CV)),
+    ],
+    ids=["float32 ObjV", "int64 ObjV", "Fortran ObjV", "int refPoint", "C copy of a Fortran refPoint", "P_theta text",
+         "P_theta single precision", "P_theta beyond single precision", "maxormins ones", "maxormins minus ones",
+         "maxormins truncated", "Parallel None", "Parallel True", "Gamma None"],
+)
+def test_guidepick_equivalent_calls(changed, plain):
+    before = snapshot(changed)
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore")
+        got = guidepick(*changed)
+        expected = guidepick(*plain)
+    assert same(got, expected)
+    assert all(same(a, b) for a, b in zip(changed, before))
+
+
+# ---------------------------------------------------- peers, where rules agree
+
+try:
+    from pymoo.algorithms.moo.nsga3 import associate_to_niches, calc_niche_count, niching
+    from pymoo.algorithms.moo.rvea import APDSurvival
+    from pymoo.core.population import Population
+except ImportError:
+    niching = None
+
+needs_pymoo = pytest.mark.skipif(niching is None, reason="pymoo is not installed")
+
+
+class KeepOrder:
+    """A random state under which pymoo's niching breaks every tie by the
+    lowest index, as this library's niche choice does."""
+
+    def permutation(self, n):
+        return np.arange(n)
+
+    def shuffle(self, x):
+        pass
+
+
+@needs_pymoo
+@pytest.mark.parametrize("seed, n, m", [(s, n, m) for s in range(3) for n, m in [(90, 3), (200, 5)]])
+def test_niche_choice_agrees_with_pymoo_niching(seed, n, m):
+    """Same normalised points: pymoo's association and perpendicular
+    distances, then its niching with ties kept in index order."""
+    rng = np.random.default_rng(seed)
+    objv = rng.random((n, m))
+    levels = rng.integers(1, 4, size=n).astype(float)
+    cri = 2
+    need = int((levels < cri).sum() + (levels == cri).sum() // 2)
+    ref = simplex(m, 4 if m == 3 else 2)
+    mask, crit, l, x, _, _ = ref_niche_parts(objv, levels, cri, need, ref)
+    niche, dist, _ = associate_to_niches(x, ref, np.zeros(m), np.ones(m))
+    count = calc_niche_count(len(ref), niche[:l])
+    survivors = niching(np.empty(len(crit)), need - l, count, niche[l:], dist[l:], random_state=KeepOrder())
+    expected = mask.copy()
+    expected[crit[np.array(survivors, dtype=int)]] = True
+    assert same(nichepick(objv, levels, cri, need, ref), expected)
+
+
+@needs_pymoo
+@pytest.mark.parametrize("seed, n, m", [(s, n, m) for s in range(3) for n, m in [(80, 3), (200, 5)]])
+def test_guided_selection_agrees_with_pymoo_apd_survival(seed, n, m):
+    """pymoo's RVEA survival without constraints, at generation 1 of 2 with
+    alpha 2: the penalty M * (1/2)^2, with pymoo's own gamma."""
+    rng = np.random.default_rng(seed)
+    objv = rng.random((n, m))
+    ref = simplex(m, 4 if m == 3 else 2)
+    survival = APDSurvival(ref, alpha=2.0)
+
+    class Problem:
+        n_obj = m
+
+    pop = Population.new("F", objv, "index", np.arange(n))
+    kept = survival._do(Problem(), pop, n, n_gen=1, n_max_gen=2)
+    expected = np.zeros(n, dtype=bool)
+    expected[kept.get("index")] = True
+    flag, _ = guidepick(objv, ref, m * 0.25, None, survival.gamma)
+    assert same(flag, expected)
