@@ -54,8 +54,12 @@ inline void m_mul_row(const double* a, const double* b, double* c, size_t rows, 
 // Position of the first minimum of one row of n elements (0 when n < 2).
 inline size_t argminRow(const double* row, size_t n) {
     size_t best = 0;
+    double least = n > 0 ? row[0] : 0.0;
     for (size_t j = 1; j < n; ++j)
-        if (row[best] > row[j]) best = j;
+        if (row[j] < least) {
+            least = row[j];
+            best = j;
+        }
     return best;
 }
 
