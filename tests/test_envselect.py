@@ -11,7 +11,7 @@ import warnings
 import numpy as np
 import pytest
 
-from conftest import CRand, next_seed, same, snapshot
+from conftest import CRand, same, snapshot
 from test_robustness import BAD_VALUES
 from vemdar.core import guidepick as guide_mod
 from vemdar.core import nichepick as niche_mod
@@ -180,8 +180,7 @@ def ref_guidepick(objv, ref, p_theta, CV=None, gamma=None, clamp=True):
             apd = (ref_acos(1.0 - dist[feasible, r], clamp) * factor[r] + 1.0) * norms[feasible]
             flag[feasible[first_min(apd)]] = True
         else:
-            infeasible = members
-            flag[infeasible[first_min(sums[infeasible])]] = True
+            flag[members[first_min(sums[members])]] = True
     return flag, gamma
 
 
@@ -226,7 +225,7 @@ def test_cosine_functions_match_the_reference(func, arrays, ref):
     with np.errstate(all="ignore"):
         got = func(*arrays, False)
         expected = ref(*arrays)
-    assert same(got, expected if not isinstance(expected, tuple) else tuple(expected))
+    assert same(got, expected)
     assert all(same(x, y) for x, y in zip(arrays, before))
 
 
@@ -919,3 +918,64 @@ def test_guided_selection_agrees_with_pymoo_apd_survival(seed, n, m):
     expected[kept.get("index")] = True
     flag, _ = guidepick(objv, ref, m * 0.25, None, survival.gamma)
     assert same(flag, expected)
+
+
+# -------------------------------------------- the module namespace at call time
+
+
+def test_the_selections_call_their_module_functions_as_they_stand(monkeypatch):
+    calls = []
+
+    def recording(module, name):
+        original = getattr(module, name)
+
+        def wrapper(*args):
+            calls.append((name, args[-1]))
+            return original(*args)
+
+        monkeypatch.setattr(module, name, wrapper)
+
+    recording(niche_mod, "cos_simularity")
+    recording(guide_mod, "cos_spanmeter")
+    recording(guide_mod, "cos_simularity_self_and_modify_the_eye_elements")
+    nichepick(HAND, LEVELS, 2, 3, AXES_AND_DIAGONAL, None, True)
+    guidepick(SINGLE, AXES, 1.0)
+    guidepick(SINGLE, AXES, 1.0, None, A([1.0, 1.0]), None, True)
+    assert calls == [
+        ("cos_simularity", True),
+        ("cos_simularity_self_and_modify_the_eye_elements", False),
+        ("cos_spanmeter", False),
+        ("cos_spanmeter", True),
+    ]
+
+
+@pytest.mark.parametrize(
+    "module, name, result",
+    [
+        (niche_mod, "cos_simularity", np.zeros((2, 2))),
+        (guide_mod, "cos_spanmeter", (np.zeros((3, 2)), np.zeros(2))),
+        (guide_mod, "cos_spanmeter", (np.zeros((3, 1)), np.zeros(3))),
+        (guide_mod, "cos_simularity_self_and_modify_the_eye_elements", np.zeros(4)),
+    ],
+    ids=["cosines too small", "norms too short", "distances too narrow", "self cosines 1-D"],
+)
+def test_results_of_replaced_functions_are_checked_before_reading(monkeypatch, module, name, result):
+    monkeypatch.setattr(module, name, lambda *args: result)
+    with pytest.raises(ValueError):
+        if module is niche_mod:
+            nichepick(HAND, LEVELS, 2, 3, AXES_AND_DIAGONAL)
+        else:
+            guidepick(SINGLE, AXES, 1.0)
+
+
+def test_the_warning_goes_through_the_module_warnings(monkeypatch):
+    seen = []
+
+    class Warnings:
+        @staticmethod
+        def warn(text, category):
+            seen.append((text, category))
+
+    monkeypatch.setattr(guide_mod, "warnings", Warnings)
+    guidepick(SINGLE, A([[1.0, 0.0], [1.0, 0.0]]), 1.0)
+    assert seen == [(WARNING_TEXT, RuntimeWarning)]

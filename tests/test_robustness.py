@@ -21,7 +21,6 @@ FIELD_D = lambda: np.array(
 )
 CHROM_BG = lambda: np.array([[0, 1, 1], [1, 0, 1]])
 FITNV = lambda: np.array([[1.0], [3.0], [2.0], [0.5]])
-OBJ3 = lambda: np.array([[1.0, 4.0, 2.0], [3.0, 1.0, 2.5], [2.0, 2.0, 2.0], [0.5, 3.0, 4.0], [4.0, 0.5, 1.0], [2.5, 2.5, 0.5]])
 
 OPERATORS = {
     # field descriptors and population creation
@@ -67,8 +66,8 @@ OPERATORS = {
     # reference points, ideal points, distances
 
     # environmental selection
-    "nichepick": lambda: [OBJ3(), np.array([1.0, 1.0, 2.0, 2.0, 2.0, 3.0]), 2, 4, np.eye(3) + 0.1, np.array([1, -1, 1]), False],
-    "guidepick": lambda: [OBJ3(), np.eye(3) + 0.1, 0.5, np.array([[-1.0], [0.5], [0.0], [-2.0], [0.0], [1.0]]), None, np.array([1, 1, -1]), True],
+    "nichepick": lambda: [np.array([[1.0, 4, 2], [3, 1, 2.5], [2, 2, 2], [0.5, 3, 4], [4, 0.5, 1], [2.5, 2.5, 0.5]]), np.array([1.0, 1.0, 2.0, 2.0, 2.0, 3.0]), 2, 4, np.eye(3) + 0.1, np.array([1, -1, 1]), False],
+    "guidepick": lambda: [np.arange(18.0).reshape(6, 3) % 7, np.eye(3) + 0.1, 0.5, np.array([[-1.0], [0.5], [0.0], [-2.0], [0.0], [1.0]]), None, np.array([1, 1, -1]), True],
 
     # migration
 
