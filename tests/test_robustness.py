@@ -81,6 +81,8 @@ OPERATORS = {
     # reference points, ideal points, distances
 
     # environmental selection
+    "nichepick": lambda: [np.array([[1.0, 4, 2], [3, 1, 2.5], [2, 2, 2], [0.5, 3, 4], [4, 0.5, 1], [2.5, 2.5, 0.5]]), np.array([1.0, 1.0, 2.0, 2.0, 2.0, 3.0]), 2, 4, np.eye(3) + 0.1, np.array([1, -1, 1]), False],
+    "guidepick": lambda: [np.arange(18.0).reshape(6, 3) % 7, np.eye(3) + 0.1, 0.5, np.array([[-1.0], [0.5], [0.0], [-2.0], [0.0], [1.0]]), None, np.array([1, 1, -1]), True],
 
     # migration
 

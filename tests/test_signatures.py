@@ -66,6 +66,8 @@ SIGNATURES = {
     # reference points, ideal points, distances
 
     # environmental selection
+    "nichepick": "(ObjV, levels, criLevel, needNum, refPoint, maxormins=None, Parallel=False)",
+    "guidepick": "(ObjV, refPoint, P_theta, CV=None, Gamma=None, maxormins=None, Parallel=False)",
 
     # migration
 
