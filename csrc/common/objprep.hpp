@@ -15,6 +15,12 @@
 
 namespace vemdar::obj {
 
+namespace msg {
+// The usual text for a `maxormins` that does not match ObjV's columns.
+inline constexpr const char* kMaxormins =
+    "maxormins and ObjV disagree. (输入参数maxormins和ObjV不匹配，详见help()帮助文档。)";
+}  // namespace msg
+
 // ------------------------------------------------------------ numeric part
 
 // Sign adjustment: dst[i*cols + j] = double(sign[j]) * src[i*cols + j] for

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "common/fitframe.hpp"
 #include "common/objprep.hpp"
 
 namespace vemdar::envsel {
@@ -30,10 +29,10 @@ py::array workingObjV(py::handle ObjV, py::handle maxormins, const Err& fail) {
     if (!py::object(objv.attr("dtype")).equal(dtypeOf<double>())) objv = astype<double>(objv);
     if (maxormins.is_none()) return typedFloat64(objv, 2, true);
     if (!obj::isArray(maxormins) || py::reinterpret_borrow<py::array>(maxormins).ndim() != 1)
-        fail(fit::msg::kMaxormins);
+        fail(obj::msg::kMaxormins);
     // The column count is read only now: a one-dimensional ObjV raises the
     // interpreter's IndexError here.
-    if (!obj::isVector(maxormins, shapeAt(objv, 1))) fail(fit::msg::kMaxormins);
+    if (!obj::isVector(maxormins, shapeAt(objv, 1))) fail(obj::msg::kMaxormins);
     typedFloat64(objv, 2, true);
     return obj::signAdjust(objv, maxormins);
 }
