@@ -764,3 +764,290 @@ def test_interpreter_and_numpy_errors(call, error):
     with pytest.raises(error):
         call()
     assert same(np.random.get_state()[1], state[1])
+
+
+# ------------------------------------------------------- small populations
+
+
+def _one_row_int64():
+    return np.array([[3, 1, 2]], dtype=np.int64)
+
+
+@pytest.mark.parametrize("name", ["trackblend", "spreadblend"])
+@pytest.mark.parametrize("args", [[], [5, -1, "x"], [None, True, None], [0.7, 4, np.ones(9)]], ids=["plain", "bad", "half", "global"])
+def test_one_row_is_copied(name, args):
+    """One row: a copy with the caller's element type, whatever the other
+    arguments say; no seed is drawn."""
+    chrom = _one_row_int64()
+    state = np.random.get_state()
+    got = OPS[name](chrom, *args)
+    assert got is not chrom and same(got, chrom)
+    assert same(np.random.get_state()[1], state[1])
+
+
+@pytest.mark.parametrize(
+    "name, chrom",
+    [
+        ("midblend", _one_row_int64()),
+        ("normblend", _one_row_int64()),
+        ("normblend", np.zeros((0, 3))),
+        ("normblend", np.array([7.0])),
+        ("normblend", np.ones((1, 2, 2))),
+        ("matchweave", np.array([[3, 1, 2]], dtype=np.int32)),
+        ("orderweave", np.array([[3, 1, 2]], dtype=np.int32)),
+        ("matchweave", np.array([[1], [0], [2]], dtype=np.int32)),
+        ("orderweave", np.array([[1], [0], [2]], dtype=np.int32)),
+    ],
+    ids=["midblend", "normblend", "normblend no rows", "normblend 1-D", "normblend 3-D one row", "matchweave",
+         "orderweave", "matchweave one gene", "orderweave one gene"],
+)
+def test_small_population_is_returned_itself(name, chrom):
+    state = np.random.get_state()
+    assert OPS[name](chrom, 5) is chrom
+    assert same(np.random.get_state()[1], state[1])
+
+
+@pytest.mark.parametrize("name", PERM)
+def test_small_permutation_population_comes_back_converted(name):
+    chrom = np.asfortranarray(np.array([[3, 1], [2, 0]], dtype=np.int64))[:1]
+    got = OPS[name](chrom, 5, True)
+    assert same(got, np.array([[3, 1]], dtype=np.int32))
+    with raises_msg(name, "Half_N"):
+        OPS[name](chrom, 5, 0)
+
+
+@pytest.mark.parametrize("name", ["trackblend", "midblend", "spreadblend"])
+@pytest.mark.parametrize("mode", MODES)
+def test_no_rows_give_an_empty_result_after_the_seed(name, mode):
+    state = np.random.get_state()
+    got = OPS[name](np.zeros((0, 4)), 0.7, MODES[mode])
+    after_call = np.random.randint(2**30)
+    np.random.set_state(state)
+    np.random.randint(2, 2147483647)
+    assert same(got, np.zeros((0, 4)))
+    assert np.random.randint(2**30) == after_call
+
+
+# ------------------------------------------------- equivalent argument forms
+
+FORMS = {
+    "spreadblend n": (spreadblend, [None, 20, 20.0, np.float64(20), np.full(5, 20, dtype=np.int64)]),
+    "spreadblend n True": (spreadblend, [True, 1.0]),
+    "normblend A": (normblend, [None, 1.4826, np.full(5, 1.4826)]),
+    "normblend A True": (normblend, [True, 1, np.ones(5, dtype=np.int32)]),
+    "normblend A False": (normblend, [False, 0.0, -0.0]),
+    "trackblend Alpha": (trackblend, [True, 1.0, np.float64(1.0)]),
+    "midblend Alpha": (midblend, [False, 0, 0.0]),
+    "matchweave Method 1": (matchweave, [None, 1, True, 1.0]),
+    "matchweave Method 2": (matchweave, [2, 2.0, np.float64(2)]),
+}
+
+
+@pytest.mark.parametrize("case", FORMS)
+@pytest.mark.parametrize("mode", ["both", "global 3"])
+def test_equivalent_argument_forms(case, mode):
+    op, forms = FORMS[case]
+    src = P() if op is matchweave else R()
+    results = []
+    for form in forms:
+        np.random.seed(21)
+        results.append(op(src, 0.9, MODES[mode], form))
+    assert all(same(r, results[0]) for r in results)
+
+
+def test_omitted_arguments_are_the_defaults():
+    src = R()
+    for op, defaults in [(trackblend, (0.7, False, None, False)), (midblend, (0.7, False, None, False)),
+                         (normblend, (0.7, False, 1.4826, None)), (spreadblend, (0.7, False, 20, False)),
+                         (matchweave, (0.7, False, 1, False)), (orderweave, (0.7, False, False, None))]:
+        chrom = P() if op in (matchweave, orderweave) else src
+        np.random.seed(4)
+        a = op(chrom)
+        np.random.seed(4)
+        b = op(chrom, *[None] * 4)
+        np.random.seed(4)
+        c = op(chrom, *defaults)
+        assert same(a, b) and same(a, c)
+
+
+def test_matchweave_reads_nan_probability_as_default():
+    np.random.seed(2)
+    a = matchweave(P(), NAN, False, 2)
+    np.random.seed(2)
+    assert same(matchweave(P(), None, False, 2), a)
+
+
+@pytest.mark.parametrize("mode", ["both", "first children"])
+def test_number_alpha_is_the_same_line_in_both_operators(mode):
+    src = R()
+    np.random.seed(8)
+    a = trackblend(src, 0.8, MODES[mode], 0.4, True)
+    np.random.seed(8)
+    assert same(midblend(src, 0.8, MODES[mode], 0.4, True), a)
+
+
+@pytest.mark.parametrize("name", REAL)
+@pytest.mark.parametrize("make", [lambda x: x.round().astype(np.int64), lambda x: x.astype(np.float32),
+                                  np.asfortranarray, lambda x: np.repeat(x, 2, axis=1)[:, ::2]],
+                         ids=["int64", "float32", "Fortran", "strided"])
+def test_real_population_of_any_layout_works_as_float64(name, make):
+    given = make(R())
+    before = snapshot([given])
+    np.random.seed(6)
+    want = OPS[name](np.ascontiguousarray(given, dtype=float), 0.9, False)
+    np.random.seed(6)
+    got = OPS[name](given, 0.9, False)
+    assert same(got, want) and same([given], before)
+
+
+@pytest.mark.parametrize("name", PERM)
+def test_permutation_population_of_floats_is_cut_to_int32(name):
+    given = np.array([[0.0, 1.0, 2.0], [2.9, 0.5, 1.0]])
+    np.random.seed(1)
+    got = OPS[name](given, 1.0)
+    np.random.seed(1)
+    assert same(got, OPS[name](np.array([[0, 1, 2], [2, 0, 1]], dtype=np.int32), 1.0))
+
+
+@pytest.mark.parametrize("case", PERM_CASES)
+@pytest.mark.parametrize("mode", MODES)
+def test_wide_values_cross_as_their_ranks(case, mode):
+    """Values spread over the whole int32 range are crossed exactly as the
+    dense permutation they stand for."""
+    op, method = PERM_CASES[case]
+    dense = perm_population("full")
+    values = perm_population("wide")[0][np.argsort(dense[0])]
+    np.random.seed(13)
+    a = _perm_call(op, method, dense, 0.8, MODES[mode], True)
+    np.random.seed(13)
+    b = _perm_call(op, method, values[dense], 0.8, MODES[mode], True)
+    assert same(b, values[a])
+
+
+# ------------------------------------------------------------ worked examples
+
+
+def seed_numpy_for(predicate, tries=20000):
+    """Seeds NumPy's generator so that the operator's seed satisfies
+    predicate(seed), which replays the C draws the operator will make."""
+    for s in range(tries):
+        np.random.seed(s)
+        if predicate(int(np.random.randint(2, 2147483647))):
+            np.random.seed(s)
+            return
+    raise AssertionError("no seed found")
+
+
+def cut_at(lind, lo, hi, discard=0):
+    """The seed draws a crossing u (or discarded draws), then these cuts."""
+
+    def predicate(seed):
+        D.seed(seed)
+        for _ in range(1 + discard):
+            D.next()
+        return cuts(lind) == (lo, hi)
+
+    return predicate
+
+
+EXAMPLES = {
+    "PMX repairs in sequence": (
+        matchweave, [1, 2, 3, 4, 5, 6, 7, 8], [3, 7, 5, 1, 6, 8, 2, 4], 3, 5,
+        [4, 2, 3, 1, 6, 8, 7, 5], [3, 7, 6, 4, 8, 5, 2, 1]),
+    "PMX undoes itself": (
+        matchweave, [0, 1, 2, 3, 4, 5], [5, 4, 3, 2, 1, 0], 2, 3, [0, 1, 2, 3, 4, 5], [5, 4, 3, 2, 1, 0]),
+    "PMX disjoint sets": (matchweave, [0, 1, 2], [3, 4, 5], 0, 1, [3, 4, 2], [0, 1, 5]),
+    "OX reversed parents": (
+        orderweave, [1, 2, 3, 4, 5, 6], [6, 5, 4, 3, 2, 1], 2, 3, [6, 5, 3, 4, 2, 1], [1, 2, 4, 3, 5, 6]),
+    "OX fills from the first position": (orderweave, [0, 1, 2, 3, 4], [4, 3, 2, 1, 0], 1, 2, [4, 1, 2, 3, 0], None),
+    "OX disjoint sets": (orderweave, [0, 1, 2], [3, 4, 5], 0, 1, [0, 1, 3], [3, 4, 0]),
+}
+
+
+@pytest.mark.parametrize("case", EXAMPLES)
+def test_two_point_examples(case):
+    op, p1, p2, lo, hi, child1, child2 = EXAMPLES[case]
+    seed_numpy_for(cut_at(len(p1), lo, hi))
+    got = op(np.array([p1, p2]), 1.0)
+    assert got[0].tolist() == child1
+    if child2 is not None:
+        assert got[1].tolist() == child2
+
+
+def test_uniform_pmx_example():
+    def exchanged_at_0_and_3(seed):
+        D.seed(seed)
+        return [D.unit() < 0.5 for _ in range(5)] == [True, False, False, True, False]
+
+    seed_numpy_for(exchanged_at_0_and_3)
+    got = matchweave(np.array([[0, 1, 2, 3, 4], [4, 3, 2, 1, 0]]), 0.5, False, 2)
+    assert got.tolist() == [[4, 3, 2, 1, 0], [0, 1, 2, 3, 4]]
+
+
+def test_uniform_pmx_global_example():
+    def first_parent_is_row_0(seed):
+        D.seed(seed)
+        return D.below(2) == 0
+
+    seed_numpy_for(first_parent_is_row_0)
+    assert matchweave(np.array([[1, 2, 3], [3, 1, 2]]), 0.7, 1, 2).tolist() == [[2, 1, 3]]
+
+
+# --------------------------------------------------------- a peer's fill rules
+
+
+def _pairs_cut_by(src, pc, method=1):
+    """Per pair, as the operator draws them with Parallel False: whether it
+    crossed and its cut positions (two-point) or its unit draws (uniform)."""
+    seed = next_seed()
+    D.seed(seed)
+    plan = []
+    for _ in range(src.shape[0] // 2):
+        if method == 2:
+            plan.append([D.unit() for _ in range(src.shape[1])])
+        else:
+            plan.append(cuts(src.shape[1]) if pc > D.unit() else None)
+    return plan
+
+
+def test_two_point_pmx_matches_deap(monkeypatch):
+    tools = pytest.importorskip("deap.tools")
+    src = np.array([np.random.default_rng(i).permutation(9) for i in range(40)])
+    plan = _pairs_cut_by(src, 1.0)
+    got = matchweave(src, 1.0)
+    h = len(plan)
+    for j, (lo, hi) in enumerate(plan):
+        points = iter([lo, hi])
+        monkeypatch.setattr(random, "randint", lambda a, b: next(points))
+        want = tools.cxPartialyMatched(src[j].tolist(), src[j + h].tolist())
+        assert (got[j].tolist(), got[j + h].tolist()) == want
+
+
+def test_uniform_pmx_matches_deap(monkeypatch):
+    tools = pytest.importorskip("deap.tools")
+    src = np.array([np.random.default_rng(i).permutation(9) for i in range(40)])
+    plan = _pairs_cut_by(src, 0.4, method=2)
+    got = matchweave(src, 0.4, False, 2)
+    h = len(plan)
+    for j, units in enumerate(plan):
+        monkeypatch.setattr(random, "random", iter(units).__next__)
+        want = tools.cxUniformPartialyMatched(src[j].tolist(), src[j + h].tolist(), 0.4)
+        assert (got[j].tolist(), got[j + h].tolist()) == want
+
+
+def test_order_crossover_matches_deap_when_the_segment_ends_the_row(monkeypatch):
+    """The peer fills after the segment, cyclically; with the segment at the
+    end of the row both fill from the first position."""
+    tools = pytest.importorskip("deap.tools")
+    src = np.array([np.random.default_rng(i).permutation(6) for i in range(200)])
+    plan = _pairs_cut_by(src, 1.0)
+    got = orderweave(src, 1.0)
+    h, compared = len(plan), 0
+    for j, (lo, hi) in enumerate(plan):
+        if hi != src.shape[1] - 1:
+            continue
+        monkeypatch.setattr(random, "sample", lambda population, k: [lo, hi])
+        want = tools.cxOrdered(src[j + h].tolist(), src[j].tolist())
+        assert (got[j].tolist(), got[j + h].tolist()) == want
+        compared += 1
+    assert compared > 10

@@ -45,6 +45,12 @@ SIGNATURES = {
     "selecting": "(SEL_F, FitnV_N, NSel=None, params2=None, Parallel=False)",
     "herdpick": "(SEL_F, FitnVs, NSel=None, MSel=None, Separate=True)",
     # crossover
+    "trackblend": "(OldChrom, RecOpt=0.7, Half_N=False, Alpha=None, Parallel=False)",
+    "midblend": "(OldChrom, RecOpt=0.7, Half_N=False, Alpha=None, Parallel=False)",
+    "normblend": "(OldChrom, XOVR=0.7, Half_N=False, A=1.4826, Parallel=None)",
+    "spreadblend": "(OldChrom, XOVR=0.7, Half_N=False, n=20, Parallel=False)",
+    "matchweave": "(OldChrom, XOVR=0.7, Half_N=False, Method=1, Parallel=False)",
+    "orderweave": "(OldChrom, XOVR=0.7, Half_N=False, Parallel=False, params4=None)",
 
     # mutation and repair
 
