@@ -1,6 +1,7 @@
 #include "crossover/blendperm.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "common/permcheck.hpp"
 
@@ -11,11 +12,31 @@ namespace {
 // ranked instead of tabled.
 constexpr uint64_t kSlotsPerGene = 2;
 constexpr uint64_t kSlotAllowance = 65536;
+// The smallest and largest value as numpy.min and numpy.max give them,
+// found in one pass when the matrix is already a non-empty C-contiguous
+// int32 array.
+std::pair<int32_t, int32_t> bounds(py::handle chrom) {
+    if (py::isinstance<py::array_t<int32_t, py::array::c_style>>(chrom)) {
+        auto a = py::reinterpret_borrow<py::array>(chrom);
+        if (a.size() > 0 && (a.flags() & py::detail::npy_api::NPY_ARRAY_ALIGNED_)) {
+            const int32_t* x = static_cast<const int32_t*>(a.data());
+            const size_t n = static_cast<size_t>(a.size());
+            int32_t lo = x[0], hi = x[0];
+            for (size_t i = 1; i < n; ++i) {
+                lo = std::min(lo, x[i]);
+                hi = std::max(hi, x[i]);
+            }
+            return {lo, hi};
+        }
+    }
+    const int32_t lb = int32Arg(numpy().attr("min")(chrom));
+    const int32_t ub = int32Arg(numpy().attr("max")(chrom));
+    return {lb, ub};
+}
 }  // namespace
 
 PermChrom permChrom(py::handle chrom, const Sizes& s, const Err& fail) {
-    const int32_t lb = int32Arg(numpy().attr("min")(chrom));
-    const int32_t ub = int32Arg(numpy().attr("max")(chrom));
+    const auto [lb, ub] = bounds(chrom);
     PermChrom c;
     c.genes = source<int32_t>(chrom, s);
     c.converted = c.genes.keep;

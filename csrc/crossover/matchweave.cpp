@@ -1,5 +1,7 @@
 // matchweave: partially matched crossover (PMX) of permutation chromosomes,
 // in its two-point and uniform forms.
+#include <algorithm>
+
 #include "common/help.hpp"
 #include "common/module.hpp"
 #include "crossover/blendframe.hpp"
@@ -32,14 +34,13 @@ struct Match {
     int32_t* t1;
     int32_t* t2;
     int32_t lb;
+    size_t range;
 
     void start(const int32_t* p1, const int32_t* p2, size_t lind) {
-        for (size_t k = 0; k < lind; ++k) {
-            c1[k] = p1[k];
-            c2[k] = p2[k];
-            t1[slot(p1[k], lb)] = static_cast<int32_t>(k);
-            t2[slot(p2[k], lb)] = static_cast<int32_t>(k);
-        }
+        blend::copyRow(p1, c1, lind);
+        blend::copyRow(p2, c2, lind);
+        for (size_t k = 0; k < lind; ++k) t1[slot(p1[k], lb)] = static_cast<int32_t>(k);
+        for (size_t k = 0; k < lind; ++k) t2[slot(p2[k], lb)] = static_cast<int32_t>(k);
     }
 
     // The children exchange the values they hold at k now; each child then
@@ -61,17 +62,21 @@ struct Match {
         t2[sb] = q;
     }
 
-    // Clears the table slots of the values the children hold.
+    // Clears the tables: whole when they are hardly longer than a row, else
+    // the slots of the values the children hold.
     void finish(size_t lind) {
-        for (size_t k = 0; k < lind; ++k) {
-            t1[slot(c1[k], lb)] = -1;
-            t2[slot(c2[k], lb)] = -1;
+        if (range <= 4 * lind) {
+            std::fill(t1, t1 + range, -1);
+            std::fill(t2, t2 + range, -1);
+            return;
         }
+        for (size_t k = 0; k < lind; ++k) t1[slot(c1[k], lb)] = -1;
+        for (size_t k = 0; k < lind; ++k) t2[slot(c2[k], lb)] = -1;
     }
 };
 
 Match match(Scratch& s, int32_t lb, int32_t* c1, int32_t* c2) {
-    return {c1, c2 != nullptr ? c2 : s.row2.data(), s.t1.data(), s.t2.data(), lb};
+    return {c1, c2 != nullptr ? c2 : s.row2.data(), s.t1.data(), s.t2.data(), lb, s.t1.size()};
 }
 
 // Two-point rule: exchange at every position of the cut segment lo..hi.

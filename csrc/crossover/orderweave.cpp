@@ -1,4 +1,7 @@
 // orderweave: order crossover (OX) of permutation chromosomes.
+#include <algorithm>
+#include <cstdint>
+
 #include "common/help.hpp"
 #include "common/module.hpp"
 #include "crossover/blendframe.hpp"
@@ -13,12 +16,22 @@ using blend::slot;
 const Err fail{"orderweave"};
 
 // Scratch of one call, allocated before the seed draw and reused by every
-// child: where each value stands in the parent that supplies the fill, and
-// which of that parent's genes the fill skips.
+// child: a mark per value of the range (the values of the kept segment carry
+// the child's stamp, so nothing is cleared between children) and the list
+// of the other parent's genes that the child takes.
 struct Scratch {
-    blend::PositionTable where;
-    std::vector<uint8_t> skip;
-    Scratch(const blend::PermChrom& c, size_t lind) : where(blend::positionTable(c)), skip(lind) {}
+    std::vector<uint32_t> mark;
+    std::vector<int32_t> fill;
+    uint32_t stamp = 0;
+    Scratch(const blend::PermChrom& c, size_t lind) : mark(c.range, 0), fill(lind) {}
+
+    uint32_t nextStamp() {
+        if (stamp == UINT32_MAX) {
+            std::fill(mark.begin(), mark.end(), 0);
+            stamp = 0;
+        }
+        return ++stamp;
+    }
 };
 
 // One child: A's segment lo..hi stays in place; the other positions, from
@@ -27,25 +40,18 @@ struct Scratch {
 // A that B lacks leave room for them) are dropped.
 void orderChild(const int32_t* A, const int32_t* B, int32_t* child, size_t lind, blend::Cuts cut, int32_t lb,
                 Scratch& s) {
-    int32_t* where = s.where.data();
-    uint8_t* skip = s.skip.data();
+    uint32_t* mark = s.mark.data();
+    int32_t* fill = s.fill.data();
+    const uint32_t stamp = s.nextStamp();
+    for (size_t k = cut.lo; k <= cut.hi; ++k) mark[slot(A[k], lb)] = stamp;
+    size_t n = 0;
     for (size_t k = 0; k < lind; ++k) {
-        where[slot(B[k], lb)] = static_cast<int32_t>(k);
-        skip[k] = 0;
+        fill[n] = B[k];
+        n += mark[slot(B[k], lb)] != stamp;
     }
-    for (size_t k = cut.lo; k <= cut.hi; ++k) {
-        const int32_t p = where[slot(A[k], lb)];
-        if (p != -1) skip[p] = 1;
-    }
-    size_t next = 0;
-    auto fill = [&](size_t k) {
-        while (skip[next]) ++next;
-        child[k] = B[next++];
-    };
-    for (size_t k = 0; k < cut.lo; ++k) fill(k);
-    for (size_t k = cut.hi + 1; k < lind; ++k) fill(k);
+    blend::copyRow(fill, child, cut.lo);
+    blend::copyRow(fill + cut.lo, child + cut.hi + 1, lind - cut.hi - 1);
     blend::copyRow(A + cut.lo, child + cut.lo, cut.hi - cut.lo + 1);
-    for (size_t k = 0; k < lind; ++k) where[slot(B[k], lb)] = -1;
 }
 
 // Pairing modes: one pair of cuts for both children (child 1 keeps P1's
