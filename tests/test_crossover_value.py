@@ -1051,3 +1051,29 @@ def test_order_crossover_matches_deap_when_the_segment_ends_the_row(monkeypatch)
         assert (got[j].tolist(), got[j + h].tolist()) == want
         compared += 1
     assert compared > 10
+
+
+def test_order_crossover_matches_pymoo_without_shift():
+    """The peer's order crossover without shift keeps the donor's segment and
+    fills from the first position, as here, for every cut."""
+    ox = pytest.importorskip("pymoo.operators.crossover.ox").ox
+    src = np.array([np.random.default_rng(i).permutation(7) for i in range(60)])
+    plan = _pairs_cut_by(src, 1.0)
+    got = orderweave(src, 1.0)
+    h = len(plan)
+    for j, seq in enumerate(plan):
+        assert got[j].tolist() == ox(src[j + h], src[j], seq=seq).tolist()
+        assert got[j + h].tolist() == ox(src[j], src[j + h], seq=seq).tolist()
+
+
+@pytest.mark.parametrize("name", PERM)
+@pytest.mark.parametrize("rows, values", [(600, 8), (3, 60000)], ids=["many rows", "wide range"])
+def test_permutation_check_over_many_rows_and_wide_ranges(name, rows, values):
+    """Each row is checked on its own, past 255 rows and over a range much
+    wider than a row; a repeat in the last row is still found."""
+    rng = np.random.default_rng(rows)
+    chrom = np.array([rng.choice(values, 8 if rows > 3 else 2, replace=False) for _ in range(rows)])
+    OPS[name](chrom, 0.5)
+    chrom[-1, 1] = chrom[-1, 0]
+    with raises_msg(name, "chrom"):
+        OPS[name](chrom, 0.5)
