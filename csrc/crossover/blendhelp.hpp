@@ -1,6 +1,6 @@
 // Help paragraphs shared by the real-valued and permutation crossovers.
 // Each piece ends with a newline; argument names are padded to one width,
-// continuation lines to 25 blanks.
+// continuation lines to 23 blanks.
 #pragma once
 
 namespace vemdar::blend::help {
@@ -17,8 +17,8 @@ inline constexpr const char* kPairing =
 // ignores.
 #define VEMDAR_BLEND_HALF_N(prob)                                                                     \
     "    Half_N   : bool/int - (可选参数)False表示返回全部子代(缺省或为None时默认为False)；\n"          \
-    "                         True表示只返回每对的第一个子代；正整数表示全局模式下生成的子代个数，\n" \
-    "                         大于Nind时修正为Nind，此时" prob "不起作用。\n"
+    "                       True表示只返回每对的第一个子代；正整数表示全局模式下生成的子代个数，\n" \
+    "                       大于Nind时修正为Nind，此时" prob "不起作用。\n"
 
 inline constexpr const char* kHalfNXOVR = VEMDAR_BLEND_HALF_N("XOVR");
 inline constexpr const char* kHalfNRecOpt = VEMDAR_BLEND_HALF_N("RecOpt");
@@ -35,7 +35,7 @@ inline constexpr const char* kRecOpt =
 
 inline constexpr const char* kParallel =
     R"(    Parallel : bool  - (可选参数)表示是否采用并行计算(逐行播种随机数)，缺省或为None时
-                         默认为False。
+                       默认为False。
 )";
 
 // The 输出参数 section of the real-valued members.

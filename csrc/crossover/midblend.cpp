@@ -116,8 +116,8 @@ midblend : function - 中间重组(Intermediate recombination)
     blend::help::kHalfNRecOpt,
     R"(
     Alpha    : float/array - (可选参数)一个[-0.25, 1.25)之间的数，作为a的所有元素；或与
-                         OldChrom大小相同、元素均在[-0.25, 1.25)之间的Numpy ndarray矩阵，
-                         每行是一个子代的a。缺省或为None时a为[-0.25, 1.25)之间的随机数矩阵。
+                       OldChrom大小相同、元素均在[-0.25, 1.25)之间的Numpy ndarray矩阵，
+                       每行是一个子代的a。缺省或为None时a为[-0.25, 1.25)之间的随机数矩阵。
 
 )",
     blend::help::kParallel,

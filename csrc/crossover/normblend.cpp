@@ -132,7 +132,7 @@ normblend : function - 正态分布交叉(Normal distribution crossover)
     blend::help::kHalfNXOVR,
     R"(
     A        : float/array - (可选参数)正态分布因子的缩放系数，一个不小于0的数或长度等于
-                         染色体长度、元素均不小于0的一维Numpy ndarray，缺省或为None时默认为1.4826。
+                       染色体长度、元素均不小于0的一维Numpy ndarray，缺省或为None时默认为1.4826。
 
 )",
     blend::help::kParallel,

@@ -125,7 +125,7 @@ spreadblend : function - 模拟二进制交叉(Simulated binary crossover, SBX)
     blend::help::kHalfNXOVR,
     R"(
     n        : float/array - (可选参数)分布指数，一个不小于0的数或长度等于染色体长度、
-                         元素均不小于0的一维Numpy ndarray，缺省或为None时默认为20。
+                       元素均不小于0的一维Numpy ndarray，缺省或为None时默认为20。
 
 )",
     blend::help::kParallel,

@@ -111,8 +111,8 @@ trackblend : function - 线性重组(Line recombination)
     blend::help::kHalfNRecOpt,
     R"(
     Alpha    : float/array - (可选参数)线性重组的系数a：一个[-0.25, 1.25]之间的数(所有子代
-                         共用)，或长度等于Nind、元素均在[-0.25, 1.25)之间的一维Numpy ndarray
-                         (第r个元素用于结果第r行的子代)。缺省或为None时a为随机数。
+                       共用)，或长度等于Nind、元素均在[-0.25, 1.25)之间的一维Numpy ndarray
+                       (第r个元素用于结果第r行的子代)。缺省或为None时a为随机数。
 
 )",
     blend::help::kParallel,
