@@ -23,6 +23,8 @@ CHROM_BG = lambda: np.array([[0, 1, 1], [1, 0, 1]])
 REAL_CHROM = lambda: np.array([[0.5, -1.0, 2.0], [1.5, 0.0, -2.0], [3.0, 1.0, 0.0], [-0.5, 2.5, 1.0]])
 PERM_CHROM = lambda: np.array([[0, 1, 2, 3], [3, 2, 1, 0], [1, 3, 0, 2], [2, 0, 3, 1]])
 FITNV = lambda: np.array([[1.0], [3.0], [2.0], [0.5]])
+CHROM_F = lambda: np.arange(12.0).reshape(4, 3)
+CHROM_I = lambda: np.arange(12).reshape(4, 3)
 
 OPERATORS = {
     # field descriptors and population creation
@@ -60,6 +62,14 @@ OPERATORS = {
     "selecting": lambda: ["tour", FITNV(), 0.5, 3, False],
     "herdpick": lambda: ["keepbout", [FITNV(), FITNV()], 0.5, 2, True],
     # crossover
+    "duoweave": lambda: [CHROM_F(), 0.7, False, np.array([1, 1, 2]), True],
+    "monoweave": lambda: [CHROM_I(), 0.5, True, None, False],
+    "deckweave": lambda: [CHROM_F(), 1.0, 3, np.array([2, 1, 2]), False],
+    "flatweave": lambda: [[CHROM_F(), CHROM_I()], 0.5, False, None, True],
+    "pickblend": lambda: [CHROM_I(), 0.5, False, np.array([0, 1, 1]), None],
+    "runweave": lambda: [CHROM_F(), 0.7, 2, None, True],
+    "deckrunweave": lambda: [CHROM_I(), 0.3, False, np.array([1, 2, 1]), False],
+    "coinweave": lambda: [CHROM_F(), 0.9, True, None, True],
     "trackblend": lambda: [REAL_CHROM(), 0.7, False, np.linspace(0.0, 1.0, 4), False],
     "midblend": lambda: [REAL_CHROM(), 0.7, 2, None, True],
     "normblend": lambda: [REAL_CHROM(), 0.7, True, np.array([1.0, 2.0, 0.5]), None],
@@ -68,6 +78,11 @@ OPERATORS = {
     "orderweave": lambda: [PERM_CHROM(), 0.7, 3, True, None],
 
     # mutation and repair
+    "slidejolt": lambda: ["RI", np.array([[1.0, 0.5, 3.0], [6.0, -1.0, 1.0]]), FIELD_DR(), 0.5, 2, 0.5, True, None],
+    "tradejolt": lambda: ["P", np.array([[1, 2, 3], [6, 4, 5]]), FIELD_P(), 0.5, False, None, None, None],
+    "turnjolt": lambda: ["RI", np.array([[1.0, 0.5, 3.0], [6.0, -1.0, 1.0]]), FIELD_DR(), 0.5, True, None, None, None],
+    "flipjolt": lambda: ["BG", CHROM_BG(), None, np.array([0.5, 0.1, 1.0]), True, None, None, None],
+    "orderjolt": lambda: ["P", np.array([[1, 2, 3], [6, 4, 5]]), FIELD_P(), 0.5, 2, True, None, None],
 
     # non-dominated sorting
 

@@ -45,6 +45,14 @@ SIGNATURES = {
     "selecting": "(SEL_F, FitnV_N, NSel=None, params2=None, Parallel=False)",
     "herdpick": "(SEL_F, FitnVs, NSel=None, MSel=None, Separate=True)",
     # crossover
+    "duoweave": "(OldChrom, XOVR=0.7, Half_N=False, GeneID=None, Parallel=False)",
+    "monoweave": "(OldChrom, XOVR=0.7, Half_N=False, GeneID=None, Parallel=False)",
+    "deckweave": "(OldChrom, XOVR=0.7, Half_N=False, GeneID=None, Parallel=False)",
+    "flatweave": "(OldChrom, XOVR=0.5, Half_N=False, GeneID=None, Parallel=False)",
+    "pickblend": "(OldChrom, RecOpt=0.5, Half_N=False, GeneID=None, Parallel=False)",
+    "runweave": "(OldChrom, XOVR=0.7, Half_N=False, GeneID=None, Parallel=False)",
+    "deckrunweave": "(OldChrom, XOVR=0.7, Half_N=False, GeneID=None, Parallel=False)",
+    "coinweave": "(OldChrom, XOVR=0.7, Half_N=False, GeneID=None, Parallel=False)",
     "trackblend": "(OldChrom, RecOpt=0.7, Half_N=False, Alpha=None, Parallel=False)",
     "midblend": "(OldChrom, RecOpt=0.7, Half_N=False, Alpha=None, Parallel=False)",
     "normblend": "(OldChrom, XOVR=0.7, Half_N=False, A=1.4826, Parallel=None)",
@@ -53,6 +61,11 @@ SIGNATURES = {
     "orderweave": "(OldChrom, XOVR=0.7, Half_N=False, Parallel=False, params4=None)",
 
     # mutation and repair
+    "slidejolt": "(Encoding, OldChrom, FieldDR, Pm=None, MoveLen=None, Pr=0, Parallel=False, params7=None)",
+    "tradejolt": "(Encoding, OldChrom, FieldDR, Pm=None, Parallel=False, params5=None, params6=None, params7=None)",
+    "turnjolt": "(Encoding, OldChrom, FieldDR, Pm=None, Parallel=False, params5=None, params6=None, params7=None)",
+    "flipjolt": "(Encoding, OldChrom, params2=None, Pm=None, Parallel=False, params5=None, params6=None, params7=None)",
+    "orderjolt": "(Encoding, OldChrom, FieldDR, Pm=None, MutN=1, Parallel=False, params6=None, params7=None)",
 
     # non-dominated sorting
 
