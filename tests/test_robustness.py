@@ -20,6 +20,8 @@ FIELD_D = lambda: np.array(
     [[1, 1, 1], [0, -2, 1], [5, 3, 2], [0, 1, 0], [0, 0, 0], [1, 0, 1], [1, 1, 0], [0, 1, 1]], dtype=float
 )
 CHROM_BG = lambda: np.array([[0, 1, 1], [1, 0, 1]])
+REAL_CHROM = lambda: np.array([[0.5, -1.0, 2.0], [1.5, 0.0, -2.0], [3.0, 1.0, 0.0], [-0.5, 2.5, 1.0]])
+PERM_CHROM = lambda: np.array([[0, 1, 2, 3], [3, 2, 1, 0], [1, 3, 0, 2], [2, 0, 3, 1]])
 FITNV = lambda: np.array([[1.0], [3.0], [2.0], [0.5]])
 CHROM_F = lambda: np.arange(12.0).reshape(4, 3)
 CHROM_I = lambda: np.arange(12).reshape(4, 3)
@@ -68,6 +70,12 @@ OPERATORS = {
     "runweave": lambda: [CHROM_F(), 0.7, 2, None, True],
     "deckrunweave": lambda: [CHROM_I(), 0.3, False, np.array([1, 2, 1]), False],
     "coinweave": lambda: [CHROM_F(), 0.9, True, None, True],
+    "trackblend": lambda: [REAL_CHROM(), 0.7, False, np.linspace(0.0, 1.0, 4), False],
+    "midblend": lambda: [REAL_CHROM(), 0.7, 2, None, True],
+    "normblend": lambda: [REAL_CHROM(), 0.7, True, np.array([1.0, 2.0, 0.5]), None],
+    "spreadblend": lambda: [REAL_CHROM(), 0.7, False, 20, True],
+    "matchweave": lambda: [PERM_CHROM(), 0.7, False, 2, False],
+    "orderweave": lambda: [PERM_CHROM(), 0.7, 3, True, None],
 
     # mutation and repair
     "slidejolt": lambda: ["RI", np.array([[1.0, 0.5, 3.0], [6.0, -1.0, 1.0]]), FIELD_DR(), 0.5, 2, 0.5, True, None],

@@ -53,6 +53,12 @@ SIGNATURES = {
     "runweave": "(OldChrom, XOVR=0.7, Half_N=False, GeneID=None, Parallel=False)",
     "deckrunweave": "(OldChrom, XOVR=0.7, Half_N=False, GeneID=None, Parallel=False)",
     "coinweave": "(OldChrom, XOVR=0.7, Half_N=False, GeneID=None, Parallel=False)",
+    "trackblend": "(OldChrom, RecOpt=0.7, Half_N=False, Alpha=None, Parallel=False)",
+    "midblend": "(OldChrom, RecOpt=0.7, Half_N=False, Alpha=None, Parallel=False)",
+    "normblend": "(OldChrom, XOVR=0.7, Half_N=False, A=1.4826, Parallel=None)",
+    "spreadblend": "(OldChrom, XOVR=0.7, Half_N=False, n=20, Parallel=False)",
+    "matchweave": "(OldChrom, XOVR=0.7, Half_N=False, Method=1, Parallel=False)",
+    "orderweave": "(OldChrom, XOVR=0.7, Half_N=False, Parallel=False, params4=None)",
 
     # mutation and repair
     "slidejolt": "(Encoding, OldChrom, FieldDR, Pm=None, MoveLen=None, Pr=0, Parallel=False, params7=None)",
