@@ -76,6 +76,7 @@ OPERATORS = {
     "spreadblend": lambda: [REAL_CHROM(), 0.7, False, 20, True],
     "matchweave": lambda: [PERM_CHROM(), 0.7, False, 2, False],
     "orderweave": lambda: [PERM_CHROM(), 0.7, 3, True, None],
+    "blendhub": lambda: ["duoweave", CHROM_F(), 0.7, False, np.array([1, 1, 2]), True],
 
     # mutation and repair
     "slidejolt": lambda: ["RI", np.array([[1.0, 0.5, 3.0], [6.0, -1.0, 1.0]]), FIELD_DR(), 0.5, 2, 0.5, True, None],

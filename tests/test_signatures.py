@@ -59,6 +59,7 @@ SIGNATURES = {
     "spreadblend": "(OldChrom, XOVR=0.7, Half_N=False, n=20, Parallel=False)",
     "matchweave": "(OldChrom, XOVR=0.7, Half_N=False, Method=1, Parallel=False)",
     "orderweave": "(OldChrom, XOVR=0.7, Half_N=False, Parallel=False, params4=None)",
+    "blendhub": "(REC_F, Chrom, RecOpt=0.7, params2=None, params3=None, params4=None)",
 
     # mutation and repair
     "slidejolt": "(Encoding, OldChrom, FieldDR, Pm=None, MoveLen=None, Pr=0, Parallel=False, params7=None)",
