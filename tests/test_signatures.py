@@ -47,6 +47,12 @@ SIGNATURES = {
     # crossover
 
     # mutation and repair
+    "belljolt": "(Encoding, OldChrom, FieldDR, Pm=None, Sigma3=False, Middle=False, FixType=1, Parallel=False)",
+    "breedjolt": "(Encoding, OldChrom, FieldDR, Pm=None, MutShrink=0.5, Gradient=20, FixType=1, Parallel=False)",
+    "flatjolt": "(Encoding, OldChrom, FieldDR, Pm=None, Alpha=False, Middle=False, FixType=1, Parallel=False)",
+    "curvejolt": "(Encoding, OldChrom, FieldDR, Pm=None, DisI=20, FixType=1, Parallel=False, params7=None)",
+    "edgemend": "(Encoding, OldChrom, FieldDR, FixType=1, Parallel=False)",
+    "diffjolt": "(Encoding, OldChrom, FieldDR, XrList=None, F=0.5, FixType=1, Mask_N=None, Parallel=False)",
 
     # non-dominated sorting
 
