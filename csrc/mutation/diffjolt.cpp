@@ -1,6 +1,7 @@
 // diffjolt: differential mutation of real-integer populations.
 #include <algorithm>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "common/crand.hpp"
@@ -188,6 +189,7 @@ public:
     // operation rounded on its own and the second difference added last;
     // repaired, then rounded in a discrete column.  A degenerate column
     // gives lb, with no repair.
+    template <bool Two, int32_t Fix>
     double gene(crand::Stream& draws, const double* const* x, size_t j, double f1, double f2) const {
         double v;
         if (real::isDegenerate(range_[j])) {
@@ -196,18 +198,47 @@ public:
             const double d = x[1][j] - x[2][j];
             const double p = d * f1;
             v = p + x[0][j];
-            if (ndonors_ == 5) {
+            if (Two) {
                 const double b = (x[3][j] - x[4][j]) * f2;
                 v = b + v;
             }
-            v = fixValue(range_.data(), lbs_, ubs_, j, fixType_, v, draws);
+            v = fixValue(range_.data(), lbs_, ubs_, j, Fix, v, draws);
         }
         return real::finish(v, varTypes_[j]);
+    }
+
+    // The genes of a produced row, or gene j alone (masked element).
+    void row(crand::Stream& draws, const double* const* x, double f1, double f2, double* out) const {
+        dispatch([&](auto two, auto fix) {
+            for (size_t j = 0; j < lind_; ++j) out[j] = gene<two, fix>(draws, x, j, f1, f2);
+        });
+    }
+    double one(crand::Stream& draws, const double* const* x, size_t j, double f1, double f2) const {
+        double v = 0.0;
+        dispatch([&](auto two, auto fix) { v = gene<two, fix>(draws, x, j, f1, f2); });
+        return v;
     }
 
     size_t lind() const { return lind_; }
 
 private:
+    // Calls body(two, fix) with the number of differences and the FixType
+    // as compile-time constants, so the gene loop carries no branch on them.
+    template <class Body>
+    void dispatch(Body&& body) const {
+        const bool two = ndonors_ == 5;
+        switch (fixType_) {
+            case 1: return two ? body(std::true_type{}, std::integral_constant<int32_t, 1>{})
+                               : body(std::false_type{}, std::integral_constant<int32_t, 1>{});
+            case 2: return two ? body(std::true_type{}, std::integral_constant<int32_t, 2>{})
+                               : body(std::false_type{}, std::integral_constant<int32_t, 2>{});
+            case 3: return two ? body(std::true_type{}, std::integral_constant<int32_t, 3>{})
+                               : body(std::false_type{}, std::integral_constant<int32_t, 3>{});
+            default: return two ? body(std::true_type{}, std::integral_constant<int32_t, 4>{})
+                                : body(std::false_type{}, std::integral_constant<int32_t, 4>{});
+        }
+    }
+
     const double* chrom_;
     size_t nind_, lind_;
     const double* lbs_;
@@ -232,8 +263,7 @@ void mutateRows(Mutation& m, double* newChrom, size_t newNind, int32_t seed, boo
         double f1, f2;
         m.donorRows(draws, i, rows);
         m.factors(draws, f1, f2);
-        double* out = newChrom + i * lind;
-        for (size_t j = 0; j < lind; ++j) out[j] = m.gene(draws, rows, j, f1, f2);
+        m.row(draws, rows, f1, f2, newChrom + i * lind);
     });
 }
 
@@ -250,7 +280,7 @@ void mutateMasked(Mutation& m, double* newChrom, const size_t* positions, size_t
         double f1, f2;
         m.donorRows(draws, w, rows);
         m.factors(draws, f1, f2);
-        newChrom[k] = m.gene(draws, rows, j, f1, f2);
+        newChrom[k] = m.one(draws, rows, j, f1, f2);
     });
 }
 
