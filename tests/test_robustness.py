@@ -84,6 +84,14 @@ OPERATORS = {
     "turnjolt": lambda: ["RI", np.array([[1.0, 0.5, 3.0], [6.0, -1.0, 1.0]]), FIELD_DR(), 0.5, True, None, None, None],
     "flipjolt": lambda: ["BG", CHROM_BG(), None, np.array([0.5, 0.1, 1.0]), True, None, None, None],
     "orderjolt": lambda: ["P", np.array([[1, 2, 3], [6, 4, 5]]), FIELD_P(), 0.5, 2, True, None, None],
+    "belljolt": lambda: ["RI", np.array([[0.5, -1.0, 2.0], [4.0, 2.5, 1.0]]), FIELD_DR(), 0.5, 1.0, False, 2, False],
+    "breedjolt": lambda: ["RI", np.array([[0.5, -1.0, 2.0], [4.0, 2.5, 1.0]]), FIELD_DR(), 0.5, 0.5, 4, 3, True],
+    "flatjolt": lambda: ["RI", np.array([[0.5, -1.0, 2.0], [4.0, 2.5, 1.0]]), FIELD_DR(), np.full(3, 0.5), 1.0, True, 4, False],
+    "curvejolt": lambda: ["RI", np.array([[0.5, -1.0, 2.0], [4.0, 2.5, 1.0]]), FIELD_DR(), 0.5, 20, 1, True, None],
+    "edgemend": lambda: ["RI", np.array([[0.5, -9.0, 2.0], [14.0, 2.5, 1.0]]), FIELD_DR(), 3, False],
+    "diffjolt": lambda: ["RI", np.array([[0.5, -1.0, 2.0], [4.0, 2.5, 1.0], [1.0, 0.0, 1.0], [3.0, 1.0, 1.0]]),
+                         FIELD_DR(), [np.array([0, 1, 2, 3]), None, np.zeros((4, 3))], 0.5, 4,
+                         np.array([[True, False, True]] * 4), True],
 
     # non-dominated sorting
 

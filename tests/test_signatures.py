@@ -67,6 +67,12 @@ SIGNATURES = {
     "turnjolt": "(Encoding, OldChrom, FieldDR, Pm=None, Parallel=False, params5=None, params6=None, params7=None)",
     "flipjolt": "(Encoding, OldChrom, params2=None, Pm=None, Parallel=False, params5=None, params6=None, params7=None)",
     "orderjolt": "(Encoding, OldChrom, FieldDR, Pm=None, MutN=1, Parallel=False, params6=None, params7=None)",
+    "belljolt": "(Encoding, OldChrom, FieldDR, Pm=None, Sigma3=False, Middle=False, FixType=1, Parallel=False)",
+    "breedjolt": "(Encoding, OldChrom, FieldDR, Pm=None, MutShrink=0.5, Gradient=20, FixType=1, Parallel=False)",
+    "flatjolt": "(Encoding, OldChrom, FieldDR, Pm=None, Alpha=False, Middle=False, FixType=1, Parallel=False)",
+    "curvejolt": "(Encoding, OldChrom, FieldDR, Pm=None, DisI=20, FixType=1, Parallel=False, params7=None)",
+    "edgemend": "(Encoding, OldChrom, FieldDR, FixType=1, Parallel=False)",
+    "diffjolt": "(Encoding, OldChrom, FieldDR, XrList=None, F=0.5, FixType=1, Mask_N=None, Parallel=False)",
 
     # non-dominated sorting
 
