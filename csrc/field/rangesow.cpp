@@ -5,8 +5,10 @@
 // variable, so element types of the stacked result and NumPy's own errors
 // come from NumPy; only the per-variable arithmetic runs here in float64.
 #include <cmath>
+#include <string>
 #include <vector>
 
+#include "common/help.hpp"
 #include "common/module.hpp"
 
 namespace {
@@ -236,7 +238,7 @@ py::object rangesow(py::object Encoding, py::object varTypes, py::object ranges,
     fail(kEncoding);
 }
 
-constexpr const char* kHelp = R"(
+const std::string kHelp = help::text({R"(
 rangesow : function - 译码矩阵生成函数(Create the decoding matrix FieldD or FieldDR)
 
 描述:
@@ -303,8 +305,7 @@ rangesow : function - 译码矩阵生成函数(Create the decoding matrix FieldD
 注意:
     1. codes和scales只在Encoding为"BG"时起作用。
     2. 返回的译码矩阵中的上下界可能与传入的ranges不同。
-
-Core version: 2.7)";
+)"});
 
 }  // namespace
 

@@ -3,11 +3,13 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <string>
 
-#include "common/fithelp.hpp"
-#include "common/fitframe.hpp"
+#include "common/help.hpp"
 #include "common/module.hpp"
 #include "common/objprep.hpp"
+#include "fitness/frame.hpp"
+#include "fitness/help.hpp"
 
 namespace {
 namespace py = pybind11;
@@ -149,13 +151,12 @@ py::object ranking(py::object ObjV, py::object CV, py::object maxormins, py::obj
     return np.attr("reshape")(fitness, py::make_tuple(nindObj, 1));
 }
 
-constexpr const char* kHelp =
-    R"(
+const std::string kHelp = help::text({R"(
 ranking : function - 基于等级划分的适应度分配(Rank-based fitness assignment)
 
 描述:
     本函数对单目标的目标函数值列向量ObjV进行等级划分，并据此为每个个体分配适应度。
-)" VEMDAR_HELP_PREPARED R"(    然后把个体按目标值从差到好排序，位置k的个体得到适应度RFun[k]：
+)", fit::help::kPrepared, R"(    然后把个体按目标值从差到好排序，位置k的个体得到适应度RFun[k]：
     RFun由线性排序(RM = 0)或非线性排序(RM = 1)在选择压力SP下生成，
     也可以由用户通过Mask直接给出。目标值相同的个体得到其中最差位置的适应度。
     适应度越大表示个体越好。
@@ -169,7 +170,7 @@ ranking : function - 基于等级划分的适应度分配(Rank-based fitness ass
     FitnV = ranking(ObjV, CV, maxormins, RM, SP, Mask)
 
 输入参数:
-)" VEMDAR_HELP_OBJV_COLUMN "\n" VEMDAR_HELP_CV "\n" VEMDAR_HELP_MAXORMINS_ONE R"(
+)", fit::help::kObjVColumn, "\n", fit::help::kCV, "\n", fit::help::kMaxorminsOne, R"(
     RM         : int   - (可选参数)排序方式(ranking method)，缺省时为0，不能为None。
                          0:线性排序，RFun从最差个体的2-SP等差递增到最好个体的SP；
                          1:非线性排序，RFun按比例递增，其公比为多项式
@@ -184,7 +185,7 @@ ranking : function - 基于等级划分的适应度分配(Rank-based fitness ass
 
 输出参数:
     FitnV      : array - 种群个体的适应度列向量，n行1列。由RM生成时其元素之和为Nind。
-)" VEMDAR_HELP_END;
+)"});
 
 }  // namespace
 

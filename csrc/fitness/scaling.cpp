@@ -1,10 +1,12 @@
 // scaling: linear fitness scaling of a single-objective column.
 #include <cstddef>
+#include <string>
 
-#include "common/fithelp.hpp"
-#include "common/fitframe.hpp"
+#include "common/help.hpp"
 #include "common/module.hpp"
 #include "common/objprep.hpp"
+#include "fitness/frame.hpp"
+#include "fitness/help.hpp"
 
 namespace {
 namespace py = pybind11;
@@ -86,13 +88,12 @@ py::object scaling(py::object ObjV, py::object CV, py::object maxormins, py::obj
     return fitnv;
 }
 
-constexpr const char* kHelp =
-    R"(
+const std::string kHelp = help::text({R"(
 scaling : function - 线性适应度缩放(Linear fitness scaling)
 
 描述:
     本函数对单目标的目标函数值列向量进行线性适应度缩放，计算种群个体的适应度。
-)" VEMDAR_HELP_PREPARED R"(    各元素全部相等时，所有个体的适应度均为1。适应度越大表示个体越好。
+)", fit::help::kPrepared, R"(    各元素全部相等时，所有个体的适应度均为1。适应度越大表示个体越好。
 
 语法:
     FitnV = scaling(ObjV)
@@ -101,7 +102,7 @@ scaling : function - 线性适应度缩放(Linear fitness scaling)
     FitnV = scaling(ObjV, CV, maxormins, Smul)
 
 输入参数:
-)" VEMDAR_HELP_OBJV_COLUMN "\n" VEMDAR_HELP_CV "\n" VEMDAR_HELP_MAXORMINS_ONE R"(
+)", fit::help::kObjVColumn, "\n", fit::help::kCV, "\n", fit::help::kMaxorminsOne, R"(
     Smul       : float - (可选参数)缩放倍数(scaling multiple)，即最大适应度与平均适应度之比，
                          必须不小于2。缺省或为None时为2.0。
 
@@ -120,7 +121,7 @@ scaling : function - 线性适应度缩放(Linear fitness scaling)
 参考文献:
     [1] Goldberg D E. Genetic Algorithms in Search, Optimization and Machine Learning[M].
         Addison-Wesley, 1989.
-)" VEMDAR_HELP_END;
+)"});
 
 }  // namespace
 
