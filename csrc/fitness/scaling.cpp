@@ -22,7 +22,9 @@ constexpr const char* kSmulRange = "Smul must be or more than 2. (传入本函�
 
 // ------------------------------------------------------------ numeric part
 
-void m_mul_int(const double* src, double* dst, size_t n, double x) {
+// dst[i] = src[i] * x: the sign adjustment of a column by its one maxormins
+// entry, taken as a float64.
+void m_mul_scalar(const double* src, double* dst, size_t n, double x) {
     for (size_t i = 0; i < n; ++i) dst[i] = src[i] * x;
 }
 
@@ -71,7 +73,7 @@ py::object scaling(py::object ObjV, py::object CV, py::object maxormins, py::obj
         if (!obj::isVector(maxormins, py::int_(1))) fail(fit::msg::kMaxormins);
         const double x = py::float_(py::object(maxormins[py::int_(0)])).cast<double>();
         py::array scaled = empty2<double>(nindObj, py::int_(1));
-        m_mul_int(objv.data, out<double>(scaled), nind, x);
+        m_mul_scalar(objv.data, out<double>(scaled), nind, x);
         work = scaled;
     }
     const double smul = fit::scalarArg(Smul, 2.0, fail, kSmulType);

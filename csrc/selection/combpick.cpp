@@ -19,7 +19,7 @@ const Err fail{"combpick"};
 void _combpick(const double* cum, int32_t* result, size_t nind, size_t nsel, int32_t seed, bool) {
     crand::Stream draws(static_cast<uint32_t>(seed));
     const double step = cum[nind - 1] / static_cast<double>(nsel);
-    const double offset = draws.next() * step * crand::kUnit;
+    const double offset = draws.uniform(0.0, step);  // (rand() * step) * 2^-31
     for (size_t i = 0; i < nsel; ++i) {
         const double pointer = static_cast<double>(i) * step + offset;
         result[i] = static_cast<int32_t>(pick::firstReaching(cum, nind, pointer));

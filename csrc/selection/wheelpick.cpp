@@ -14,10 +14,11 @@ using namespace vemdar;
 const Err fail{"wheelpick"};
 
 // Each pick spins the wheel anew: x = (rand() * total) * 2^-31 lands in the
-// sector of the first running sum that reaches it.
+// sector of the first running sum that reaches it.  (uniform adds the lower
+// end 0, which can only turn a -0 pointer into +0: the same sector.)
 void _wheelpick(const double* cum, int32_t* result, size_t nind, size_t nsel, int32_t seed, bool perPick) {
     crand::forEachSeeded(nsel, seed, perPick, [&](crand::Stream& draws, size_t i) {
-        const double x = draws.next() * cum[nind - 1] * crand::kUnit;
+        const double x = draws.uniform(0.0, cum[nind - 1]);
         result[i] = static_cast<int32_t>(pick::firstReaching(cum, nind, x));
     });
 }
