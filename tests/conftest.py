@@ -89,6 +89,27 @@ def seed_after_one_draw(np_seed):
     return next_seed()
 
 
+def _short(text, limit=40):
+    return text if len(text) <= limit else text[: limit - 3] + "..."
+
+
+def pytest_make_parametrize_id(config, val, argname):
+    """Readable ids for table rows whose values pytest would only number
+    (arrays, lists, functions, exception classes), so a failing row names its
+    case."""
+    if isinstance(val, np.ndarray):
+        values = np.array2string(val.ravel()[:6], separator=",", threshold=6).replace(" ", "")
+        shape = "x".join(map(str, val.shape)) or "0d"
+        return _short(f"{val.dtype.name}[{shape}]{values}{'...' if val.size > 6 else ''}", 60)
+    if isinstance(val, type):
+        return val.__name__
+    if callable(val) and hasattr(val, "__name__"):
+        return val.__name__
+    if isinstance(val, (list, tuple, dict, float, np.generic)) or val is None:
+        return _short(repr(val).replace(" ", ""))
+    return None
+
+
 def c_round(x):
     """C's round(): nearest integer, halves away from zero."""
     return float(np.copysign(np.floor(abs(x) + 0.5), x))
