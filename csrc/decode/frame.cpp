@@ -70,8 +70,9 @@ RealDecode decodeRealCall(py::handle Chrom, py::handle FieldD, py::handle Parall
 }
 
 namespace {
-// Row count and column count of FieldD, the rows checked against 8.
-size_t fieldColumns(py::handle FieldD, const Err& fail) {
+// The column count of FieldD, once its row count (read first) has passed
+// the test against 8.
+size_t fieldDColumnsArg(py::handle FieldD, const Err& fail) {
     const int32_t eight = toInt32(shapeAt(FieldD, 0));
     const int32_t nvar = toInt32(shapeAt(FieldD, 1));
     if (eight != 8) fail(msg::kEight);
@@ -83,7 +84,7 @@ DecoderCall decoderCall(py::handle Chrom, py::handle FieldD, py::handle Parallel
     parallelArg(Parallel, fail);
     const int32_t nind = toInt32(shapeAt(Chrom, 0));
     const int32_t lind = toInt32(shapeAt(Chrom, 1));
-    const size_t nvar = fieldColumns(FieldD, fail);
+    const size_t nvar = fieldDColumnsArg(FieldD, fail);
     Buf<int32_t> chrom = matrixAs<int32_t>(Chrom, static_cast<size_t>(nind), static_cast<size_t>(lind));
     return {fail, static_cast<size_t>(nind), static_cast<size_t>(lind), nvar, chrom, fieldRows(FieldD, nvar)};
 }
@@ -97,7 +98,7 @@ py::array EncoderCall::result() const {
 EncoderCall encoderCall(py::handle Phen, py::handle FieldD, py::handle Parallel, const Err& fail) {
     parallelArg(Parallel, fail);
     const int32_t nind = toInt32(shapeAt(Phen, 0));
-    const size_t nvar = fieldColumns(FieldD, fail);
+    const size_t nvar = fieldDColumnsArg(FieldD, fail);
     if (!shapeAt(Phen, 1).equal(py::int_(nvar))) fail(msg::kPhenCols);
     Buf<double> phen = matrixAs<double>(Phen, static_cast<size_t>(nind), nvar);
     return {fail, static_cast<size_t>(nind), nvar, phen, fieldRows(FieldD, nvar)};

@@ -50,7 +50,7 @@ void _permsow(int32_t* chrom, size_t nind, size_t lind, int32_t lb, int32_t ub, 
 }
 
 // Whether every entry of row r equals the row's first entry.
-bool uniformRow(py::handle FieldDR, long r) {
+bool isUniformRow(py::handle FieldDR, long r) {
     py::object row = rowOf(FieldDR, r);
     py::object first = itemOf(FieldDR, r, 0);
     return truth(numpy().attr("all")(compare(row, first, Py_EQ)));
@@ -59,7 +59,7 @@ bool uniformRow(py::handle FieldDR, long r) {
 py::object permsow(py::object NindArg, py::object FieldDR, py::object Parallel) {
     const int32_t nind = int32Arg(NindArg);
     if (nind <= 0) fail(sow::msg::kNind);
-    if (!uniformRow(FieldDR, 0) || !uniformRow(FieldDR, 1)) fail(kSyntax);
+    if (!isUniformRow(FieldDR, 0) || !isUniformRow(FieldDR, 1)) fail(kSyntax);
     const int32_t mF = toInt32(shapeAt(FieldDR, 0));
     const int32_t lind = toInt32(shapeAt(FieldDR, 1));
     if (mF != 3) fail(sow::msg::kFieldDR);

@@ -33,7 +33,7 @@ py::object expofit(py::object ObjV, py::object CV, py::object maxormins, py::obj
         obj::checkCV(CV, nindObj, fail, fit::msg::kCVndim, fit::msg::kCVrows);
         work = obj::punish(work, CV);
     }
-    if (fit::flatColumn(work)) return onesColumn(nindObj);
+    if (fit::isFlatColumn(work)) return onesColumn(nindObj);
     py::module_& np = numpy();
     work = work - np.attr("max")(work);
     work = work / -np.attr("min")(work);

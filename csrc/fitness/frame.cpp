@@ -12,7 +12,7 @@ double scalarArg(py::handle v, double dflt, const Err& fail, const char* msg) {
     return py::float_(py::reinterpret_borrow<py::object>(v)).cast<double>();
 }
 
-bool flatColumn(py::handle work) {
+bool isFlatColumn(py::handle work) {
     py::object first = work[py::int_(0)];
     return truth(numpy().attr("all")(compare(work, first, Py_EQ)));
 }

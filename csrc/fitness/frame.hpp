@@ -48,7 +48,7 @@ double scalarArg(py::handle v, double dflt, const Err& fail, const char* msg);
 
 // The flat-column rule: every entry equals the first one (NumPy's
 // comparison, so a NaN anywhere defeats it; no first row raises IndexError).
-bool flatColumn(py::handle work);
+bool isFlatColumn(py::handle work);
 
 // ------------------------------------------------------ weighted-sum frame
 

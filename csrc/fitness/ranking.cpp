@@ -95,7 +95,7 @@ void _ranking_nonlinear(double* rfun, size_t n, double sp) {
 
 // ------------------------------------------------------------- Python part
 
-bool outside(py::handle sp, py::handle lo, py::handle hi) {
+bool isOutside(py::handle sp, py::handle lo, py::handle hi) {
     return truth(compare(sp, lo, Py_LT)) || truth(compare(sp, hi, Py_GT));
 }
 
@@ -122,10 +122,10 @@ py::object ranking(py::object ObjV, py::object CV, py::object maxormins, py::obj
         if (py::len(shape) != 1 || !py::object(shape[py::int_(0)]).equal(nindObj)) fail(kMask);
         rfun = Mask;
     } else if (equalsInt(RM, 0)) {
-        if (outside(SP, py::int_(1), py::int_(2))) fail(kLinearSP);
+        if (isOutside(SP, py::int_(1), py::int_(2))) fail(kLinearSP);
         rfun = positionFitness(_ranking_linear, nind, SP);
     } else if (equalsInt(RM, 1)) {
-        if (outside(SP, py::int_(1), py::int_(static_cast<long long>(nind) - 2))) fail(kNonlinearSP);
+        if (isOutside(SP, py::int_(1), py::int_(static_cast<long long>(nind) - 2))) fail(kNonlinearSP);
         rfun = positionFitness(_ranking_nonlinear, nind, SP);
     } else {
         fail(kRM);

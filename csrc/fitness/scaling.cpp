@@ -84,7 +84,7 @@ py::object scaling(py::object ObjV, py::object CV, py::object maxormins, py::obj
     }
     auto prepared = work ? readBuffer<double>(work) : objv;
 
-    if (fit::flatColumn(prepared.keep)) return onesColumn(nindObj);
+    if (fit::isFlatColumn(prepared.keep)) return onesColumn(nindObj);
     py::array fitnv = empty2<double>(nindObj, py::int_(1));
     _scaling(prepared.data, nind, out<double>(fitnv), smul);
     return fitnv;
