@@ -213,3 +213,31 @@ def test_read_only_arguments_work_like_writable_ones(name):
     np.random.seed(5)
     got = _call(name, [_frozen(a) for a in args])
     assert same(got, expected)
+
+
+def _misaligned(value):
+    """`value` with every numeric array copied to an address one byte past an
+    aligned one (NumPy's ALIGNED flag false)."""
+    if isinstance(value, list):
+        return [_misaligned(v) for v in value]
+    if not isinstance(value, np.ndarray) or value.dtype.kind not in "biuf" or value.dtype.alignment == 1:
+        return value
+    raw = np.zeros(value.nbytes + 1, np.uint8)
+    moved = raw[1:].view(value.dtype).reshape(value.shape)
+    moved[...] = value
+    assert not moved.flags.aligned
+    return moved
+
+
+@pytest.mark.parametrize("name", OPERATORS)
+def test_misaligned_arrays_work_like_aligned_ones(name):
+    args = OPERATORS[name]()
+    np.random.seed(5)
+    expected = _call(name, args)
+    moved = [_misaligned(a) for a in args]
+    before = snapshot(moved)
+    np.random.seed(5)
+    got = _call(name, moved)
+    assert same(got, expected)
+    assert all(same(a, b) for a, b in zip(moved, before))
+

@@ -33,46 +33,58 @@ inline void shuffle(crand::Stream& draws, int32_t* a, size_t n) {
 
 // ------------------------------------------------------------- Python part
 
-// The texts every selection operator raises under its own module name, in
-// the order they are checked.
-inline constexpr const char* kParallel = kParallelMessage;
-inline constexpr const char* kNsel =
-    "Nsel must be an integer and be or bigger than 1. (要选择的个体数Nsel必须是int类型而且要不小于1。)";
+// The texts that the selection operators raise under their own module names
+// (the usual Parallel text comes first where an operator checks Parallel).
+namespace msg {
+// `FitnV_N`: an integer of 0 or less, an array that is not n x 1, anything
+// else (the operators that word this one their own way pass their own).
+inline constexpr const char* kFitnVNonPositive =
+    "When FitnV_N is not a Numpy ndarray, it must be an integer that bigger than 0. "
+    "(当输入参数FitnV_N不为n行1列的Numpy ndarray类型矩阵时，它必须是一个正整数。)";
+inline constexpr const char* kFitnVShape =
+    "FitnV_N must be a n*1 Numpy ndarray when it is not an integer. "
+    "(当输入参数FitnV_N不为正整数时，它必须是n行1列的Numpy ndarray类型矩阵。)";
+inline constexpr const char* kFitnVKind =
+    "FitnV_N must be a n*1 Numpy ndarray or an integer that bigger than 0. "
+    "(输入参数FitnV_N必须是n行1列的Numpy ndarray类型矩阵或者是一个正整数。)";
 // A column without rows, for the operators that need at least one individual.
 inline constexpr const char* kNoRows =
     "FitnV_N must be a n*1 (n > 0) Numpy ndarray when it is not an integer. "
     "(当输入参数FitnV_N不为正整数时，它必须是n行1列的Numpy ndarray类型矩阵，n必须大于0。)";
+inline constexpr const char* kNsel =
+    "Nsel must be an integer and be or bigger than 1. (要选择的个体数Nsel必须是int类型而且要不小于1。)";
 // The share-or-count rule of the dispatchers.
 inline constexpr const char* kNSelShare = "NSel must be bigger than 0. (待选择的个体数NSel必须不小于0。)";
+}  // namespace msg
 
-// The three texts of `FitnV_N`: an integer of 0 or less, an array that is
-// not n x 1, and anything else.
-struct FitnTexts {
+// The three `FitnV_N` texts that individualsArg raises, in its check order:
+// an integer of 0 or less, an array that is not n x 1, anything else.
+struct FitnVMessages {
     const char* nonPositive;
     const char* shape;
     const char* kind;
 };
-extern const FitnTexts kFitn;
+inline constexpr FitnVMessages kFitnV{msg::kFitnVNonPositive, msg::kFitnVShape, msg::kFitnVKind};
 
 enum class Rows { any, atLeastOne };
 
 // `FitnV_N` read as a count: `array` is the caller's n x 1 array (None for
 // an integer) and `n` the number of individuals as an exact Python int
 // (True becomes 1).  With Rows::atLeastOne an array without rows raises
-// kNoRows.
+// msg::kNoRows.
 struct Individuals {
     py::object array;
     py::int_ n;
 };
-Individuals individuals(py::handle FitnV_N, const Err& fail, Rows rows, const FitnTexts& texts = kFitn);
+Individuals individualsArg(py::handle FitnV_N, const Err& fail, Rows rows, const FitnVMessages& texts = kFitnV);
 
 // `FitnV_N` as a fitness column: the caller's array itself, or a new float64
 // column of ones for an integer.
-py::object fitnessColumn(py::handle FitnV_N, const Err& fail, Rows rows);
+py::object fitnessArg(py::handle FitnV_N, const Err& fail, Rows rows);
 
-// `Nsel` must be an int (bool included) of at least 1; returns it as an
-// exact Python int.
-py::int_ checkNsel(py::handle Nsel, const Err& fail);
+// `Nsel` must be an int (bool included) of at least 1 (else msg::kNsel);
+// returns it as an exact Python int.
+py::int_ nselArg(py::handle Nsel, const Err& fail);
 
 // An integer-like object as an exact Python int (True becomes 1), as NumPy's
 // size arguments need.
@@ -82,8 +94,7 @@ py::int_ exactInt(py::handle v);
 py::array indexVector(py::handle n);
 
 // What the operators with the whole frame have read once their checks
-// (Parallel, FitnV_N, Nind, Nsel) have passed; a column without rows is
-// refused.
+// (Parallel, FitnV_N, Nsel) have passed; a column without rows is refused.
 struct Frame {
     bool parallel;
     py::object fitnV;
@@ -111,8 +122,8 @@ inline const std::initializer_list<const char*> kOperators = {
 };
 
 // The share-or-count rule: None means `nind`; a value of 0 or less raises
-// kNSelShare; a value of 1 or more is a count, rounded up; anything else a
-// share of `nind`, rounded up.  Returns a Python int.
-py::int_ shareOrCount(py::handle NSel, py::handle nind, const Err& fail);
+// msg::kNSelShare; a value of 1 or more is a count, rounded up; anything else
+// a share of `nind`, rounded up.  Returns a Python int.
+py::int_ shareOrCountArg(py::handle NSel, py::handle nind, const Err& fail);
 
 }  // namespace vemdar::pick

@@ -1,7 +1,7 @@
 // The frame shared by the binary/Gray decoders (unbitmix, unbitfloat,
 // unbitwhole) and the encoder (tobitmix): substring layout, place values,
-// substring values, the per-variable scales, and the argument handling
-// around a FieldD.
+// substring values, the per-variable scales, the argument handling around a
+// FieldD and its message texts.
 //
 // Substring layout: variable j owns lens[j] consecutive genes, the variables
 // following each other in column order; the first gene of a substring is the
@@ -13,7 +13,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <vector>
 
 #include "common/numeric.hpp"
@@ -112,13 +111,21 @@ void decodeReals(const int32_t* chrom, size_t nind, size_t lind, const Columns& 
 
 // ------------------------------------------------------------- Python part
 
-// Messages; the module's Err puts its own name in front.
-extern const char* const kParallel;
-extern const char* const kEight;
-extern const char* const kLength;
-extern const char* const kBits;
-extern const char* const kNegative;
-extern const char* const kPhenCols;
+// The texts of the four modules, raised under each module's own name.  A
+// decoder checks the usual Parallel text, kEight, kLength, kBits, kNegative
+// in that order; the encoder the Parallel text, kEight, kPhenCols, kBits,
+// kNegative.
+namespace msg {
+inline constexpr const char* kEight = "FieldD must have 8 rows. (FieldD必须有8行。)";
+inline constexpr const char* kLength =
+    "Data in FieldD must agree with chromosome length. (区域描述器的第一行的数之和必须等于染色体长度。)";
+inline constexpr const char* kBits =
+    "The elements of the first row of FieldD should not be bigger than 31. (FieldD的第一行的元素不能超过31。)";
+inline constexpr const char* kNegative =
+    "The elements of the first row of FieldD must not be negative. (FieldD的第一行的元素不能为负数。)";
+inline constexpr const char* kPhenCols =
+    "FieldD and Phen disagree. (译码矩阵FieldD的列数必须等于种群表现型矩阵Phen的列数。)";
+}  // namespace msg
 
 // A matrix as a C-contiguous array of T: the caller's own when it already is
 // one, else ascontiguousarray, then astype.  A routine reads it as rows x
@@ -176,7 +183,7 @@ RealDecode decodeRealCall(py::handle Chrom, py::handle FieldD, py::handle Parall
                           bool withTypes);
 
 // A decoder call once the shapes, Chrom and lens are read.
-struct Decoding {
+struct DecoderCall {
     Err fail;
     size_t nind, lind, nvar;
     Buf<int32_t> chrom;
@@ -185,7 +192,7 @@ struct Decoding {
     // The lens checks, then the uninitialised (Nind, Nvar) result.
     template <class T>
     py::array result() const {
-        if (field.lensSum() != static_cast<int64_t>(lind)) fail(kLength);
+        if (field.lensSum() != static_cast<int64_t>(lind)) fail(msg::kLength);
         field.checkBits(fail);
         return empty2<T>(py::int_(nind), py::int_(nvar));
     }
@@ -194,10 +201,10 @@ struct Decoding {
 // Checks Parallel and the 8 rows of FieldD, then converts Chrom to int32
 // and copies lens.  Parallel is checked but selects nothing: no decoding
 // depends on it.
-Decoding decoding(py::handle Chrom, py::handle FieldD, py::handle Parallel, const Err& fail);
+DecoderCall decoderCall(py::handle Chrom, py::handle FieldD, py::handle Parallel, const Err& fail);
 
 // An encoder call once the shapes, Phen and lens are read.
-struct Encoding {
+struct EncoderCall {
     Err fail;
     size_t nind, nvar;
     Buf<double> phen;
@@ -209,31 +216,6 @@ struct Encoding {
 
 // Checks Parallel, the 8 rows of FieldD and the columns of Phen, then
 // converts Phen to float64 and copies lens.
-Encoding encoding(py::handle Phen, py::handle FieldD, py::handle Parallel, const Err& fail);
-
-// ----------------------------------------------------------------- help text
-
-extern const char* const kHelpChrom;
-extern const char* const kHelpPhen;
-extern const char* const kHelpScales;
-extern const char* const kHelpTypes;
-
-// The parts in which the four help texts differ; the rest (section layout,
-// FieldD rows, Parallel, the version line) is written once.  Entries left
-// out take a decoder's texts.
-struct Help {
-    const char* name;
-    const char* title;     // after "<name> : function - "
-    const char* describe;  // the 描述 body, lines indented by four blanks
-    const char* notes = "";               // lines after the FieldD rows
-    const char* scales = kHelpScales;     // the text of the scales row
-    const char* varTypes = kHelpTypes;    // the text of the varTypes row (may run over lines)
-    const char* in = "Chrom";
-    const char* inText = kHelpChrom;
-    const char* out = "Phen";
-    const char* outText = kHelpPhen;
-};
-
-std::string helpText(const Help& h);
+EncoderCall encoderCall(py::handle Phen, py::handle FieldD, py::handle Parallel, const Err& fail);
 
 }  // namespace vemdar::bits

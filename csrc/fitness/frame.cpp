@@ -1,30 +1,6 @@
-#include "common/fitframe.hpp"
+#include "fitness/frame.hpp"
 
 namespace vemdar::fit {
-
-namespace msg {
-const char* const kMaxormins = obj::msg::kMaxormins;
-const char* const kCVndim = "CV must be a 2-D Numpy ndarray. (违反约束程度矩阵必须是一个2维的Numpy ndarray类型矩阵。)";
-const char* const kCVrows = "CV and ObjV disagree. (违反约束程度矩阵的行数必须和目标函数值矩阵的行数相同。)";
-const char* const kParallel = kParallelMessage;
-}  // namespace msg
-
-const SumMessages kSumMessages{
-    "ObjV must be a Numpy ndarray. (ObjV必须是numpy的array类型。)",
-    msg::kMaxormins,
-    msg::kCVrows,
-};
-
-const VectorMessages kVectorMessages{
-    "ObjV must be a Numpy ndarray. (ObjV必须是numpy的array类型矩阵。)",
-    "weights must be a Numpy ndarray. (weights必须是numpy的array类型矩阵。)",
-    "weights and ObjV disagree. (weights和ObjV不匹配，详见help()帮助文档。)",
-    msg::kMaxormins,
-    msg::kCVrows,
-    "idealPoint must be a 1-D Numpy ndarray. (输入参数idealPoint必须是一个numpy ndarray类型的一维数组。)",
-    "The length of idealPoint must be equal to the column number of ObjV. "
-    "(输入参数idealPoint的长度必须等于ObjV的列数。)",
-};
 
 bool isColumn(py::handle a) {
     return obj::isMatrix(a) && py::reinterpret_borrow<py::array>(a).shape(1) == 1;
@@ -36,23 +12,22 @@ double scalarArg(py::handle v, double dflt, const Err& fail, const char* msg) {
     return py::float_(py::reinterpret_borrow<py::object>(v)).cast<double>();
 }
 
-bool flatColumn(py::handle work) {
+bool isFlatColumn(py::handle work) {
     py::object first = work[py::int_(0)];
     return truth(numpy().attr("all")(compare(work, first, Py_EQ)));
 }
 
-
-py::object sumWorking(py::handle ObjV, py::handle CV, py::handle maxormins, const Err& fail, const SumMessages& msg) {
+py::object sumWorking(py::handle ObjV, py::handle CV, py::handle maxormins, const Err& fail) {
     // A matrix is required: a routine sized by the first two dimensions must
     // not meet an array of other rank.
-    if (!obj::isMatrix(ObjV)) fail(msg.objv);
+    if (!obj::isMatrix(ObjV)) fail(msg::kSumObjV);
     py::object work;
     if (!maxormins.is_none()) {
-        if (!obj::isVector(maxormins, shapeAt(ObjV, 1))) fail(msg.maxormins);
+        if (!obj::isVector(maxormins, shapeAt(ObjV, 1))) fail(obj::msg::kMaxormins);
         work = py::reinterpret_borrow<py::object>(maxormins) * py::reinterpret_borrow<py::object>(ObjV);
     }
     if (!CV.is_none()) {
-        obj::checkCV(CV, shapeAt(ObjV, 0), fail, msg.cv, msg.cv);
+        obj::checkCV(CV, shapeAt(ObjV, 0), fail, msg::kCVrows, msg::kCVrows);
         work = obj::punish(work ? work : obj::float64Copy(ObjV), CV);
     }
     return work ? work : py::reinterpret_borrow<py::object>(ObjV);
@@ -64,23 +39,23 @@ py::object weightedRows(py::handle weight, py::handle work) {
 }
 
 Prepared vectorFrame(py::handle ObjV, py::handle weights, py::handle idealPoint, py::handle CV,
-                     py::handle maxormins, const Err& fail, const VectorMessages& msg) {
-    if (!obj::isMatrix(ObjV)) fail(msg.objv);
+                     py::handle maxormins, const Err& fail) {
+    if (!obj::isMatrix(ObjV)) fail(msg::kVectorObjV);
     py::array objv = exact<double>(ObjV);
     const py::int_ nind(objv.shape(0)), m(objv.shape(1));
-    if (!obj::isMatrix(weights)) fail(msg.weights);
+    if (!obj::isMatrix(weights)) fail(msg::kWeights);
     auto w = py::reinterpret_borrow<py::array>(weights);
     if (!py::int_(w.shape(1)).equal(m) || (!py::int_(w.shape(0)).equal(nind) && objv.shape(0) != 1))
-        fail(msg.disagree);
+        fail(msg::kWeightsObjV);
     auto wbuf = readBuffer<double>(weights);
 
     py::object work;
     if (!maxormins.is_none()) {
-        if (!obj::isVector(maxormins, m)) fail(msg.maxormins);
+        if (!obj::isVector(maxormins, m)) fail(obj::msg::kMaxormins);
         work = obj::signAdjust(objv, maxormins);
     }
     if (!CV.is_none()) {
-        obj::checkCV(CV, nind, fail, msg.cv, msg.cv);
+        obj::checkCV(CV, nind, fail, msg::kCVrows, msg::kCVrows);
         work = obj::punish(work ? work : obj::float64Copy(objv), CV);
     }
     auto x = readBuffer<double>(work ? work : objv);
@@ -90,8 +65,8 @@ Prepared vectorFrame(py::handle ObjV, py::handle weights, py::handle idealPoint,
         ideal = numpy().attr("min")(x.keep, py::arg("axis") = 0);
     } else {
         if (!obj::isArray(idealPoint) || py::reinterpret_borrow<py::array>(idealPoint).ndim() != 1)
-            fail(msg.idealNdim);
-        if (!obj::isVector(idealPoint, m)) fail(msg.idealLen);
+            fail(msg::kIdealNdim);
+        if (!obj::isVector(idealPoint, m)) fail(msg::kIdealLen);
         ideal = py::reinterpret_borrow<py::object>(idealPoint);
     }
     auto z = readBuffer<double>(ideal);

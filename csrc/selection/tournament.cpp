@@ -1,7 +1,8 @@
-#include "common/tournament.hpp"
+#include "selection/tournament.hpp"
 
-#include "common/pickframe.hpp"
-#include "common/pickhelp.hpp"
+#include "common/help.hpp"
+#include "selection/frame.hpp"
+#include "selection/help.hpp"
 
 namespace vemdar::tournament {
 
@@ -22,9 +23,9 @@ py::object call(py::handle FitnV_N, py::handle Nsel, py::handle Tour, py::handle
 }
 
 std::string helpText(const char* head) {
-    return pick::help::text(head, {pick::help::kFitnV_N, pick::help::kNsel, pick::help::kTour,
-                                   pick::help::kParallelPerPick},
-                            pick::help::kIndices);
+    return vemdar::help::text({head, "\n输入参数:\n", pick::help::kFitnV_N, "\n", pick::help::kNsel, "\n",
+                               pick::help::kTour, "\n", vemdar::help::kParallelArg, pick::help::kPerPick,
+                               "\n输出参数:\n", pick::help::kIndices});
 }
 
 }  // namespace vemdar::tournament

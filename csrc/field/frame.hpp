@@ -1,10 +1,12 @@
 // The frame shared by the seeded creators of uniform populations (mixsow,
-// intsow, realsow) and their one numeric routine.
+// intsow, realsow) and their one numeric routine, and the message texts that
+// several field modules raise.
 #pragma once
 
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "common/crand.hpp"
@@ -42,18 +44,13 @@ void uniformRows(T* out, size_t nind, size_t lind, double* lbs, double* ubs, IsD
 
 // ------------------------------------------------------------- Python part
 
-struct Messages {
-    const char* parallel;
-    const char* nind;
-    const char* fieldDR;
-};
-
-// The three creators' messages (each raised under its own module name).
-inline constexpr Messages kMessages{
-    kParallelMessage,
-    "Nind must be an integer > 0. (种群规模Nind必须为一个大于0的整数。)",
-    "FieldDR must be a matrix with 3 rows. (译码矩阵FieldDR必须是3行的Numpy ndarray类型矩阵。)",
-};
+// Texts that several field modules raise word for word (each under its own
+// module name): the creators, permsow and popsow.
+namespace msg {
+inline constexpr const char* kNind = "Nind must be an integer > 0. (种群规模Nind必须为一个大于0的整数。)";
+inline constexpr const char* kFieldDR =
+    "FieldDR must be a matrix with 3 rows. (译码矩阵FieldDR必须是3行的Numpy ndarray类型矩阵。)";
+}  // namespace msg
 
 // What the frame hands on once its checks have passed.
 struct Call {
@@ -64,9 +61,10 @@ struct Call {
     int32_t seed;
 };
 
-// Checks Parallel, the shape of FieldDR, Nind and the row count 3 in that
-// order, then draws the seed and makes FieldDR C-contiguous.
-Call frame(py::handle Nind, py::handle FieldDR, py::handle Parallel, const Err& fail, const Messages& msg);
+// Checks Parallel (kParallelMessage), the shape of FieldDR, Nind
+// (msg::kNind) and the row count 3 (msg::kFieldDR) in that order, then draws
+// the seed and makes FieldDR C-contiguous.
+Call frame(py::handle Nind, py::handle FieldDR, py::handle Parallel, const Err& fail);
 
 // The routine of a creator that reads only the bound rows lb and ub.
 template <class T>
@@ -77,8 +75,8 @@ using BoundsRoutine = void (*)(T* chrom, size_t nind, size_t lind, double* lbs, 
 // new (Nind, Lind) result of T filled by `routine`.
 template <class T>
 py::object boundsCreator(py::handle Nind, py::handle FieldDR, py::handle Parallel, const Err& fail,
-                         const Messages& msg, BoundsRoutine<T> routine) {
-    Call c = frame(Nind, FieldDR, Parallel, fail, msg);
+                         BoundsRoutine<T> routine) {
+    Call c = frame(Nind, FieldDR, Parallel, fail);
     auto lbs = rowCopy<double>(c.fieldDR, 0, c.nlind);
     auto ubs = rowCopy<double>(c.fieldDR, 1, c.nlind);
     py::array chrom = empty2<T>(Nind, c.lind);

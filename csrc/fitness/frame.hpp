@@ -16,10 +16,21 @@ namespace vemdar::fit {
 // Message texts that several of these operators raise word for word (Err
 // puts each module's own name in front).
 namespace msg {
-extern const char* const kMaxormins;
-extern const char* const kCVndim;
-extern const char* const kCVrows;
-extern const char* const kParallel;
+inline constexpr const char* kCVndim =
+    "CV must be a 2-D Numpy ndarray. (违反约束程度矩阵必须是一个2维的Numpy ndarray类型矩阵。)";
+inline constexpr const char* kCVrows =
+    "CV and ObjV disagree. (违反约束程度矩阵的行数必须和目标函数值矩阵的行数相同。)";
+// The weighted-sum frame's ObjV text.
+inline constexpr const char* kSumObjV = "ObjV must be a Numpy ndarray. (ObjV必须是numpy的array类型。)";
+// The weight-vector frame's texts besides kMaxormins and kCVrows.
+inline constexpr const char* kVectorObjV = "ObjV must be a Numpy ndarray. (ObjV必须是numpy的array类型矩阵。)";
+inline constexpr const char* kWeights = "weights must be a Numpy ndarray. (weights必须是numpy的array类型矩阵。)";
+inline constexpr const char* kWeightsObjV = "weights and ObjV disagree. (weights和ObjV不匹配，详见help()帮助文档。)";
+inline constexpr const char* kIdealNdim =
+    "idealPoint must be a 1-D Numpy ndarray. (输入参数idealPoint必须是一个numpy ndarray类型的一维数组。)";
+inline constexpr const char* kIdealLen =
+    "The length of idealPoint must be equal to the column number of ObjV. "
+    "(输入参数idealPoint的长度必须等于ObjV的列数。)";
 }  // namespace msg
 
 // ------------------------------------------------------ single-column tools
@@ -35,42 +46,22 @@ double scalarArg(py::handle v, double dflt, const Err& fail, const char* msg);
 
 // The flat-column rule: every entry equals the first one (NumPy's
 // comparison, so a NaN anywhere defeats it; no first row raises IndexError).
-bool flatColumn(py::handle work);
+bool isFlatColumn(py::handle work);
 
 // ------------------------------------------------------ weighted-sum frame
-
-struct SumMessages {
-    const char* objv;
-    const char* maxormins;
-    const char* cv;
-};
-
-// The texts of selfweigh and diceweigh.
-extern const SumMessages kSumMessages;
 
 // The working matrix of selfweigh and diceweigh: ObjV (a 2-D ndarray) times
 // `maxormins` as NumPy multiplies them, then punished by CV into a float64
 // matrix of the call's own; ObjV itself, only read, when neither is given.
-py::object sumWorking(py::handle ObjV, py::handle CV, py::handle maxormins, const Err& fail, const SumMessages& msg);
+// Texts, in check order: msg::kSumObjV, obj::msg::kMaxormins, msg::kCVrows (for
+// both CV tests).
+py::object sumWorking(py::handle ObjV, py::handle CV, py::handle maxormins, const Err& fail);
 
 // numpy.sum(weight * work, axis=1, keepdims=True): the (Nind, 1) column of
 // weighted row sums.
 py::object weightedRows(py::handle weight, py::handle work);
 
 // ----------------------------------------------------- weight-vector frame
-
-struct VectorMessages {
-    const char* objv;
-    const char* weights;
-    const char* disagree;
-    const char* maxormins;
-    const char* cv;
-    const char* idealNdim;
-    const char* idealLen;
-};
-
-// The texts of maxweigh and slantweigh.
-extern const VectorMessages kVectorMessages;
 
 // What the frame hands to the driver: exact float64 buffers of the working
 // matrix, the weights and the ideal point.
@@ -85,9 +76,11 @@ struct Prepared {
 
 // ObjV, weights, maxormins (int32 sign adjustment), CV (punishment) and the
 // ideal point (column minima of the working matrix when None), tested and
-// converted in that order.  Parallel and options are the caller's.
+// converted in that order, with the texts msg::kVectorObjV, kWeights,
+// kWeightsObjV, kMaxormins, kCVrows (both CV tests), kIdealNdim, kIdealLen.
+// Parallel and options are the caller's.
 Prepared vectorFrame(py::handle ObjV, py::handle weights, py::handle idealPoint, py::handle CV,
-                     py::handle maxormins, const Err& fail, const VectorMessages& msg);
+                     py::handle maxormins, const Err& fail);
 
 // A new (rows, 1) float64 column whose entry i is value(x, w_i, z, m), x
 // being row i of the working matrix (row 0 in one-row mode).  With no

@@ -1,15 +1,6 @@
-#include "common/pickframe.hpp"
+#include "selection/frame.hpp"
 
 namespace vemdar::pick {
-
-const FitnTexts kFitn{
-    "When FitnV_N is not a Numpy ndarray, it must be an integer that bigger than 0. "
-    "(当输入参数FitnV_N不为n行1列的Numpy ndarray类型矩阵时，它必须是一个正整数。)",
-    "FitnV_N must be a n*1 Numpy ndarray when it is not an integer. "
-    "(当输入参数FitnV_N不为正整数时，它必须是n行1列的Numpy ndarray类型矩阵。)",
-    "FitnV_N must be a n*1 Numpy ndarray or an integer that bigger than 0. "
-    "(输入参数FitnV_N必须是n行1列的Numpy ndarray类型矩阵或者是一个正整数。)",
-};
 
 py::int_ exactInt(py::handle v) {
     PyObject* r = PyNumber_Index(v.ptr());
@@ -17,7 +8,7 @@ py::int_ exactInt(py::handle v) {
     return py::reinterpret_steal<py::int_>(r);
 }
 
-Individuals individuals(py::handle FitnV_N, const Err& fail, Rows rows, const FitnTexts& texts) {
+Individuals individualsArg(py::handle FitnV_N, const Err& fail, Rows rows, const FitnVMessages& texts) {
     if (PyLong_Check(FitnV_N.ptr())) {
         if (!isPositiveInt(FitnV_N)) fail(texts.nonPositive);
         return {py::none(), exactInt(FitnV_N)};
@@ -25,27 +16,27 @@ Individuals individuals(py::handle FitnV_N, const Err& fail, Rows rows, const Fi
     if (!py::isinstance<py::array>(FitnV_N)) fail(texts.kind);
     auto a = py::reinterpret_borrow<py::array>(FitnV_N);
     if (a.ndim() != 2 || a.shape(1) != 1) fail(texts.shape);
-    if (rows == Rows::atLeastOne && a.shape(0) == 0) fail(kNoRows);
+    if (rows == Rows::atLeastOne && a.shape(0) == 0) fail(msg::kNoRows);
     return {a, py::int_(a.shape(0))};
 }
 
-py::object fitnessColumn(py::handle FitnV_N, const Err& fail, Rows rows) {
-    Individuals ind = individuals(FitnV_N, fail, rows);
+py::object fitnessArg(py::handle FitnV_N, const Err& fail, Rows rows) {
+    Individuals ind = individualsArg(FitnV_N, fail, rows);
     if (!ind.array.is_none()) return ind.array;
     return onesColumn(ind.n);
 }
 
-py::int_ checkNsel(py::handle Nsel, const Err& fail) {
-    if (!isPositiveInt(Nsel)) fail(kNsel);
+py::int_ nselArg(py::handle Nsel, const Err& fail) {
+    if (!isPositiveInt(Nsel)) fail(msg::kNsel);
     return exactInt(Nsel);
 }
 
 py::array indexVector(py::handle n) { return numpy().attr("empty")(n, dtypeOf<int32_t>()); }
 
 Frame frame(py::handle FitnV_N, py::handle Nsel, py::handle Parallel, const Err& fail) {
-    const bool parallel = parallelArg(Parallel, fail, kParallel);
-    Individuals ind = individuals(FitnV_N, fail, Rows::atLeastOne);
-    py::int_ nsel = checkNsel(Nsel, fail);
+    const bool parallel = parallelArg(Parallel, fail);
+    Individuals ind = individualsArg(FitnV_N, fail, Rows::atLeastOne);
+    py::int_ nsel = nselArg(Nsel, fail);
     // The routines count in 32 bits: a larger count is refused before a
     // column of that many ones (16 GB from 2^31 on) is built for nothing.
     toInt32(ind.n);
@@ -72,9 +63,9 @@ py::object cumulativePick(py::handle FitnV_N, py::handle Nsel, py::handle Parall
 
 py::int_ ceilInt(py::handle x) { return py::int_(numpy().attr("ceil")(x)); }
 
-py::int_ shareOrCount(py::handle NSel, py::handle nind, const Err& fail) {
+py::int_ shareOrCountArg(py::handle NSel, py::handle nind, const Err& fail) {
     py::handle v = NSel.is_none() ? nind : NSel;
-    if (truth(compare(v, py::int_(0), Py_LE))) fail(kNSelShare);
+    if (truth(compare(v, py::int_(0), Py_LE))) fail(msg::kNSelShare);
     if (truth(compare(v, py::int_(1), Py_GE))) return ceilInt(v);
     py::object share = py::reinterpret_steal<py::object>(PyNumber_Multiply(nind.ptr(), v.ptr()));
     if (!share) throw py::error_already_set();

@@ -44,8 +44,8 @@ using Routine = void (*)(const double* fitnV, int32_t* result, size_t nind, size
 py::object call(py::handle FitnV_N, py::handle Nsel, py::handle Tour, py::handle Parallel, const Err& fail,
                 Routine routine);
 
-// The help text: `head` (title, 描述, 语法), then the arguments and the
-// result that both tournament operators share.
+// The help text: `head` (title, 描述 and 语法, ending with a newline), then
+// the arguments and the result that both tournament operators share.
 std::string helpText(const char* head);
 
 }  // namespace vemdar::tournament
