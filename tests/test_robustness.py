@@ -64,6 +64,10 @@ OPERATORS = {
     # non-dominated sorting
 
     # reference points, ideal points, distances
+    "simplexpts": lambda: [5, 20, None],
+    "gridpts": lambda: [2, 9],
+    "apexpts": lambda: [np.array([[1.0, 5.0], [2.0, 3.0], [0.5, 4.0]]), np.array([[0.0], [1.0], [0.0]]), np.array([1, -1]), np.array([0.5, 1.0]), False],
+    "spanmeter": lambda: [np.array([[1.0, 5.0], [2.0, 3.0], [0.5, 4.0]]), np.array([[0.0, 1.0], [1.0, 0.0]]), "euclidean", False],
 
     # environmental selection
 

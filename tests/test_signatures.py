@@ -51,6 +51,10 @@ SIGNATURES = {
     # non-dominated sorting
 
     # reference points, ideal points, distances
+    "simplexpts": "(Dim, NUM=None, Div=None)",
+    "gridpts": "(Dim, NUM)",
+    "apexpts": "(ObjV, CV=None, maxormins=None, old_idealPoint=None, reverse=False)",
+    "spanmeter": "(A, B, metric='euclidean', Parallel=False)",
 
     # environmental selection
 
