@@ -72,6 +72,7 @@ OPERATORS = {
     # environmental selection
 
     # migration
+    "migrate": lambda: [[3, 4, 5], 0.5, 1, 1, 2, [FITNV()[:3], FITNV(), np.vstack([FITNV(), [[2.5]]])], True],
 
     # plotting
 }

@@ -59,6 +59,7 @@ SIGNATURES = {
     # environmental selection
 
     # migration
+    "migrate": "(PopSizes, MIGR=0.2, Structure=0, Select=0, Replacement=0, FitnVs=None, Separate=True)",
 
     # plotting
 }
