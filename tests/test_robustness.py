@@ -75,7 +75,20 @@ OPERATORS = {
     "migrate": lambda: [[3, 4, 5], 0.5, 1, 1, 2, [FITNV()[:3], FITNV(), np.vstack([FITNV(), [[2.5]]])], True],
 
     # plotting
+    "frontdraw": lambda: [np.array([[1.0, 5.0], [2.0, 3.0], [0.5, 4.0]]), "A", False, "static", 3, 0.001, "", "", None, False],
 }
+
+# Bad values a position does not take part in, with the reason.
+NOT_TRIED = {
+    # `interval` goes to pyplot.pause unchanged, which waits without end for
+    # a pause of zero or less and (all but) forever for inf and 2**64; the
+    # others here are valid pauses of whole seconds that only cost time.
+    ("frontdraw", 5): {"zero", "negative", "inf", "huge int", "float", "np.int64", "np.bool_", "0-d array"},
+}
+
+# Operators whose result is a new object of its kind on every call (the
+# axes that frontdraw drew on), compared by type only.
+FRESH_RESULTS = {"frontdraw"}
 
 
 def _fortran():
@@ -126,7 +139,8 @@ def _cases():
     for name, make in OPERATORS.items():
         for position in range(len(make())):
             for bad in BAD_VALUES:
-                yield pytest.param(name, position, bad, id=f"{name}-arg{position}-{bad}")
+                if bad not in NOT_TRIED.get((name, position), ()):
+                    yield pytest.param(name, position, bad, id=f"{name}-arg{position}-{bad}")
 
 
 def _call(name, args):
@@ -134,6 +148,14 @@ def _call(name, args):
     with warnings.catch_warnings():
         warnings.simplefilter("ignore")
         return func(*args)
+
+
+@pytest.fixture(autouse=True)
+def _files_into_tmp(request, tmp_path_factory, monkeypatch):
+    """A plotting call that a bad value turns into a saving one writes into a
+    temporary directory, never into the working tree."""
+    if "frontdraw" in request.node.name:
+        monkeypatch.chdir(tmp_path_factory.mktemp("plots"))
 
 
 @pytest.mark.parametrize("name", OPERATORS)
@@ -183,4 +205,7 @@ def test_read_only_arguments_work_like_writable_ones(name):
     expected = _call(name, args)
     np.random.seed(5)
     got = _call(name, [_frozen(a) for a in args])
-    assert same(got, expected)
+    if name in FRESH_RESULTS:
+        assert type(got) is type(expected)
+    else:
+        assert same(got, expected)

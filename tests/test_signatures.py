@@ -62,6 +62,7 @@ SIGNATURES = {
     "migrate": "(PopSizes, MIGR=0.2, Structure=0, Select=0, Replacement=0, FitnVs=None, Separate=True)",
 
     # plotting
+    "frontdraw": "(ObjV, Label='', saveFlag=None, ax='static', gen=None, interval=0.01, title='', save_path='', xyzLabel=None, gridFlag=False)",
 }
 
 
