@@ -19,8 +19,6 @@ constexpr const char* kGridFlag = "The gridFlag must be True or False. (当gridF
 constexpr const char* kModule = "vemdar.core.frontdraw";
 constexpr const char* kColour = "steelblue";  // of every marker and line
 
-py::object plt() { return moduleAttr(kModule, "plt"); }
-
 bool notEqual(py::handle a, py::handle b) { return truth(compare(a, b, Py_NE)); }
 
 // a[:, k]
@@ -63,6 +61,8 @@ py::object frontdraw(py::object ObjV, py::object Label, py::object saveFlag, py:
     if (gridFlag.is_none()) gridFlag = py::bool_(false);
     if (!PyBool_Check(gridFlag.ptr())) fail(kGridFlag);
 
+    py::object np = moduleAttr(kModule, "np");
+    py::object pyplot = moduleAttr(kModule, "plt");
     py::object rc = moduleAttr(kModule, "matplotlib").attr("rcParams");
     rc[py::str("font.family")] = py::str("SimHei");
     rc[py::str("axes.unicode_minus")] = py::bool_(false);
@@ -97,7 +97,6 @@ py::object frontdraw(py::object ObjV, py::object Label, py::object saveFlag, py:
             zlabel = py::str("F3");
         }
 
-        py::object pyplot = plt();
         if (firstFlag) {
             if (three) {
                 py::object fig = pyplot.attr("figure")(py::arg("figsize") = py::make_tuple(7, 4.6));
@@ -111,7 +110,6 @@ py::object frontdraw(py::object ObjV, py::object Label, py::object saveFlag, py:
         if (three) pyplot.attr("ion")();
         ax.attr("cla")();
 
-        py::module_& np = numpy();
         const bool rows = notEqual(N, py::int_(0));
         switch (drawing) {
             case Case::One:
@@ -154,7 +152,6 @@ py::object frontdraw(py::object ObjV, py::object Label, py::object saveFlag, py:
 
     if (notEqual(labels, py::str(""))) ax.attr("legend")();
     ax.attr("grid")(gridFlag);
-    py::object pyplot = plt();
     if (truth(compare(saveFlag, py::bool_(true), Py_EQ))) {
         if (equalsStr(Label, "")) Label = py::str("result1");
         py::object fileName = save_path + Label + py::str(".svg");
