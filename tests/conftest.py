@@ -10,6 +10,10 @@ import subprocess
 import sys
 import textwrap
 
+# The plotting operator draws with Matplotlib: tests use the non-interactive
+# Agg backend, chosen before anything imports pyplot, so no window opens.
+os.environ["MPLBACKEND"] = "Agg"
+
 import numpy as np
 import pytest
 
@@ -39,6 +43,16 @@ class CRand:
 
     def below(self, n):
         return self.rand() % n
+
+
+@pytest.fixture(autouse=True)
+def _close_figures():
+    """The plotting operator leaves its figures open, as a caller's
+    animation needs; every test closes what it left behind."""
+    yield
+    pyplot = sys.modules.get("matplotlib.pyplot")
+    if pyplot is not None:
+        pyplot.close("all")
 
 
 @pytest.fixture

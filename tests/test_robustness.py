@@ -96,15 +96,33 @@ OPERATORS = {
     # non-dominated sorting
 
     # reference points, ideal points, distances
+    "simplexpts": lambda: [5, 20, None],
+    "gridpts": lambda: [2, 9],
+    "apexpts": lambda: [np.array([[1.0, 5.0], [2.0, 3.0], [0.5, 4.0]]), np.array([[0.0], [1.0], [0.0]]), np.array([1, -1]), np.array([0.5, 1.0]), False],
+    "spanmeter": lambda: [np.array([[1.0, 5.0], [2.0, 3.0], [0.5, 4.0]]), np.array([[0.0, 1.0], [1.0, 0.0]]), "euclidean", False],
 
     # environmental selection
     "nichepick": lambda: [np.array([[1.0, 4, 2], [3, 1, 2.5], [2, 2, 2], [0.5, 3, 4], [4, 0.5, 1], [2.5, 2.5, 0.5]]), np.array([1.0, 1.0, 2.0, 2.0, 2.0, 3.0]), 2, 4, np.eye(3) + 0.1, np.array([1, -1, 1]), False],
     "guidepick": lambda: [np.arange(18.0).reshape(6, 3) % 7, np.eye(3) + 0.1, 0.5, np.array([[-1.0], [0.5], [0.0], [-2.0], [0.0], [1.0]]), None, np.array([1, 1, -1]), True],
 
     # migration
+    "migrate": lambda: [[3, 4, 5], 0.5, 1, 1, 2, [FITNV()[:3], FITNV(), np.vstack([FITNV(), [[2.5]]])], True],
 
     # plotting
+    "frontdraw": lambda: [np.array([[1.0, 5.0], [2.0, 3.0], [0.5, 4.0]]), "A", False, "static", 3, 0.001, "", "", None, False],
 }
+
+# Bad values a position does not take part in, with the reason.
+NOT_TRIED = {
+    # `interval` goes to pyplot.pause unchanged, which waits without end for
+    # a pause of zero or less and (all but) forever for inf and 2**64; the
+    # others here are valid pauses of whole seconds that only cost time.
+    ("frontdraw", 5): {"zero", "negative", "inf", "huge int", "float", "np.int64", "np.bool_", "0-d array"},
+}
+
+# Operators whose result is a new object of its kind on every call (the
+# axes that frontdraw drew on), compared by type only.
+FRESH_RESULTS = {"frontdraw"}
 
 
 def _fortran():
@@ -155,7 +173,8 @@ def _cases():
     for name, make in OPERATORS.items():
         for position in range(len(make())):
             for bad in BAD_VALUES:
-                yield pytest.param(name, position, bad, id=f"{name}-arg{position}-{bad}")
+                if bad not in NOT_TRIED.get((name, position), ()):
+                    yield pytest.param(name, position, bad, id=f"{name}-arg{position}-{bad}")
 
 
 def _call(name, args):
@@ -163,6 +182,14 @@ def _call(name, args):
     with warnings.catch_warnings():
         warnings.simplefilter("ignore")
         return func(*args)
+
+
+@pytest.fixture(autouse=True)
+def _files_into_tmp(request, tmp_path_factory, monkeypatch):
+    """A plotting call that a bad value turns into a saving one writes into a
+    temporary directory, never into the working tree."""
+    if "frontdraw" in request.node.name:
+        monkeypatch.chdir(tmp_path_factory.mktemp("plots"))
 
 
 @pytest.mark.parametrize("name", OPERATORS)
@@ -212,7 +239,10 @@ def test_read_only_arguments_work_like_writable_ones(name):
     expected = _call(name, args)
     np.random.seed(5)
     got = _call(name, [_frozen(a) for a in args])
-    assert same(got, expected)
+    if name in FRESH_RESULTS:
+        assert type(got) is type(expected)
+    else:
+        assert same(got, expected)
 
 
 def _misaligned(value):
@@ -238,6 +268,9 @@ def test_misaligned_arrays_work_like_aligned_ones(name):
     before = snapshot(moved)
     np.random.seed(5)
     got = _call(name, moved)
-    assert same(got, expected)
+    if name in FRESH_RESULTS:
+        assert type(got) is type(expected)
+    else:
+        assert same(got, expected)
     assert all(same(a, b) for a, b in zip(moved, before))
 

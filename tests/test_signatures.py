@@ -77,14 +77,20 @@ SIGNATURES = {
     # non-dominated sorting
 
     # reference points, ideal points, distances
+    "simplexpts": "(Dim, NUM=None, Div=None)",
+    "gridpts": "(Dim, NUM)",
+    "apexpts": "(ObjV, CV=None, maxormins=None, old_idealPoint=None, reverse=False)",
+    "spanmeter": "(A, B, metric='euclidean', Parallel=False)",
 
     # environmental selection
     "nichepick": "(ObjV, levels, criLevel, needNum, refPoint, maxormins=None, Parallel=False)",
     "guidepick": "(ObjV, refPoint, P_theta, CV=None, Gamma=None, maxormins=None, Parallel=False)",
 
     # migration
+    "migrate": "(PopSizes, MIGR=0.2, Structure=0, Select=0, Replacement=0, FitnVs=None, Separate=True)",
 
     # plotting
+    "frontdraw": "(ObjV, Label='', saveFlag=None, ax='static', gen=None, interval=0.01, title='', save_path='', xyzLabel=None, gridFlag=False)",
 }
 
 
