@@ -92,6 +92,7 @@ OPERATORS = {
     "diffjolt": lambda: ["RI", np.array([[0.5, -1.0, 2.0], [4.0, 2.5, 1.0], [1.0, 0.0, 1.0], [3.0, 1.0, 1.0]]),
                          FIELD_DR(), [np.array([0, 1, 2, 3]), None, np.zeros((4, 3))], 0.5, 4,
                          np.array([[True, False, True]] * 4), True],
+    "mutate": lambda: ["belljolt", "RI", np.array([[0.5, -1.0, 2.0], [4.0, 2.5, 1.0]]), FIELD_DR(), 0.5, 1.0, False, 2, False],
 
     # non-dominated sorting
 

@@ -73,6 +73,7 @@ SIGNATURES = {
     "curvejolt": "(Encoding, OldChrom, FieldDR, Pm=None, DisI=20, FixType=1, Parallel=False, params7=None)",
     "edgemend": "(Encoding, OldChrom, FieldDR, FixType=1, Parallel=False)",
     "diffjolt": "(Encoding, OldChrom, FieldDR, XrList=None, F=0.5, FixType=1, Mask_N=None, Parallel=False)",
+    "mutate": "(MUT_F, Encoding, OldChrom, params2=None, params3=None, params4=None, params5=None, params6=None, params7=None)",
 
     # non-dominated sorting
 
