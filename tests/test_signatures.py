@@ -125,3 +125,9 @@ def test_version_marker_takes_no_parameter():
 
     assert str(inspect.signature(build)) == "()"
     assert build.__doc__ == "\n    This file is set up as a key to control the version of the core.\n    "
+
+
+@pytest.mark.parametrize("name", ["duoweave", "monoweave", "deckweave", "flatweave", "pickblend", "belljolt", "breedjolt"])
+def test_module_namespace_carries_an_empty_test_dictionary(name):
+    module = importlib.import_module(f"vemdar.core.{name}")
+    assert module.__test__ == {}

@@ -85,4 +85,5 @@ deckweave : function - 洗牌交叉(Shuffle crossover)
 PYBIND11_MODULE(deckweave, m) {
     defOperator(m, "deckweave", &deckweave, kHelp, py::arg("OldChrom"), py::arg("XOVR") = 0.7,
                 py::arg("Half_N") = false, py::arg("GeneID") = py::none(), py::arg("Parallel") = false);
+    m.attr("__test__") = py::dict();
 }

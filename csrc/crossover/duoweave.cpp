@@ -71,4 +71,5 @@ duoweave : function - 两点交叉(Double-point crossover)
 PYBIND11_MODULE(duoweave, m) {
     defOperator(m, "duoweave", &duoweave, kHelp, py::arg("OldChrom"), py::arg("XOVR") = 0.7,
                 py::arg("Half_N") = false, py::arg("GeneID") = py::none(), py::arg("Parallel") = false);
+    m.attr("__test__") = py::dict();
 }

@@ -39,4 +39,5 @@ flatweave : function - 均匀分布交叉(Uniform distribution crossover)
 PYBIND11_MODULE(flatweave, m) {
     defOperator(m, "flatweave", &flatweave, kHelp, py::arg("OldChrom"), py::arg("XOVR") = 0.5,
                 py::arg("Half_N") = false, py::arg("GeneID") = py::none(), py::arg("Parallel") = false);
+    m.attr("__test__") = py::dict();
 }

@@ -70,4 +70,5 @@ monoweave : function - 单点交叉(Single-point crossover)
 PYBIND11_MODULE(monoweave, m) {
     defOperator(m, "monoweave", &monoweave, kHelp, py::arg("OldChrom"), py::arg("XOVR") = 0.7,
                 py::arg("Half_N") = false, py::arg("GeneID") = py::none(), py::arg("Parallel") = false);
+    m.attr("__test__") = py::dict();
 }

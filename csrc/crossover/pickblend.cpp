@@ -105,4 +105,5 @@ pickblend : function - 离散重组(Discrete recombination)
 PYBIND11_MODULE(pickblend, m) {
     defOperator(m, "pickblend", &pickblend, kHelp, py::arg("OldChrom"), py::arg("RecOpt") = 0.5,
                 py::arg("Half_N") = false, py::arg("GeneID") = py::none(), py::arg("Parallel") = false);
+    m.attr("__test__") = py::dict();
 }

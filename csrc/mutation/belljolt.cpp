@@ -194,4 +194,5 @@ PYBIND11_MODULE(belljolt, m) {
     defOperator(m, "belljolt", &belljolt, kHelp, py::arg("Encoding"), py::arg("OldChrom"), py::arg("FieldDR"),
                 py::arg("Pm") = py::none(), py::arg("Sigma3") = false, py::arg("Middle") = false,
                 py::arg("FixType") = 1, py::arg("Parallel") = false);
+    m.attr("__test__") = py::dict();
 }

@@ -191,4 +191,5 @@ PYBIND11_MODULE(breedjolt, m) {
     defOperator(m, "breedjolt", &breedjolt, kHelp, py::arg("Encoding"), py::arg("OldChrom"), py::arg("FieldDR"),
                 py::arg("Pm") = py::none(), py::arg("MutShrink") = 0.5, py::arg("Gradient") = 20,
                 py::arg("FixType") = 1, py::arg("Parallel") = false);
+    m.attr("__test__") = py::dict();
 }
