@@ -1,0 +1,63 @@
+"""Real-coded genetic algorithm on the 10-dimensional Rastrigin function.
+
+Each generation ranks the population, picks parents by tournament, crosses
+them with simulated binary crossover, applies polynomial mutation, and keeps
+the best `population` individuals of parents and offspring together
+(elitism: the best individual found so far is never lost).
+
+    python3 examples/ga_real.py
+"""
+
+import time
+
+import numpy as np
+
+from vemdar.core.copypick import copypick
+from vemdar.core.curvejolt import curvejolt
+from vemdar.core.popsow import popsow
+from vemdar.core.rangesow import rangesow
+from vemdar.core.ranking import ranking
+from vemdar.core.spreadblend import spreadblend
+from vemdar.core.tour import tour
+
+DIM = 10
+
+
+def rastrigin(X):
+    """Objective column (minimised); global minimum 0 at the origin."""
+    return 10 * X.shape[1] + np.sum(X**2 - 10 * np.cos(2 * np.pi * X), axis=1, keepdims=True)
+
+
+def main(generations=300, population=100, seed=1, every=30):
+    np.random.seed(seed)  # every operator draws its seed from NumPy's generator
+    start = time.perf_counter()
+    FieldDR = rangesow("RI", np.zeros(DIM), np.array([[-5.12] * DIM, [5.12] * DIM]))
+    Chrom = popsow("RI", population, FieldDR)
+    ObjV = rastrigin(Chrom)
+    evaluations = population
+
+    for gen in range(1, generations + 1):
+        FitnV = ranking(ObjV)
+        parents = Chrom[tour(FitnV, population, 2)]
+        offspring = spreadblend(parents, 0.9)                         # SBX, eta = 20
+        offspring = curvejolt("RI", offspring, FieldDR, 1 / DIM, 20)  # polynomial mutation
+        offObjV = rastrigin(offspring)
+        evaluations += population
+
+        # Elitism: the best `population` of parents and offspring survive.
+        Chrom = np.vstack([Chrom, offspring])
+        ObjV = np.vstack([ObjV, offObjV])
+        keep = copypick(ranking(ObjV), population)
+        Chrom, ObjV = Chrom[keep], ObjV[keep]
+
+        if gen % every == 0 or gen == generations:
+            print(f"gen {gen:4d}  evals {evaluations:6d}  best {ObjV.min():10.4f}  "
+                  f"time {time.perf_counter() - start:6.2f}s")
+
+    best = int(np.argmin(ObjV))
+    return Chrom[best], float(ObjV[best, 0])
+
+
+if __name__ == "__main__":
+    x, f = main()
+    print("best x:", np.round(x, 4))
