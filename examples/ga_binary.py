@@ -1,6 +1,6 @@
 """Binary genetic algorithm with Gray coding on the 10-dimensional Rastrigin function.
 
-Every variable is a 20-bit Gray-coded substring; each generation decodes the
+Every variable is a 17-bit Gray-coded substring; each generation decodes the
 chromosomes, ranks them, picks parents by tournament, applies two-point
 crossover and bit-flip mutation, and keeps the best `population` individuals
 of parents and offspring together.
@@ -32,13 +32,13 @@ def rastrigin(X):
 def main(generations=300, population=100, seed=1, every=30):
     np.random.seed(seed)  # every operator draws its seed from NumPy's generator
     start = time.perf_counter()
-    # Continuous variables in [-5.12, 5.12] at 6 decimal places (20 bits each), Gray code.
+    # Continuous variables in [-5.12, 5.12] to 4 decimal places (17 bits each), Gray code.
     FieldD = rangesow("BG", np.zeros(DIM), np.array([[-5.12] * DIM, [5.12] * DIM]),
-                      None, [6] * DIM, [1] * DIM)
+                      None, [4] * DIM, [1] * DIM)
     Chrom = popsow("BG", population, FieldD)
     ObjV = rastrigin(unbitmix(Chrom, FieldD))
     evaluations = population
-    pm = 1 / Chrom.shape[1]  # about one flipped bit per chromosome
+    pm = 3 / Chrom.shape[1]  # about three flipped bits per chromosome
 
     for gen in range(1, generations + 1):
         FitnV = ranking(ObjV)

@@ -1,0 +1,99 @@
+"""End-to-end runs of the scripts in examples/: every algorithm at a small,
+seeded budget, asserting the quality that a correct run reaches and that a
+broken operator does not.  Each bound comes from runs over 20 seeds (10 for
+the multi-objective ones) with a margin over the worst of them; the comments
+give the worst correct run and what the same budget gives with the named
+operator replaced by one that returns its input."""
+
+import importlib.util
+import pathlib
+import re
+
+import numpy as np
+import pytest
+
+EXAMPLES = pathlib.Path(__file__).resolve().parent.parent / "examples"
+PROGRESS = re.compile(r"^\S*\s*gen\s+(\d+)\s+evals\s+(\d+)\s.*time\s+[\d.]+s$")
+
+
+def load(name):
+    """The example script as a module of its own, without running its __main__ part."""
+    spec = importlib.util.spec_from_file_location(f"example_{name}", EXAMPLES / f"{name}.py")
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+def run(name, capsys, **budget):
+    """Runs main() of an example and checks its progress lines: one per
+    `every` generations, naming the generation and the evaluations so far."""
+    module = load(name)
+    result = module.main(**budget)
+    lines = [line for line in capsys.readouterr().out.splitlines() if PROGRESS.match(line)]
+    generations, every = budget["generations"], budget["every"]
+    runs = len(lines) // (generations // every)  # de.py reports two problems
+    assert runs >= 1 and len(lines) == runs * (generations // every)
+    assert [int(PROGRESS.match(line)[1]) for line in lines[: generations // every]] == list(
+        range(every, generations + 1, every))
+    return module, result
+
+
+def test_ga_real(capsys):
+    module, (x, f) = run("ga_real", capsys, generations=300, population=100, seed=1, every=50)
+    # worst of 20 seeds 0.0034; without mutation 3.4 or more
+    assert f < 0.01
+    assert f == pytest.approx(module.rastrigin(x[None, :])[0, 0])
+    assert np.all(np.abs(x) <= 5.12)
+
+
+def test_ga_binary(capsys):
+    module, (x, f) = run("ga_binary", capsys, generations=300, population=100, seed=1, every=50)
+    # worst of 20 seeds 0.995 (one run held in the ring around the optimum);
+    # without mutation 8.9 or more
+    assert f < 1.5
+    assert f == pytest.approx(module.rastrigin(x[None, :])[0, 0])
+    assert np.all(np.abs(x) <= 5.12)
+
+
+def test_tsp(capsys):
+    module, (order, length) = run("tsp", capsys, generations=500, population=100, seed=1, every=100)
+    # a random tour of this instance is about 26 long; worst of 20 seeds 6.35;
+    # without mutation 9.9 or more
+    assert sorted(order.tolist()) == list(range(module.CITIES))
+    assert length == pytest.approx(module.tour_lengths(order[None, :], module.cities())[0, 0])
+    assert length < 6.6
+
+
+def test_de(capsys):
+    module, result = run("de", capsys, generations=1000, population=50, seed=1, every=200)
+    # worst of 20 seeds: Rastrigin 0 exactly, Rosenbrock 2.2e-6; without the
+    # crossover, the mutation or the survivor selection above 100 and 6e4
+    assert set(result) == {"rastrigin", "rosenbrock"}
+    assert result["rastrigin"][1] < 1e-6
+    assert result["rosenbrock"][1] < 1e-4
+    assert np.allclose(result["rosenbrock"][0], 1, atol=0.05)
+
+
+def test_rvea(capsys):
+    module, (Chrom, ObjV) = run("rvea", capsys, generations=200, population=91, seed=1, every=50)
+    refs, _ = module.simplexpts(module.M, 91)
+    front = refs / np.linalg.norm(refs, axis=1, keepdims=True)
+    # worst of 10 seeds: 0.0012 from the sphere, IGD 0.0021, every vector kept;
+    # with random survivors 0.75 and 0.83, without crossover 0.025 and 0.044
+    assert len(ObjV) == len(refs) and len(Chrom) == len(ObjV)
+    assert np.abs(np.linalg.norm(ObjV, axis=1) - 1).mean() < 0.01
+    assert module.igd(ObjV, front) < 0.01
+
+
+def test_islands(capsys):
+    module, (x, f, migrations) = run("islands", capsys, generations=200, population=100, seed=1,
+                                     every=50)
+    # worst of 20 seeds 0.031; without mutation 4.2 or more
+    assert f < 0.1
+    assert [gen for gen, _, _ in migrations] == list(range(10, 201, 10))
+    for _, before, after in migrations:
+        # The fittest emigrate around the ring: the best overall moves on to
+        # the next island, and an island whose neighbour held a better best
+        # gains it (in each of the 20 runs at every migration).
+        assert min(after) == min(before)
+        assert any(a < b for a, b in zip(after, before))
