@@ -1,0 +1,98 @@
+"""NSGA-III on DTLZ2 with 3 objectives; saves the final front as an SVG figure.
+
+Parents are paired at random; offspring come from simulated binary crossover
+and polynomial mutation. Parents and offspring together are sorted into
+non-dominated levels; the levels before the critical one survive whole, and
+the critical level is thinned by niche selection around uniformly spread
+reference points, which keeps the front spread along all of them.
+
+    python3 examples/nsga3.py            # prints progress, writes ./NSGA-III.svg
+    python3 examples/nsga3.py out/       # writes out/NSGA-III.svg
+"""
+
+import logging
+import sys
+import time
+
+import matplotlib
+
+matplotlib.use("Agg")  # draw into files; no window is needed
+import matplotlib.pyplot as plt
+import numpy as np
+
+from vemdar.core.curvejolt import curvejolt
+from vemdar.core.frontdraw import frontdraw
+from vemdar.core.nichepick import nichepick
+from vemdar.core.permpick import permpick
+from vemdar.core.popsow import popsow
+from vemdar.core.rangesow import rangesow
+from vemdar.core.simplexpts import simplexpts
+from vemdar.core.spanmeter import spanmeter
+from vemdar.core.spreadblend import spreadblend
+from vemdar.core.treelayer import treelayer
+
+M = 3           # objectives
+DIM = M + 9     # decision variables (k = 10)
+
+# frontdraw selects the font family SimHei for its Chinese labels; where that
+# font is not installed Matplotlib logs one line per text drawn.
+logging.getLogger("matplotlib.font_manager").setLevel(logging.ERROR)
+
+
+def dtlz2(X):
+    """Objective matrix (all minimised); the Pareto front is the unit sphere's positive octant."""
+    g = np.sum((X[:, M - 1:] - 0.5) ** 2, axis=1, keepdims=True)
+    angles = X[:, :M - 1] * np.pi / 2
+    F = np.tile(1 + g, (1, M))
+    for m in range(M):
+        F[:, m] *= np.prod(np.cos(angles[:, :M - 1 - m]), axis=1)
+        if m > 0:
+            F[:, m] *= np.sin(angles[:, M - 1 - m])
+    return F
+
+
+def igd(ObjV, front):
+    """Inverted generational distance: mean distance from each point of the true front to ObjV."""
+    return float(spanmeter(front, ObjV).min(axis=1).mean())
+
+
+def main(generations=300, population=91, seed=1, every=30, save_path=""):
+    np.random.seed(seed)  # every operator draws its seed from NumPy's generator
+    start = time.perf_counter()
+    refPoint, N = simplexpts(M, population)  # uniform reference points on the simplex
+    front = refPoint / np.linalg.norm(refPoint, axis=1, keepdims=True)  # true front, for the IGD
+    FieldDR = rangesow("RI", np.zeros(DIM), np.array([[0.0] * DIM, [1.0] * DIM]))
+    Chrom = popsow("RI", N, FieldDR)
+    ObjV = dtlz2(Chrom)
+    evaluations = N
+
+    for gen in range(1, generations + 1):
+        parents = Chrom[permpick(N)]  # random pairs: first half with second half
+        offspring = spreadblend(parents, 1.0)
+        offspring = curvejolt("RI", offspring, FieldDR, 1 / DIM, 20)
+        Chrom = np.vstack([Chrom, offspring])
+        ObjV = np.vstack([ObjV, dtlz2(offspring)])
+        evaluations += len(offspring)
+
+        # Sort only as far as the level that completes N survivors, then fill
+        # up from that critical level by niche selection.
+        levels, criLevel = treelayer(ObjV, N)
+        chosen = nichepick(ObjV, levels, criLevel, N, refPoint)
+        Chrom, ObjV = Chrom[chosen], ObjV[chosen]
+
+        if gen % every == 0 or gen == generations:
+            print(f"gen {gen:4d}  evals {evaluations:6d}  IGD {igd(ObjV, front):.4f}  "
+                  f"time {time.perf_counter() - start:6.2f}s")
+
+    levels, _ = treelayer(ObjV)
+    Chrom, ObjV = Chrom[levels == 1], ObjV[levels == 1]  # the final non-dominated front
+    # The label names the legend and the file: save_path + "NSGA-III.svg".
+    ax = frontdraw(ObjV, "NSGA-III", saveFlag=True, gen=generations, save_path=save_path)
+    plt.close(ax.figure)
+    print(f"saved {save_path}NSGA-III.svg: {len(ObjV)} points, mean distance to the "
+          f"unit sphere {np.abs(np.linalg.norm(ObjV, axis=1) - 1).mean():.4f}")
+    return Chrom, ObjV
+
+
+if __name__ == "__main__":
+    main(save_path=sys.argv[1] if len(sys.argv) > 1 else "")
