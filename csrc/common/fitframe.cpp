@@ -3,9 +3,6 @@
 namespace vemdar::fit {
 
 namespace msg {
-const char* const kMaxormins = "maxormins and ObjV disagree. (输入参数maxormins和ObjV不匹配，详见help()帮助文档。)";
-const char* const kCVndim = "CV must be a 2-D Numpy ndarray. (违反约束程度矩阵必须是一个2维的Numpy ndarray类型矩阵。)";
-const char* const kCVrows = "CV and ObjV disagree. (违反约束程度矩阵的行数必须和目标函数值矩阵的行数相同。)";
 const char* const kParallel = kParallelMessage;
 }  // namespace msg
 

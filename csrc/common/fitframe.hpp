@@ -16,9 +16,9 @@ namespace vemdar::fit {
 // Message texts that several of these operators raise word for word (Err
 // puts each module's own name in front).
 namespace msg {
-extern const char* const kMaxormins;
-extern const char* const kCVndim;
-extern const char* const kCVrows;
+using obj::msg::kCVndim;
+using obj::msg::kCVrows;
+using obj::msg::kMaxormins;
 extern const char* const kParallel;
 }  // namespace msg
 

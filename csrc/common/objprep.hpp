@@ -15,6 +15,17 @@
 
 namespace vemdar::obj {
 
+// The texts of the checks on `maxormins` and `CV` that every such operator
+// raises word for word (Err puts each module's own name in front).
+namespace msg {
+inline constexpr const char* kMaxormins =
+    "maxormins and ObjV disagree. (输入参数maxormins和ObjV不匹配，详见help()帮助文档。)";
+inline constexpr const char* kCVndim =
+    "CV must be a 2-D Numpy ndarray. (违反约束程度矩阵必须是一个2维的Numpy ndarray类型矩阵。)";
+inline constexpr const char* kCVrows =
+    "CV and ObjV disagree. (违反约束程度矩阵的行数必须和目标函数值矩阵的行数相同。)";
+}  // namespace msg
+
 // ------------------------------------------------------------ numeric part
 
 // Sign adjustment: dst[i*cols + j] = double(sign[j]) * src[i*cols + j] for
