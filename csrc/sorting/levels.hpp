@@ -63,18 +63,13 @@ private:
     std::vector<size_t> child_, first_, next_, parent_, prune_;
 };
 
-// The objective order of `LevelTree` for u NaN-free rows of m >= 2 values:
-// row q lists the objectives 1 to m - 1 from q's largest value to its
-// smallest (u x (m - 1) entries).
-void objectiveOrder(const double* rows, size_t u, size_t m, int32_t* order);
-
 // The non-dominated level (from 1) of each of u pairwise distinct NaN-free
 // rows of m values given in ascending lexicographic order; returns the
 // number of levels.  Row i is dominated by row j when j's values are all
 // less than or equal to i's; such a j stands before i, so the levels come
 // from one sweep: two objectives by the least second value of each level,
-// three by the staircase of each level's last two values, more by the level
-// trees, a row's level found by binary search over the levels.
+// three by the staircase of each level's last two values, more by a k-d
+// tree of each level, a row's level found by binary search over the levels.
 size_t paretoLevels(const double* rows, size_t u, size_t m, size_t* level);
 
 }  // namespace vemdar::sorting
