@@ -62,6 +62,11 @@ OPERATORS = {
     # mutation and repair
 
     # non-dominated sorting
+    "treelayer": lambda: [FIELD_DR(), 2, 3, np.array([[0.0], [1.0], [0.0]]), np.array([1, -1, 1])],
+    "seqlayer": lambda: [FIELD_DR(), 2, 3, np.array([[0.0], [1.0], [0.0]]), np.array([1, -1, 1])],
+    "purgelayer": lambda: [FIELD_DR(), 2, 3, np.array([[0.0], [1.0], [0.0]]), np.array([1, -1, 1])],
+    "packgap": lambda: [np.array([[1.0, 2.0], [1.0, 2.0], [2.0, 1.0], [0.0, 3.0]]), np.array([1.0, 1.0, 1.0, 2.0]), True, False],
+    "foldviol": lambda: [np.array([[0.5, -1.0], [2.0, 0.0]]), np.array([0.0, 1.0]), True, False],
 
     # reference points, ideal points, distances
 

@@ -49,6 +49,11 @@ SIGNATURES = {
     # mutation and repair
 
     # non-dominated sorting
+    "treelayer": "(ObjV, needNum=None, needLevel=None, CV=None, maxormins=None)",
+    "seqlayer": "(ObjV, needNum=None, needLevel=None, CV=None, maxormins=None)",
+    "purgelayer": "(ObjV, needNum=None, needLevel=None, CV=None, maxormins=None)",
+    "packgap": "(ObjV, levels, enhanceFlag=False, Parallel=False)",
+    "foldviol": "(CV, Threshold=None, return_count=False, Parallel=False)",
 
     # reference points, ideal points, distances
 
