@@ -6,6 +6,7 @@
 #include <limits>
 #include <iterator>
 #include <map>
+#include <memory_resource>
 
 namespace vemdar::sorting {
 
@@ -186,7 +187,10 @@ size_t levels2(const double* rows, size_t u, size_t* level) {
 // row is dominated by the level when the staircase entry with the largest
 // second value not above the row's has a third value not above the row's.
 size_t levels3(const double* rows, size_t u, size_t* level) {
-    using Stair = std::map<double, double>;
+    // Every row enters one staircase once: the nodes come from one arena,
+    // released with it.
+    using Stair = std::pmr::map<double, double>;
+    std::pmr::monotonic_buffer_resource arena;
     std::vector<Stair> stairs;
     // The ends are tried first: rows arriving in a correlated order meet
     // the staircase there, in constant time.
@@ -206,7 +210,7 @@ size_t levels3(const double* rows, size_t u, size_t* level) {
             else
                 hi = mid;
         }
-        if (lo == stairs.size()) stairs.emplace_back();
+        if (lo == stairs.size()) stairs.emplace_back(&arena);
         Stair& s = stairs[lo];
         auto it = s.empty() || y < s.begin()->first ? s.begin()
                   : y > std::prev(s.end())->first   ? s.end()
