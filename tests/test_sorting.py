@@ -287,7 +287,16 @@ def test_sorts_with_cv_and_maxormins(name, data):
             assert same(got, ref_sort(name, X, needNum, needLevel, cv, mm))
 
 
+def signed(seed, n, m):
+    """Negative values, both zeros and infinities, many ties."""
+    values = A([-inf, -2.0, -1.0, -0.0, 0.0, 1.0, 2.5, inf])
+    return values[np.random.default_rng(seed).integers(0, len(values), size=(n, m))]
+
+
 LARGE = {
+    "signed 2 obj": lambda: signed(35, 1500, 2),
+    "signed 3 obj": lambda: signed(36, 1500, 3),
+    "signed 5 obj": lambda: signed(37, 1500, 5),
     "ties 2 obj": lambda: ties(21, 1500, 2, 30),
     "ties 3 obj": lambda: ties(22, 1500, 3, 12),
     "ties 5 obj": lambda: ties(23, 1200, 5, 5),

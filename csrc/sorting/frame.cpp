@@ -75,7 +75,7 @@ Frame frame(py::handle ObjV, py::handle needNum, py::handle needLevel, py::handl
     if (sort == Sort::tree ? nd != 2 : nd > 2) wrongDimensions(nd);
     if (nd < 2) shapeAt(work, 1);  // IndexError: no second dimension
     f.work = readBuffer<double>(work);
-    requireMatrix(f.work.keep, static_cast<size_t>(f.work.keep.shape(0)), static_cast<size_t>(f.work.keep.shape(1)));
+    if (f.work.keep.ndim() != 2) wrongDimensions(f.work.keep.ndim());
     f.nind = static_cast<size_t>(f.work.keep.shape(0));
     f.m = static_cast<size_t>(f.work.keep.shape(1));
     if (f.m > static_cast<size_t>(std::numeric_limits<int32_t>::max())) throw py::value_error("too many objectives");

@@ -18,25 +18,21 @@ bool hasNaN(const double* x, size_t n) {
 
 // ------------------------------------------------------------- grouping
 
-namespace {
-
-struct Key {
-    uint64_t bits;  // the first value, as an unsigned integer of the same order
-    size_t row;
-};
-
-// An unsigned integer that orders like the (non-NaN) double v, with -0.0
-// and 0.0 alike.
 uint64_t orderBits(double v) {
+    if (std::isnan(v)) return UINT64_MAX;
     v += 0.0;
     uint64_t b;
     std::memcpy(&b, &v, sizeof b);
     return (b >> 63) != 0 ? ~b : b | (uint64_t{1} << 63);
 }
 
-// Least-significant-digit radix sort of the keys by `bits`, one byte per
-// pass; a pass whose byte is the same for every key is skipped.
-void radixSort(std::vector<Key>& keys) {
+void sortKeys(std::vector<Key>& keys) {
+    if (keys.size() < 256) {
+        std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.bits < b.bits; });
+        return;
+    }
+    // Least-significant-digit radix sort, one byte per pass; a pass whose
+    // byte is the same for every key is skipped.
     std::vector<Key> other(keys.size());
     for (unsigned shift = 0; shift < 64; shift += 8) {
         size_t count[257] = {0};
@@ -47,8 +43,6 @@ void radixSort(std::vector<Key>& keys) {
         keys.swap(other);
     }
 }
-
-}  // namespace
 
 void groupRows(const double* x, size_t n, size_t m, Groups& g) {
     g.of.assign(n, 0);
@@ -76,16 +70,14 @@ void groupRows(const double* x, size_t n, size_t m, Groups& g) {
     auto less = [&tailLess](const Key& a, const Key& b) {
         return a.bits != b.bits ? a.bits < b.bits : tailLess(a, b);
     };
-    if (n < 256) {
-        std::sort(keys.begin(), keys.end(), less);
-    } else {
-        radixSort(keys);
-        for (size_t a = 0; a < n;) {
-            size_t b = a + 1;
-            while (b < n && keys[b].bits == keys[a].bits) ++b;
-            if (b - a > 1 && m > 1) std::sort(keys.begin() + static_cast<std::ptrdiff_t>(a), keys.begin() + static_cast<std::ptrdiff_t>(b), tailLess);
-            a = b;
-        }
+    sortKeys(keys);
+    for (size_t a = 0; a < n;) {
+        size_t b = a + 1;
+        while (b < n && keys[b].bits == keys[a].bits) ++b;
+        if (b - a > 1 && m > 1)
+            std::sort(keys.begin() + static_cast<std::ptrdiff_t>(a), keys.begin() + static_cast<std::ptrdiff_t>(b),
+                      tailLess);
+        a = b;
     }
     g.rows.reserve(n * m);
     g.counts.reserve(n);
@@ -101,67 +93,11 @@ void groupRows(const double* x, size_t n, size_t m, Groups& g) {
     g.u = g.counts.size();
 }
 
-// ---------------------------------------------------------------- trees
-
-LevelTree::LevelTree(const double* rows, const int32_t* order, size_t u, size_t m)
-    : rows_(rows),
-      order_(order),
-      m_(m),
-      slots_(m - 1),
-      child_(u * (m - 1), kNone),
-      first_(u, m - 1),
-      next_(u, m - 1),
-      parent_(u, kNone),
-      prune_(u, 0) {}
-
-bool LevelTree::dominated(size_t p, size_t root) {
-    const double* x = rows_ + p * m_;
-    size_t q = root;
-    for (;;) {
-        const double* y = rows_ + q * m_;
-        const int32_t* ord = order_ + q * slots_;
-        size_t k = 0;
-        while (k < slots_ && x[ord[k]] >= y[ord[k]]) ++k;
-        if (k == slots_) return true;
-        prune_[q] = k;
-        if (first_[q] <= k) {
-            q = child(q, first_[q]);
-            continue;
-        }
-        // Climb to the nearest ancestor with a further child within its
-        // pruning bound, and go on with that child.
-        for (;;) {
-            const size_t a = parent_[q];
-            if (a == kNone) return false;
-            if (next_[q] <= prune_[a]) {
-                q = child(a, next_[q]);
-                break;
-            }
-            q = a;
-        }
-    }
-}
-
-void LevelTree::insert(size_t p, size_t root) {
-    size_t q = root;
-    while (child(q, prune_[q]) != kNone) q = child(q, prune_[q]);
-    const size_t s = prune_[q];
-    child(q, s) = p;
-    parent_[p] = q;
-    if (first_[q] > s) {
-        next_[p] = first_[q];
-        first_[q] = s;
-    } else {
-        size_t b = child(q, first_[q]);
-        while (next_[b] < s) b = child(q, next_[b]);
-        next_[p] = next_[b];
-        next_[b] = s;
-    }
-}
-
 // --------------------------------------------------------------- levels
 
 namespace {
+
+constexpr size_t kNone = SIZE_MAX;
 
 // Two objectives: a row is dominated by a level exactly when some member
 // has a second value not above its own, i.e. when the level's least second

@@ -1,6 +1,6 @@
 // The numeric side of the non-dominated sorts: grouping of equal rows in
-// lexicographic order, the level tree of the tree-based sort, and the
-// non-dominated levels of NaN-free rows by sort-based sweeps.
+// lexicographic order and the non-dominated levels of NaN-free rows by
+// sort-based sweeps.
 //
 // Every routine works on raw row-major float64 buffers with size_t sizes
 // and raises nothing but std::bad_alloc from its vectors.
@@ -12,11 +12,21 @@
 
 namespace vemdar::sorting {
 
-// "No row", "no slot": the end marker of the tree links.
-inline constexpr size_t kNone = SIZE_MAX;
-
 // Whether any of the n values is NaN.
 bool hasNaN(const double* x, size_t n);
+
+// An unsigned integer that orders like NumPy sorts doubles: -0.0 and 0.0
+// alike, every NaN after every number and all NaN alike.
+uint64_t orderBits(double v);
+
+// A sort key: `bits` from orderBits, `row` what it belongs to.
+struct Key {
+    uint64_t bits;
+    size_t row;
+};
+
+// Sorts keys by `bits`; keys with equal bits keep their order.
+void sortKeys(std::vector<Key>& keys);
 
 // The distinct rows of a NaN-free row-major n x m matrix, in ascending
 // lexicographic order (first column, ties by the second, and so on).  Rows
@@ -30,38 +40,6 @@ struct Groups {
     size_t u = 0;
 };
 void groupRows(const double* x, size_t n, size_t m, Groups& g);
-
-// The trees of the tree-based sort over u rows of m >= 1 values: one tree
-// per level, each node a row; node a keeps m - 1 child slots, numbered like
-// the positions of its objective order (row a of `order`: the objectives 1
-// to m - 1 from a's largest value to its smallest).  A child sits in slot k
-// of its parent when position k is the first at which the child's value is
-// smaller than the parent's (or does not compare with it).  Objective 0 is
-// never compared: every member of a tree must stand before any row searched
-// in it in ascending lexicographic order.
-class LevelTree {
-public:
-    LevelTree(const double* rows, const int32_t* order, size_t u, size_t m);
-
-    // Whether a member of the tree rooted at `root` dominates row p: p's
-    // value is greater than or equal to the member's in every objective 1 to
-    // m - 1.  The search goes depth first in ascending slot order and skips,
-    // below every visited node, the slots after the first position at which
-    // p is smaller; it records that position for the insertion.
-    bool dominated(size_t p, size_t root);
-
-    // Links p into the tree rooted at `root`; the last search of that tree
-    // must have been for p and have found no dominating member.
-    void insert(size_t p, size_t root);
-
-private:
-    size_t& child(size_t q, size_t slot) { return child_[q * slots_ + slot]; }
-
-    const double* rows_;
-    const int32_t* order_;
-    size_t m_, slots_;
-    std::vector<size_t> child_, first_, next_, parent_, prune_;
-};
 
 // The non-dominated level (from 1) of each of u pairwise distinct NaN-free
 // rows of m values given in ascending lexicographic order; returns the

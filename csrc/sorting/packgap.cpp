@@ -9,6 +9,7 @@
 
 #include "common/help.hpp"
 #include "common/module.hpp"
+#include "sorting/levels.hpp"
 
 namespace {
 namespace py = pybind11;
@@ -22,14 +23,6 @@ constexpr const char* kLevels =
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
 // ------------------------------------------------------------ numeric part
-
-// NumPy's ascending order of floats: NaN after every number, all NaN alike.
-bool before(double a, double b) { return a < b || (b != b && a == a); }
-
-struct Sorted {
-    double value;
-    size_t member;
-};
 
 // Crowding distances of one population: n rows of m values (row-major) with
 // their level values, none NaN.  Every distinct level is visited, in
@@ -45,8 +38,8 @@ void crowding(const double* x, const double* lv, size_t n, size_t m, double* dis
     std::vector<size_t> rows(n);
     for (size_t i = 0; i < n; ++i) rows[i] = i;
     std::stable_sort(rows.begin(), rows.end(), [lv](size_t a, size_t b) { return lv[a] < lv[b]; });
-    std::vector<Sorted> order;
-    std::vector<double> sums;
+    std::vector<sorting::Key> order;
+    std::vector<double> values, sums;
     for (size_t a = 0; a < n;) {
         size_t b = a + 1;
         while (b < n && lv[rows[b]] == lv[rows[a]]) ++b;
@@ -55,18 +48,19 @@ void crowding(const double* x, const double* lv, size_t n, size_t m, double* dis
         const size_t count = b - a;
         sums.assign(count, 0.0);
         order.resize(count);
+        values.resize(count);
         for (size_t k = 0; k < m; ++k) {
-            for (size_t t = 0; t < count; ++t) order[t] = {x[members[t] * m + k], t};
-            std::sort(order.begin(), order.end(), [](const Sorted& p, const Sorted& q) {
-                if (before(p.value, q.value)) return true;
-                if (before(q.value, p.value)) return false;
-                return p.member < q.member;
-            });
-            const double range = (order[count - 1].value - order[0].value) + 1e-6;
-            sums[order[0].member] += kInf;
-            for (size_t t = 1; t + 1 < count; ++t)
-                sums[order[t].member] += (order[t + 1].value - order[t - 1].value) / range;
-            if (count > 1) sums[order[count - 1].member] += kInf;
+            // A stable sort in NumPy's order: ties keep member order.
+            for (size_t t = 0; t < count; ++t) {
+                const double v = x[members[t] * m + k];
+                order[t] = {sorting::orderBits(v), t};
+            }
+            sorting::sortKeys(order);
+            for (size_t t = 0; t < count; ++t) values[t] = x[members[order[t].row] * m + k];
+            const double range = (values[count - 1] - values[0]) + 1e-6;
+            sums[order[0].row] += kInf;
+            for (size_t t = 1; t + 1 < count; ++t) sums[order[t].row] += (values[t + 1] - values[t - 1]) / range;
+            if (count > 1) sums[order[count - 1].row] += kInf;
         }
         for (size_t t = 0; t < count; ++t) dis[members[t]] = sums[t];
         a = b;

@@ -11,13 +11,105 @@
 namespace {
 namespace py = pybind11;
 using namespace vemdar;
-using sorting::LevelTree;
 
 // Messages: obj::msg::kMaxormins, kCVndim, kCVrows, in this order (the sort
 // frame, sorting/frame.hpp).
 const Err fail{"treelayer"};
 
 // ------------------------------------------------------------ numeric part
+
+// "No row", "no slot": the end marker of the tree links.
+constexpr size_t kNone = SIZE_MAX;
+
+// The trees of the tree-based sort over u rows of m >= 1 values: one tree
+// per level, each node a row; node a keeps m - 1 child slots, numbered like
+// the positions of its objective order (row a of `order`: the objectives 1
+// to m - 1 from a's largest value to its smallest).  A child sits in slot k
+// of its parent when position k is the first at which the child's value is
+// smaller than the parent's (or does not compare with it).  Objective 0 is
+// never compared: every member of a tree must stand before any row searched
+// in it in ascending lexicographic order.
+class LevelTree {
+public:
+    LevelTree(const double* rows, const int32_t* order, size_t u, size_t m);
+
+    // Whether a member of the tree rooted at `root` dominates row p: p's
+    // value is greater than or equal to the member's in every objective 1 to
+    // m - 1.  The search goes depth first in ascending slot order and skips,
+    // below every visited node, the slots after the first position at which
+    // p is smaller; it records that position for the insertion.
+    bool dominated(size_t p, size_t root);
+
+    // Links p into the tree rooted at `root`; the last search of that tree
+    // must have been for p and have found no dominating member.  The path
+    // down to p's place follows only nodes that this search visited, so the
+    // positions recorded for earlier candidates never need clearing.
+    void insert(size_t p, size_t root);
+
+private:
+    size_t& child(size_t q, size_t slot) { return child_[q * slots_ + slot]; }
+
+    const double* rows_;
+    const int32_t* order_;
+    size_t m_, slots_;
+    std::vector<size_t> child_, first_, next_, parent_, prune_;
+};
+
+LevelTree::LevelTree(const double* rows, const int32_t* order, size_t u, size_t m)
+    : rows_(rows),
+      order_(order),
+      m_(m),
+      slots_(m - 1),
+      child_(u * (m - 1), kNone),
+      first_(u, m - 1),
+      next_(u, m - 1),
+      parent_(u, kNone),
+      prune_(u, 0) {}
+
+bool LevelTree::dominated(size_t p, size_t root) {
+    const double* x = rows_ + p * m_;
+    size_t q = root;
+    for (;;) {
+        const double* y = rows_ + q * m_;
+        const int32_t* ord = order_ + q * slots_;
+        size_t k = 0;
+        while (k < slots_ && x[ord[k]] >= y[ord[k]]) ++k;
+        if (k == slots_) return true;
+        prune_[q] = k;
+        if (first_[q] <= k) {
+            q = child(q, first_[q]);
+            continue;
+        }
+        // Climb to the nearest ancestor with a further child within its
+        // pruning bound, and go on with that child.
+        for (;;) {
+            const size_t a = parent_[q];
+            if (a == kNone) return false;
+            if (next_[q] <= prune_[a]) {
+                q = child(a, next_[q]);
+                break;
+            }
+            q = a;
+        }
+    }
+}
+
+void LevelTree::insert(size_t p, size_t root) {
+    size_t q = root;
+    while (child(q, prune_[q]) != kNone) q = child(q, prune_[q]);
+    const size_t s = prune_[q];
+    child(q, s) = p;
+    parent_[p] = q;
+    if (first_[q] > s) {
+        next_[p] = first_[q];
+        first_[q] = s;
+    } else {
+        size_t b = child(q, first_[q]);
+        while (next_[b] < s) b = child(q, next_[b]);
+        next_[p] = next_[b];
+        next_[b] = s;
+    }
+}
 
 // The level-by-level sort over u distinct rows of m >= 1 values in
 // ascending lexicographic order (the grouping of numpy.unique), with the
