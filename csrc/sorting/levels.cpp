@@ -27,19 +27,24 @@ uint64_t orderBits(double v) {
 }
 
 void sortKeys(std::vector<Key>& keys) {
-    if (keys.size() < 256) {
-        std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.bits < b.bits; });
+    if (keys.size() < 2048) {
+        // The keys come in row order: breaking ties by row keeps it.
+        std::sort(keys.begin(), keys.end(),
+                  [](const Key& a, const Key& b) { return a.bits != b.bits ? a.bits < b.bits : a.row < b.row; });
         return;
     }
-    // Least-significant-digit radix sort, one byte per pass; a pass whose
-    // byte is the same for every key is skipped.
+    // Least-significant-digit radix sort, 11 bits per pass (stable); a pass
+    // whose digit is the same for every key is skipped.
+    constexpr unsigned kDigit = 11;
+    constexpr size_t kRadix = size_t{1} << kDigit;
     std::vector<Key> other(keys.size());
-    for (unsigned shift = 0; shift < 64; shift += 8) {
-        size_t count[257] = {0};
-        for (const Key& k : keys) ++count[((k.bits >> shift) & 0xFF) + 1];
-        if (count[((keys[0].bits >> shift) & 0xFF) + 1] == keys.size()) continue;
-        for (size_t d = 1; d < 257; ++d) count[d] += count[d - 1];
-        for (const Key& k : keys) other[count[(k.bits >> shift) & 0xFF]++] = k;
+    std::vector<size_t> count(kRadix + 1);
+    for (unsigned shift = 0; shift < 64; shift += kDigit) {
+        std::fill(count.begin(), count.end(), 0);
+        for (const Key& k : keys) ++count[((k.bits >> shift) & (kRadix - 1)) + 1];
+        if (count[((keys[0].bits >> shift) & (kRadix - 1)) + 1] == keys.size()) continue;
+        for (size_t d = 1; d <= kRadix; ++d) count[d] += count[d - 1];
+        for (const Key& k : keys) other[count[(k.bits >> shift) & (kRadix - 1)]++] = k;
         keys.swap(other);
     }
 }

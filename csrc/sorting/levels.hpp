@@ -25,7 +25,8 @@ struct Key {
     size_t row;
 };
 
-// Sorts keys by `bits`; keys with equal bits keep their order.
+// Sorts keys given in ascending `row` order by `bits`; keys with equal bits
+// stay in ascending row order (a stable sort).
 void sortKeys(std::vector<Key>& keys);
 
 // The distinct rows of a NaN-free row-major n x m matrix, in ascending

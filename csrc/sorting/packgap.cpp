@@ -39,7 +39,7 @@ void crowding(const double* x, const double* lv, size_t n, size_t m, double* dis
     for (size_t i = 0; i < n; ++i) rows[i] = i;
     std::stable_sort(rows.begin(), rows.end(), [lv](size_t a, size_t b) { return lv[a] < lv[b]; });
     std::vector<sorting::Key> order;
-    std::vector<double> values, sums;
+    std::vector<double> columns, values, sums;
     for (size_t a = 0; a < n;) {
         size_t b = a + 1;
         while (b < n && lv[rows[b]] == lv[rows[a]]) ++b;
@@ -49,14 +49,18 @@ void crowding(const double* x, const double* lv, size_t n, size_t m, double* dis
         sums.assign(count, 0.0);
         order.resize(count);
         values.resize(count);
+        // The level's values objective by objective, contiguous.
+        columns.resize(count * m);
+        for (size_t t = 0; t < count; ++t) {
+            const double* row = x + members[t] * m;
+            for (size_t k = 0; k < m; ++k) columns[k * count + t] = row[k];
+        }
         for (size_t k = 0; k < m; ++k) {
+            const double* column = columns.data() + k * count;
             // A stable sort in NumPy's order: ties keep member order.
-            for (size_t t = 0; t < count; ++t) {
-                const double v = x[members[t] * m + k];
-                order[t] = {sorting::orderBits(v), t};
-            }
+            for (size_t t = 0; t < count; ++t) order[t] = {sorting::orderBits(column[t]), t};
             sorting::sortKeys(order);
-            for (size_t t = 0; t < count; ++t) values[t] = x[members[order[t].row] * m + k];
+            for (size_t t = 0; t < count; ++t) values[t] = column[order[t].row];
             const double range = (values[count - 1] - values[0]) + 1e-6;
             sums[order[0].row] += kInf;
             for (size_t t = 1; t + 1 < count; ++t) sums[order[t].row] += (values[t + 1] - values[t - 1]) / range;
