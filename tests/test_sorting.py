@@ -294,6 +294,8 @@ def signed(seed, n, m):
 
 
 LARGE = {
+    "radix-sorted ties 2 obj": lambda: ties(38, 3000, 2, 40),
+    "radix-sorted signed 4 obj": lambda: signed(39, 2500, 4),
     "signed 2 obj": lambda: signed(35, 1500, 2),
     "signed 3 obj": lambda: signed(36, 1500, 3),
     "signed 5 obj": lambda: signed(37, 1500, 5),
@@ -585,6 +587,9 @@ PACK_CASES = {
     "no objectives": lambda: (np.zeros((5, 0)), A([1, 1, 2, 2, 2.0])),
     "all inf": lambda: (ties(98, 6, 2), np.full(6, inf)),
     "all -inf": lambda: (ties(99, 6, 2), np.full(6, -inf)),
+    "radix-sorted levels": lambda: (signed(100, 3000, 3), treelayer(signed(100, 3000, 3))[0] % 4),
+    "radix-sorted nan objectives": lambda: (np.where(np.random.default_rng(101).random((2500, 2)) < 0.05, nan,
+                                                     ties(101, 2500, 2, 50)), np.ones(2500)),
     "infinite objectives": lambda: (A([[inf, 0], [0, inf], [1, 1], [inf, inf], [2, -inf]]), np.ones(5)),
 }
 
