@@ -35,9 +35,12 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 void crowding(const double* x, const double* lv, size_t n, size_t m, double* dis) {
     std::fill(dis, dis + n, 0.0);
     if (n == 0) return;
+    // Rows by level value, ascending row index within a level.
+    std::vector<sorting::Key> byLevel(n);
+    for (size_t i = 0; i < n; ++i) byLevel[i] = {sorting::orderBits(lv[i]), i};
+    sorting::sortKeys(byLevel);
     std::vector<size_t> rows(n);
-    for (size_t i = 0; i < n; ++i) rows[i] = i;
-    std::stable_sort(rows.begin(), rows.end(), [lv](size_t a, size_t b) { return lv[a] < lv[b]; });
+    for (size_t i = 0; i < n; ++i) rows[i] = byLevel[i].row;
     std::vector<sorting::Key> order;
     std::vector<double> columns, values, sums;
     for (size_t a = 0; a < n;) {
