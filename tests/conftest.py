@@ -1,11 +1,18 @@
-"""Shared test helpers: the C library generator through ctypes, the seed an
-operator will draw, and snapshots of the caller's arrays."""
+"""Shared test helpers: the C library generator through ctypes and the
+replay of a seeded call against its reference, the seed an operator will
+draw, snapshots of the caller's arrays, isolated runs and the platform
+conditions of the address-space tests."""
 
 import copy
 import ctypes
+import os
 import subprocess
 import sys
 import textwrap
+
+# The plotting operator draws with Matplotlib: tests use the non-interactive
+# Agg backend, chosen before anything imports pyplot, so no window opens.
+os.environ["MPLBACKEND"] = "Agg"
 
 import numpy as np
 import pytest
@@ -38,9 +45,45 @@ class CRand:
         return self.rand() % n
 
 
+@pytest.fixture(autouse=True)
+def _close_figures():
+    """The plotting operator leaves its figures open, as a caller's
+    animation needs; every test closes what it left behind."""
+    yield
+    pyplot = sys.modules.get("matplotlib.pyplot")
+    if pyplot is not None:
+        pyplot.close("all")
+
+
 @pytest.fixture
 def crand():
     return CRand()
+
+
+# Where replay puts the C generator before the call and before the reference.
+PROBE_SEED = 20240517
+
+
+def replay(call, reference, draws=8):
+    """Runs `call()`, then `reference()`, each from the same C generator state,
+    and asserts that both leave the generator in the same state: the next
+    `draws` rand() values after the call equal those after the reference's
+    own draws.  The number of draws is part of an operator's contract (an
+    unseeded operator, or the caller, continues from where it stopped), so a
+    call that skips or adds a draw fails here even when its result matches.
+    Starting both from PROBE_SEED also catches a call that draws without
+    seeding, or seeds when the reference does not.  Returns (got, expected).
+
+    The reference replays the draws through CRand (the same process-wide
+    generator); the seed it needs is taken with next_seed() before the call."""
+    CRand.seed(PROBE_SEED)
+    got = call()
+    after_call = [CRand.rand() for _ in range(draws)]
+    CRand.seed(PROBE_SEED)
+    expected = reference()
+    after_reference = [CRand.rand() for _ in range(draws)]
+    assert after_call == after_reference, "the call left the C generator elsewhere than its reference did"
+    return got, expected
 
 
 def next_seed():
@@ -50,6 +93,35 @@ def next_seed():
     seed = int(np.random.randint(2, 2147483647))
     np.random.set_state(state)
     return seed
+
+
+def seed_after_one_draw(np_seed):
+    """next_seed() once NumPy's generator, seeded with `np_seed`, has given
+    exactly one seed: what a call that drew its one seed leaves behind."""
+    np.random.seed(np_seed)
+    np.random.randint(2, 2147483647)
+    return next_seed()
+
+
+def _short(text, limit=40):
+    return text if len(text) <= limit else text[: limit - 3] + "..."
+
+
+def pytest_make_parametrize_id(config, val, argname):
+    """Readable ids for table rows whose values pytest would only number
+    (arrays, lists, functions, exception classes), so a failing row names its
+    case."""
+    if isinstance(val, np.ndarray):
+        values = np.array2string(val.ravel()[:6], separator=",", threshold=6).replace(" ", "")
+        shape = "x".join(map(str, val.shape)) or "0d"
+        return _short(f"{val.dtype.name}[{shape}]{values}{'...' if val.size > 6 else ''}", 60)
+    if isinstance(val, type):
+        return val.__name__
+    if callable(val) and hasattr(val, "__name__"):
+        return val.__name__
+    if isinstance(val, (list, tuple, dict, float, np.generic)) or val is None:
+        return _short(repr(val).replace(" ", ""))
+    return None
 
 
 def c_round(x):
@@ -84,3 +156,39 @@ def run_isolated(code, timeout=120):
     return subprocess.run(
         [sys.executable, "-c", textwrap.dedent(code)], capture_output=True, text=True, timeout=timeout
     )
+
+
+_SANITIZER_RUNTIMES = ("libasan", "libtsan", "libmsan", "libhwasan", "libubsan", "libclang_rt.")
+
+
+def _sanitizer_loaded():
+    if any(name in os.environ.get("LD_PRELOAD", "") for name in _SANITIZER_RUNTIMES):
+        return True
+    try:
+        with open("/proc/self/maps") as f:
+            maps = f.read()
+    except OSError:
+        return False
+    return any(name in maps for name in _SANITIZER_RUNTIMES)
+
+
+def _address_limit_missing():
+    """Why a test cannot lower the address-space limit and read the process
+    size here, or None when it can."""
+    try:
+        import resource
+    except ImportError:
+        return "no resource module"
+    if not sys.platform.startswith("linux") or not hasattr(resource, "RLIMIT_AS"):
+        return "RLIMIT_AS is enforced on Linux only"
+    if not os.path.exists("/proc/self/statm"):
+        return "no /proc/self/statm"
+    if _sanitizer_loaded():
+        return "a sanitizer runtime reserves more address space than the limit allows"
+    return None
+
+
+# For the tests that lower RLIMIT_AS (and read /proc/self/statm) to make an
+# allocation fail.
+needs_address_limit = pytest.mark.skipif(_address_limit_missing() is not None,
+                                         reason=str(_address_limit_missing()))

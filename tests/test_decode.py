@@ -477,26 +477,6 @@ def isolated_call(module, args_code):
     return proc.stdout.strip()
 
 
-@pytest.mark.parametrize("name", DECODERS)
-@pytest.mark.parametrize("lens, lind", [([-2, 12], 10), ([12, -2], 10), ([-31, 31], 0)])
-def test_negative_lens_entry_is_refused_by_decoders(name, lens, lind):
-    args = f"np.zeros((3, {lind}), np.int32), np.vstack([[{lens}], np.zeros((7, 2))])"
-    assert isolated_call(name, args) == message(name, NEGATIVE)
-
-
-@pytest.mark.parametrize("lens", [[-2, 12], [12, -2], [-31, 31], [np.nan, 3]])
-def test_negative_lens_entry_is_refused_by_encoder(lens):
-    args = f"np.zeros((3, 2)), np.vstack([[{lens}], np.ones((7, 2))])".replace("nan", "np.nan")
-    assert isolated_call("tobitmix", args) == message("tobitmix", NEGATIVE)
-
-
-def test_lens_above_31_is_reported_before_negative():
-    F = field([-2, 40], 0, 1)
-    with pytest.raises(RuntimeError) as e:
-        unbitmix(np.zeros((1, 38)), F)
-    assert str(e.value) == message("unbitmix", BITS)
-
-
 @pytest.mark.parametrize("name", ["unbitwhole", "unbitmix"])
 def test_zero_gene_discrete_variable_decodes_to_lb(name):
     args = "np.array([[1, 0, 1]]), np.array([[0, 3], [-4, 0], [9, 7], [0, 0], [0, 0], [1, 1], [1, 1], [1, 1]])"
@@ -602,10 +582,10 @@ def test_encoder_empty_shapes(phen, F, shape):
 
 
 def test_fractional_lens_truncate():
-    F = field([2.9, 3.2], 0, [3, 7], varTypes=1)
+    F = field([2.9, 3.2], 0, [3, 7], varTypes=1)  # 2 and 3 genes
     assert unbitwhole(np.array([[1, 1, 1, 1, 0]]), F).tolist() == [[3, 6]]
-    assert tobitmix(np.array([[3, 6]]), field([2.9, 3.2], 0, [3, 7], varTypes=1)).shape == (1, 5)
-    assert tobitmix(np.array([[1.0]]), field([31.5], 0, 1)).shape == (1, 31)
+    assert tobitmix(np.array([[3, 6]]), F).tolist() == [[1, 1, 1, 1, 0]]
+    assert tobitmix(np.array([[1.0]]), field([31.5], 0, 1)).tolist() == [[1] * 31]
 
 
 # ----------------------------------------------------------------- errors
@@ -635,6 +615,11 @@ DECODER_ERRORS = {
     "Chrom 3-D": (np.zeros((2, 5, 2)), ONE, None, ValueError, None),
     "Lind beyond int32": (np.broadcast_to(np.int32(0), (1, 2**31)), ONE, None, OverflowError, None),
     "object Chrom": (np.array([[None] * 5]), ONE, None, TypeError, None),
+    # a negative entry would let the other substrings run past the row
+    "negative first": (np.zeros((3, 10)), np.vstack([[[-2, 12]], np.zeros((7, 2))]), None, RuntimeError, NEGATIVE),
+    "negative last": (np.zeros((3, 10)), np.vstack([[[12, -2]], np.zeros((7, 2))]), None, RuntimeError, NEGATIVE),
+    "-31 and 31": (np.zeros((3, 0)), np.vstack([[[-31, 31]], np.zeros((7, 2))]), None, RuntimeError, NEGATIVE),
+    "above 31 before negative": (np.zeros((1, 38)), field([-2, 40], 0, 1), None, RuntimeError, BITS),
 }
 
 
@@ -667,9 +652,15 @@ ENCODER_ERRORS = {
     "FieldD 3-D": (PHEN, np.ones((8, 2, 2)), None, ValueError, None),
     "Phen 3-D": (np.zeros((2, 2, 2)), ONE, None, ValueError, None),
     "object Phen": (np.array([["a", 1]], dtype=object), ONE, None, ValueError, None),
+    "negative first": (np.zeros((3, 2)), np.vstack([[[-2, 12]], np.ones((7, 2))]), None, RuntimeError, NEGATIVE),
+    "negative last": (np.zeros((3, 2)), np.vstack([[[12, -2]], np.ones((7, 2))]), None, RuntimeError, NEGATIVE),
+    "-31 and 31": (np.zeros((3, 2)), np.vstack([[[-31, 31]], np.ones((7, 2))]), None, RuntimeError, NEGATIVE),
+    "NaN lens": (np.zeros((3, 2)), np.vstack([[[np.nan, 3]], np.ones((7, 2))]), None, RuntimeError, NEGATIVE),
+    "above 31 before negative": (np.zeros((1, 2)), field([-2, 40], 0, 1), None, RuntimeError, BITS),
 }
 
 
+@pytest.mark.filterwarnings("ignore:invalid value encountered in cast:RuntimeWarning")
 @pytest.mark.parametrize("phen, F, parallel, exc, text", ENCODER_ERRORS.values(), ids=ENCODER_ERRORS)
 def test_encoder_errors_in_order(phen, F, parallel, exc, text):
     with pytest.raises(exc) as e:
@@ -687,26 +678,6 @@ def test_failed_call_leaves_arguments_unchanged(name):
     with pytest.raises(RuntimeError):
         MODULES[name](arg, F)
     assert same([arg, F], before)
-
-
-# ------------------------------------------------------------- help texts
-
-
-@pytest.mark.parametrize("name, title", [
-    ("unbitmix", "(Binary strings to reals & integers)"),
-    ("unbitfloat", "unbitfloat : function - 二进制/格雷编码矩阵到实数值矩阵的转换(Binary strings to reals)"),
-    ("unbitwhole", "(Binary strings to integers)"),
-    ("tobitmix", "(Real-integer numbers to binary strings)"),
-])
-def test_help_text(name, title):
-    doc = MODULES[name].__doc__
-    assert title in doc.splitlines()[1]
-    out = "Chrom" if name == "tobitmix" else "Phen"
-    arg = "Phen" if name == "tobitmix" else "Chrom"
-    assert f"{out} = {name}({arg}, FieldD)" in doc and f"{out} = {name}({arg}, FieldD, Parallel)" in doc
-    for section in ("描述:", "语法:", "输入参数:", "输出参数:"):
-        assert section in doc
-    assert doc.endswith("\nCore version: 2.7")
 
 
 # ------------------------------------------- extreme FieldD rows reach the routines

@@ -5,7 +5,8 @@ import math
 import numpy as np
 import pytest
 
-from conftest import CRand, next_seed, run_isolated, snapshot, same
+from conftest import (CRand, needs_address_limit, next_seed, replay, run_isolated, same, seed_after_one_draw,
+                      snapshot)
 from vemdar.core import bitsow as bitsow_module
 from vemdar.core import popsow as popsow_module
 from vemdar.core.bitsow import bitsow
@@ -316,6 +317,53 @@ def test_rangesow_result_types_follow_numpy():
     assert rangesow("RI", A([True, False]), A([[0.0, 0], [3, 1]]))[2].tolist() == [1, 0]
 
 
+ENTRY_RANGES = A([[2.0, 1, 2], [6, 3, 6]])
+ENTRY_BORDERS = A([[0, 0, 1], [1, 0, 0]])
+ENTRY_BOUNDS = [[3, 1.1, 2], [6, 2.9, 5]]  # discrete, continuous, discrete; precision 1
+
+
+def masked(values, mask):
+    return np.ma.masked_array(values, mask=mask)
+
+
+# Every varTypes, borders and precisions entry counts as Python compares it
+# with 1 or 0 (and reads it as float), whatever holds it.
+ENTRY_FORMS = {
+    "int lists": ([1, 0, 1], ENTRY_BORDERS, [1, 1, 1], ENTRY_BOUNDS),
+    "mixed scalar types": ([True, 0.0, np.int64(1)], ENTRY_BORDERS, [True, 1.0, np.int64(1)], ENTRY_BOUNDS),
+    "int8 and float16": (A([1, 0, 1], np.int8), ENTRY_BORDERS.astype(np.float16), [1, 1, 1], ENTRY_BOUNDS),
+    "uint64 and bool": (A([1, 0, 1], np.uint64), ENTRY_BORDERS.astype(bool), [np.float32(1)] * 3, ENTRY_BOUNDS),
+    "bool varTypes": (A([True, False, True]), ENTRY_BORDERS, [1, 1, 1], ENTRY_BOUNDS),
+    "object arrays": (A([1, 0, 1], object), ENTRY_BORDERS.astype(object), [1, 1, 1], ENTRY_BOUNDS),
+    "float precisions": ([1, 0, 1], ENTRY_BORDERS, [1.0, 1.0, 1.0], ENTRY_BOUNDS),
+    "precision 2": ([1, 0, 1], ENTRY_BORDERS, [0, 2, 0], [[3, 1.01, 2], [6, 2.99, 5]]),
+    # a masked entry equals nothing: a masked type leaves its variable as
+    # given, a masked border counts as included
+    "masked varTypes": (masked([1, 0, 1], [0, 0, 1]), ENTRY_BORDERS, [1, 1, 1], [[3, 1.1, 2], [6, 2.9, 6]]),
+    "masked borders": ([1, 0, 1], masked(ENTRY_BORDERS, [[1, 0, 0], [0, 1, 1]]), [1, 1, 1], [[2, 1.1, 2], [6, 3, 6]]),
+    "varTypes 2 and -1": ([2, 0, -1], ENTRY_BORDERS, [1, 1, 1], [[2, 1.1, 2], [6, 2.9, 6]]),
+    "string entries": (["1", 0, "0"], ENTRY_BORDERS, [1, 1, 1], [[2, 1.1, 2], [6, 2.9, 6]]),
+}
+
+
+@pytest.mark.parametrize("vartypes, borders, precisions, bounds", ENTRY_FORMS.values(), ids=ENTRY_FORMS)
+def test_rangesow_compares_entries_as_python_does(vartypes, borders, precisions, bounds):
+    args = ["RI", vartypes, ENTRY_RANGES, borders, precisions]
+    before = snapshot(args)
+    got = rangesow(*args)
+    np.testing.assert_array_equal(np.asarray(got[:2], dtype=float), bounds)
+    assert all(same(a, b) for a, b in zip(args, before))
+
+
+def test_rangesow_discrete_bits_over_the_whole_int64_range():
+    # 2^63 - 1024 is the largest float64 below 2^63: the count of values,
+    # 2^64 - 1023, exceeds int64 and needs 64 bits
+    with raises_msg(RS, "The length of the code should not be bigger than 31. "
+                        "(当使用二进制/格雷码编码时，变量对应的二进制/格雷码长度不能超过31。)"):
+        rangesow("BG", [1], A([[-(2.0**63)], [2.0**63 - 1024]]))
+    assert rangesow("BG", [1], A([[-(2.0**63)], [-(2.0**63) + 2**31 - 2048]]))[0, 0] == 31
+
+
 # ---------------------------------------------------- uniform creators
 
 def ref_uniform(nind, field, discrete, seed, parallel, rounded):
@@ -357,9 +405,9 @@ def test_mixsow_replays(field, parallel):
     F = FIELDS[field]
     np.random.seed(7)
     seed = next_seed()
-    got = mixsow(6, F, parallel)
     vt = F[2].astype(np.int32)
-    ref = ref_uniform(6, F, vt == 1, seed, bool(parallel), vt == 1)
+    got, ref = replay(lambda: mixsow(6, F, parallel),
+                      lambda: ref_uniform(6, F, vt == 1, seed, bool(parallel), vt == 1))
     if (vt != 0).all():
         ref = ref.astype(np.int32)
     assert bits_equal(got, ref)
@@ -372,11 +420,12 @@ def test_intsow_and_realsow_replay(field, parallel):
     n = F.shape[1]
     np.random.seed(11)
     seed = next_seed()
-    got = intsow(5, F, parallel)
-    assert bits_equal(got, ref_uniform(5, F, [True] * n, seed, parallel, [True] * n).astype(np.int32))
+    got, ref = replay(lambda: intsow(5, F, parallel), lambda: ref_uniform(5, F, [True] * n, seed, parallel, [True] * n))
+    assert bits_equal(got, ref.astype(np.int32))
     seed = next_seed()
-    got = realsow(5, F, parallel)
-    assert bits_equal(got, ref_uniform(5, F, [False] * n, seed, parallel, [False] * n))
+    got, ref = replay(lambda: realsow(5, F, parallel),
+                      lambda: ref_uniform(5, F, [False] * n, seed, parallel, [False] * n))
+    assert bits_equal(got, ref)
 
 
 @pytest.mark.parametrize("parallel", [False, True])
@@ -386,9 +435,8 @@ def test_creators_agree_with_mixsow(parallel):
     ints[2] = 1
     for creator, field in ((intsow, ints), (realsow, reals)):
         np.random.seed(3)
-        a = creator(4, field, parallel)
-        np.random.seed(3)
-        assert bits_equal(a, mixsow(4, field, parallel))
+        a, b = replay(lambda: creator(4, field, parallel), lambda: np.random.seed(3) or mixsow(4, field, parallel))
+        assert bits_equal(a, b)
 
 
 def test_creator_value_sets():
@@ -424,7 +472,7 @@ def test_creator_shapes_and_layouts(creator):
     np.random.seed(5)
     empty = creator(4, np.zeros((3, 0)))
     assert empty.shape == (4, 0) and empty.dtype == (np.float64 if creator is realsow else np.int32)
-    assert np.random.randint(2, 2147483647) != next_seed()  # the seed was drawn
+    assert next_seed() == seed_after_one_draw(5)  # the seed was drawn, once
 
 
 @pytest.mark.parametrize("creator", [mixsow, intsow, realsow])
@@ -483,7 +531,9 @@ def test_bitsow_draws_from_numpy():
         np.random.seed(4)
         assert bits_equal(bitsow(6, 9, params2), ref)
     np.random.seed(4)
-    assert bitsow(1, 1).shape == (1, 1)
+    one = bitsow(1, 1)
+    np.random.seed(4)
+    assert bits_equal(one, np.random.randint(2, size=(1, 1)))
 
 
 @pytest.mark.parametrize(
@@ -545,8 +595,9 @@ def pfield(lb, ub, lind):
 def test_permsow_replays(lb, ub, lind, parallel):
     np.random.seed(21)
     seed = next_seed()
-    got = permsow(5, pfield(lb, ub, lind), parallel)
-    assert bits_equal(got, ref_perm(5, lind, lb, ub, seed, parallel))
+    got, ref = replay(lambda: permsow(5, pfield(lb, ub, lind), parallel),
+                      lambda: ref_perm(5, lind, lb, ub, seed, parallel))
+    assert bits_equal(got, ref)
     assert all(len(set(row)) == lind for row in got.tolist())
     assert got.min() >= lb and got.max() <= ub
 
@@ -560,9 +611,12 @@ def test_permsow_rows():
     assert sorted(set(trunc.ravel())) == [0, 1, 2, 3, 4]
     assert permsow(3, A([[-1.5] * 2, [0.0] * 2, [1] * 2])).min() == -1
     assert (permsow(4, pfield(9, 9, 1)) == 9).all()
-    assert permsow(5.9, pfield(1, 5, 2)).shape == (5, 2)
-    assert permsow(True, pfield(1, 5, 2)).shape == (1, 2)
-    assert permsow(np.int64(3), pfield(1, 5, 2)).shape == (3, 2)
+    # Nind as the C int it is bound to: 5.9 is 5, True is 1
+    for nind, count in ((5.9, 5), (True, 1), (np.int64(3), 3)):
+        np.random.seed(2)
+        got = permsow(nind, pfield(1, 5, 2))
+        np.random.seed(2)
+        assert bits_equal(got, permsow(count, pfield(1, 5, 2)))
     np.random.seed(1)
     a = permsow(3, A([[1, 1], [4, 4], [0, 0]]))
     np.random.seed(1)
@@ -617,6 +671,7 @@ def test_permsow_checks(nind, field, parallel, error):
     assert next_seed() == before
 
 
+@needs_address_limit
 def test_permsow_pool_allocation_failure_is_memory_error():
     proc = run_isolated(
         """
@@ -663,9 +718,8 @@ def test_popsow_matches_the_creators():
             (Str("P"), FP, lambda: permsow(4, FP, parallel)),
         ):
             np.random.seed(8)
-            got = popsow(encoding, 4, field, parallel)
-            np.random.seed(8)
-            assert bits_equal(got, direct())
+            got, expected = replay(lambda: popsow(encoding, 4, field, parallel), lambda: np.random.seed(8) or direct())
+            assert bits_equal(got, expected)
 
 
 def test_popsow_calls_the_bound_creator(monkeypatch):

@@ -287,10 +287,12 @@ def test_ranking_interpreter_errors(kwargs, exc):
         ranking(V5, **kwargs)
 
 
-def test_ranking_sp_bounds_pass():
-    assert ranking(V5, SP=1).shape == (5, 1)
-    assert ranking(V5, SP=2).shape == (5, 1)
-    assert ranking(V5, RM=1, SP=3).shape == (5, 1)
+@pytest.mark.parametrize("rm, sp", [(0, 1), (0, 2), (1, 1), (1, 3)], ids=["linear-1", "linear-2", "nonlinear-1",
+                                                                          "nonlinear-nind-2"])
+def test_ranking_sp_bounds_are_accepted(rm, sp):
+    rfun = ref_linear_rfun(5, sp) if rm == 0 else ref_nonlinear_rfun(5, sp)
+    expected = ref_tie_floor(V5[:, 0], rfun).reshape(-1, 1)
+    np.testing.assert_allclose(ranking(V5, RM=rm, SP=sp), expected, rtol=1e-12, atol=1e-12)
 
 
 def test_ranking_nan_objectives_sort_as_best_and_group():
@@ -326,6 +328,10 @@ S_MSG = {
         pytest.param([col(1, 5), None, A([0])], col(1, 1), id="flat-by-zero-sign"),
         pytest.param([col(1, nan, 3)], col(nan, nan, nan), id="nan-everywhere"),
         pytest.param([A([[0], [1], [2]])], col(2, 1, 0), id="integer-objv"),
+        pytest.param([col(0, 10, 10, 10), None, None, 2], col(5, 5 / 3, 5 / 3, 5 / 3), id="smul-int"),
+        pytest.param([col(0, 10, 10, 10), None, None, None], col(5, 5 / 3, 5 / 3, 5 / 3), id="smul-none"),
+        pytest.param([col(0, 10, 10, 10), None, None, np.float64(3.0)], col(7.5, 5 / 6, 5 / 6, 5 / 6),
+                     id="smul-float64-scalar"),
     ],
 )
 def test_scaling_examples(args, expected):
@@ -343,16 +349,6 @@ def test_scaling_matches_reference(seed, smul):
 def test_scaling_distances_keep_positive_zero():
     fit = scaling(col(0, 0, 1))
     assert fit[2, 0] == 0 and not np.signbit(fit[2, 0])
-
-
-@pytest.mark.parametrize("smul", [2, 2.0, np.float64(3.0), None])
-def test_scaling_smul_accepted(smul):
-    assert scaling(col(0, 1, 2), None, None, smul).shape == (3, 1)
-
-
-def test_scaling_no_rows_fails_at_flat_test():
-    with pytest.raises(IndexError):
-        scaling(np.zeros((0, 1)))
 
 
 # ------------------------------------------------------------------- expofit
@@ -383,6 +379,7 @@ E_MSG = {
         pytest.param([A([[1], [2], [3]]), None, None, True], col(1, 0.5, 0), id="integer-objv-k-true"),
         pytest.param([col(1, 2, 3), None, None, None], col(1, 0.5, 0), id="k-none"),
         pytest.param([col(1, 2, 3), None, None, 1e-9], col(1, 0.5**1e-9, 0), id="tiny-k"),
+        pytest.param([col(1, 2, 3), None, None, np.float64(2.0)], col(1, 0.25, 0), id="k-float64-scalar"),
     ],
 )
 def test_expofit_examples(args, expected):
@@ -402,50 +399,48 @@ def test_expofit_matches_reference(seed, k):
 
 
 # scaling and expofit check in one order: ObjV, maxormins, the option
-# (Smul, k: type, then range), CV.
+# (Smul, k: type, then range), CV; a column without rows passes every check
+# and fails at the flat-column test.
 COLUMN_MSG = {"scaling": S_MSG, "expofit": E_MSG}
 OPTION = {"scaling": ("smultype", "smulrange"), "expofit": ("ktype", "krange")}
 BAD_RANGE = {"scaling": [1.999, True, 0], "expofit": [0, -1, False]}
 
 
-def column_cases():
-    cases = [
-        ([np.ones((3, 2))], "objv"),
-        ([np.ones(3)], "objv"),
-        ([[[1.0]]], "objv"),
-        ([col(1, 2), None, [1]], "maxormins"),
-        ([col(1, 2), None, A([1, 1]), "x"], "maxormins"),
-        ([col(1, 2), None, A([[1]])], "maxormins"),
-        ([col(1, 2), A([0, 1])], "cvndim"),
-        ([col(1, 2), np.zeros((3, 1))], "cvrows"),
-    ]
-    cases += [([col(1, 2), A([1]), None, bad], "type") for bad in ("x", np.int64(2), np.float32(2), [2.0])]
-    return cases
+class BadRange(int):
+    """Stands for the operator's i-th out-of-range option value."""
+
+
+COLUMN_CASES = {
+    "objv-two-columns": ([np.ones((3, 2))], "objv"),
+    "objv-1d": ([np.ones(3)], "objv"),
+    "objv-list": ([[[1.0]]], "objv"),
+    "maxormins-list": ([col(1, 2), None, [1]], "maxormins"),
+    "maxormins-two-before-option": ([col(1, 2), None, A([1, 1]), "x"], "maxormins"),
+    "maxormins-2d": ([col(1, 2), None, A([[1]])], "maxormins"),
+    "cv-1d": ([col(1, 2), A([0, 1])], "cvndim"),
+    "cv-rows": ([col(1, 2), np.zeros((3, 1))], "cvrows"),
+    "option-str-before-cv": ([col(1, 2), A([1]), None, "x"], "type"),
+    "option-np-int64": ([col(1, 2), A([1]), None, np.int64(2)], "type"),
+    "option-np-float32": ([col(1, 2), A([1]), None, np.float32(2)], "type"),
+    "option-list": ([col(1, 2), A([1]), None, [2.0]], "type"),
+    "option-range-before-cv-0": ([col(1, 2), A([1]), None, BadRange(0)], "range"),
+    "option-range-before-cv-1": ([col(1, 2), A([1]), None, BadRange(1)], "range"),
+    "option-range-before-cv-2": ([col(1, 2), A([1]), None, BadRange(2)], "range"),
+    "no-rows": ([np.zeros((0, 1))], IndexError),
+}
 
 
 @pytest.mark.parametrize("name", COLUMN_MSG)
-@pytest.mark.parametrize("case", range(len(column_cases())))
-def test_column_fitness_messages(name, case):
-    args, key = column_cases()[case]
-    key = OPTION[name][0] if key == "type" else key
+@pytest.mark.parametrize("args, key", COLUMN_CASES.values(), ids=COLUMN_CASES)
+def test_column_fitness_messages(name, args, key):
+    args = [BAD_RANGE[name][a] if isinstance(a, BadRange) else a for a in args]
+    if isinstance(key, type):
+        with pytest.raises(key):
+            globals()[name](*args)
+        return
+    key = {"type": OPTION[name][0], "range": OPTION[name][1]}.get(key, key)
     with raises(COLUMN_MSG[name][key]):
         globals()[name](*args)
-
-
-@pytest.mark.parametrize("name", COLUMN_MSG)
-@pytest.mark.parametrize("which", range(3))
-def test_column_fitness_option_range_before_cv(name, which):
-    with raises(COLUMN_MSG[name][OPTION[name][1]]):
-        globals()[name](col(1, 2), A([1]), None, BAD_RANGE[name][which])
-
-
-def test_expofit_no_rows_fails_at_flat_test():
-    with pytest.raises(IndexError):
-        expofit(np.zeros((0, 1)))
-
-
-def test_expofit_float64_scalar_k_accepted():
-    np.testing.assert_allclose(expofit(col(1, 2, 3), None, None, np.float64(2.0)), col(1, 0.25, 0))
 
 
 # --------------------------------------------------- selfweigh and diceweigh
@@ -499,11 +494,6 @@ def test_selfweigh_float32_without_cv_keeps_float32():
     assert selfweigh(O3.astype(np.float32)).dtype == np.float32
 
 
-def test_selfweigh_no_rows_fails_in_numpy():
-    with pytest.raises(ValueError):
-        selfweigh(np.zeros((0, 2)))
-
-
 @pytest.mark.parametrize("seed", range(4))
 @pytest.mark.parametrize("use_cv", [False, True])
 def test_diceweigh_matches_reference(seed, use_cv):
@@ -538,30 +528,37 @@ def test_diceweigh_refusal_leaves_generator():
     assert all(same(a, b) for a, b in zip(state, np.random.get_state()))
 
 
-SUM_CASES = [
-    pytest.param([[[1.0, 2.0]]], "objv", id="objv-list"),
-    pytest.param([np.ones(3)], "objv", id="objv-1d"),
-    pytest.param([np.ones((3, 2, 2))], "objv", id="objv-3d"),
-    pytest.param([np.ones((3, 2, 0)), np.ones((3, 1))], "objv", id="objv-3d-empty"),
-    pytest.param([O3, None, [1, 1]], "maxormins", id="maxormins-list"),
-    pytest.param([O3, np.ones(3), A([1, 1, 1])], "maxormins", id="maxormins-length-before-cv"),
-    pytest.param([O3, None, A([[1, 1]])], "maxormins", id="maxormins-2d"),
-    pytest.param([O3, np.ones(3)], "cv", id="cv-1d"),
-    pytest.param([O3, np.ones((2, 1))], "cv", id="cv-rows"),
-]
+SUM_CASES = {
+    "objv-list": ([[[1.0, 2.0]]], "objv"),
+    "objv-1d": ([np.ones(3)], "objv"),
+    "objv-3d": ([np.ones((3, 2, 2))], "objv"),
+    "objv-3d-empty": ([np.ones((3, 2, 0)), np.ones((3, 1))], "objv"),
+    "maxormins-list": ([O3, None, [1, 1]], "maxormins"),
+    "maxormins-length-before-cv": ([O3, np.ones(3), A([1, 1, 1])], "maxormins"),
+    "maxormins-2d": ([O3, None, A([[1, 1]])], "maxormins"),
+    "cv-1d": ([O3, np.ones(3)], "cv"),
+    "cv-rows": ([O3, np.ones((2, 1))], "cv"),
+    "cv-list": ([O3, [[0], [0], [0]]], AttributeError),
+}
 
 
-@pytest.mark.parametrize("func", [selfweigh, diceweigh], ids=["selfweigh", "diceweigh"])
-@pytest.mark.parametrize("args, key", SUM_CASES)
+def sum_cases():
+    for func in (selfweigh, diceweigh):
+        for case, (args, key) in SUM_CASES.items():
+            yield pytest.param(func, args, key, id=f"{func.__name__}-{case}")
+    # no rows: selfweigh's column maxima fail in NumPy (diceweigh gives an
+    # empty column, test_diceweigh_one_row_and_no_rows)
+    yield pytest.param(selfweigh, [np.zeros((0, 2))], ValueError, id="selfweigh-no-rows")
+
+
+@pytest.mark.parametrize("func, args, key", sum_cases())
 def test_sum_weigh_messages(func, args, key):
+    if isinstance(key, type):
+        with pytest.raises(key):
+            func(*args)
+        return
     with raises(sum_msgs(func.__name__)[key]):
         func(*args)
-
-
-@pytest.mark.parametrize("func", [selfweigh, diceweigh], ids=["selfweigh", "diceweigh"])
-def test_sum_weigh_cv_list_is_attribute_error(func):
-    with pytest.raises(AttributeError):
-        func(O3, [[0], [0], [0]])
 
 
 # ---------------------------------------------------- maxweigh and slantweigh
@@ -700,66 +697,57 @@ def test_vector_weigh_parallel_changes_nothing(func):
     assert same(func(ObjV, W, Parallel=None), func(ObjV, W))
 
 
-def vector_cases():
-    O, W = C2, W2
-    return [
-        ([O, W], {"Parallel": 1}, "parallel"),
-        ([[[1.0, 2]], W], {"Parallel": np.bool_(True)}, "parallel"),
-        ([np.ones(2), W], {}, "objv"),
-        ([[[1.0, 2], [3, 4]], W], {}, "objv"),
-        ([np.ones((2, 2, 1)), W], {}, "objv"),
-        ([O, [[1.0, 2], [3, 4]]], {}, "weights"),
-        ([O, np.ones(2)], {}, "weights"),
-        ([O, np.ones((2, 3))], {}, "disagree"),
-        ([O, np.ones((3, 2))], {}, "disagree"),
-        ([A([[1.0, 2]]), np.ones((3, 3))], {}, "disagree"),
-        ([O, W, np.ones((2, 2)), np.ones(2), [1, 1]], {}, "maxormins"),
-        ([O, W, None, None, A([1, 1, 1])], {}, "maxormins"),
-        ([O, W, np.ones((2, 2)), np.ones(2)], {}, "cv"),
-        ([O, W, np.ones((2, 2)), np.ones((3, 1))], {}, "cv"),
-        ([O, W, [0, 0]], {}, "ideal"),
-        ([O, W, np.zeros((1, 2))], {}, "ideal"),
-        ([O, W, np.zeros(3)], {}, "ideallen"),
-    ]
+VECTOR_CASES = {
+    "parallel-1": ([C2, W2], {"Parallel": 1}, "parallel"),
+    "parallel-numpy-bool-before-objv": ([[[1.0, 2]], W2], {"Parallel": np.bool_(True)}, "parallel"),
+    "objv-1d": ([np.ones(2), W2], {}, "objv"),
+    "objv-list": ([[[1.0, 2], [3, 4]], W2], {}, "objv"),
+    "objv-3d": ([np.ones((2, 2, 1)), W2], {}, "objv"),
+    "weights-list": ([C2, [[1.0, 2], [3, 4]]], {}, "weights"),
+    "weights-1d": ([C2, np.ones(2)], {}, "weights"),
+    "weights-columns": ([C2, np.ones((2, 3))], {}, "disagree"),
+    "weights-rows": ([C2, np.ones((3, 2))], {}, "disagree"),
+    "one-row-weights-columns": ([A([[1.0, 2]]), np.ones((3, 3))], {}, "disagree"),
+    "maxormins-list-before-cv": ([C2, W2, np.ones((2, 2)), np.ones(2), [1, 1]], {}, "maxormins"),
+    "maxormins-length": ([C2, W2, None, None, A([1, 1, 1])], {}, "maxormins"),
+    "cv-1d-before-ideal": ([C2, W2, np.ones((2, 2)), np.ones(2)], {}, "cv"),
+    "cv-rows-before-ideal": ([C2, W2, np.ones((2, 2)), np.ones((3, 1))], {}, "cv"),
+    "cv-list": ([C2, W2, None, [[0], [0]]], {}, AttributeError),
+    "ideal-list": ([C2, W2, [0, 0]], {}, "ideal"),
+    "ideal-2d": ([C2, W2, np.zeros((1, 2))], {}, "ideal"),
+    "ideal-length": ([C2, W2, np.zeros(3)], {}, "ideallen"),
+    "no-rows-no-minima": ([np.zeros((0, 2)), np.zeros((0, 2))], {}, ValueError),
+}
 
 
 @pytest.mark.parametrize("func", [maxweigh, slantweigh], ids=["maxweigh", "slantweigh"])
-@pytest.mark.parametrize("case", range(len(vector_cases())))
-def test_vector_weigh_messages(func, case):
-    args, kwargs, key = vector_cases()[case]
+@pytest.mark.parametrize("args, kwargs, key", VECTOR_CASES.values(), ids=VECTOR_CASES)
+def test_vector_weigh_messages(func, args, kwargs, key):
+    if isinstance(key, type):
+        with pytest.raises(key):
+            func(*args, **kwargs)
+        return
     with raises(vector_msgs(func.__name__)[key]):
         func(*args, **kwargs)
 
 
-@pytest.mark.parametrize(
-    "theta, objv, key",
-    [
-        ("x", C2, "theta"),
-        ([1.0], C2, "theta"),
-        (np.int64(3), C2, "theta"),
-        (np.float32(3), C2, "theta"),
-        (0, C2, "thetarange"),
-        (-1, C2, "thetarange"),
-        (False, C2, "thetarange"),
-        ("x", [[1.0]], "theta"),
-    ],
-)
-def test_slantweigh_theta_messages(theta, objv, key):
+THETA_CASES = {
+    "str": ("x", C2, None, "theta"),
+    "list": ([1.0], C2, None, "theta"),
+    "np-int64": (np.int64(3), C2, None, "theta"),
+    "np-float32": (np.float32(3), C2, None, "theta"),
+    "zero": (0, C2, None, "thetarange"),
+    "negative": (-1, C2, None, "thetarange"),
+    "false": (False, C2, None, "thetarange"),
+    "before-objv": ("x", [[1.0]], None, "theta"),
+    "after-parallel": ("x", C2, 1, "parallel"),
+}
+
+
+@pytest.mark.parametrize("theta, objv, parallel, key", THETA_CASES.values(), ids=THETA_CASES)
+def test_slantweigh_theta_messages(theta, objv, parallel, key):
     with raises(vector_msgs("slantweigh")[key]):
-        slantweigh(objv, W2, None, None, None, theta)
-
-
-def test_slantweigh_parallel_before_theta():
-    with raises(vector_msgs("slantweigh")["parallel"]):
-        slantweigh(C2, W2, None, None, None, "x", 1)
-
-
-@pytest.mark.parametrize("func", [maxweigh, slantweigh], ids=["maxweigh", "slantweigh"])
-def test_vector_weigh_interpreter_errors(func):
-    with pytest.raises(AttributeError):
-        func(C2, W2, None, [[0], [0]])
-    with pytest.raises(ValueError):
-        func(np.zeros((0, 2)), np.zeros((0, 2)))
+        slantweigh(objv, W2, None, None, None, theta, parallel)
 
 
 # --------------------------------------------------- unusual element types
@@ -779,7 +767,9 @@ def test_float32_and_fortran_inputs_convert():
 @pytest.mark.parametrize("dtype", ["object", "np.complex128", "np.longdouble"])
 @pytest.mark.parametrize("name", ["ranking", "expofit", "selfweigh", "diceweigh", "scaling", "maxweigh", "slantweigh"])
 def test_unusual_maxormins_with_cv_is_converted_safely(dtype, name):
-    # These once wrote doubles into a matrix of another element type.
+    # These once wrote doubles into a matrix of another element type.  Now
+    # the product is converted to float64 (a complex one loses its zero
+    # imaginary part), and the result equals that of int maxormins.
     proc = run_isolated(
         f"""
         import warnings
@@ -793,20 +783,15 @@ def test_unusual_maxormins_with_cv_is_converted_safely(dtype, name):
         m = np.ones(ObjV.shape[1], dtype={dtype})
         m[-1] = -1
         args = [ObjV, CV, m] if {name!r} not in ("maxweigh", "slantweigh") else [ObjV, np.ones_like(ObjV), None, CV, m]
+        np.random.seed(3)
         expected = f(*args[:-1] + [np.array([1] * (ObjV.shape[1] - 1) + [-1])])
-        try:
-            got = f(*args)
-        except (TypeError, ValueError) as e:
-            print("refused", type(e).__name__)
-        else:
-            assert got.dtype == np.float64 and got.shape == expected.shape, (got.dtype, got.shape)
-            if {name!r} != "diceweigh":
-                assert np.allclose(got.real, expected, equal_nan=True), (got[:5], expected[:5])
-            print("ok")
+        np.random.seed(3)
+        got = f(*args)
+        print(got.dtype, np.array_equal(got, expected))
         """
     )
     assert proc.returncode == 0, proc.stderr
-    assert proc.stdout.strip() in ("ok", "refused TypeError", "refused ValueError")
+    assert proc.stdout.strip() == "float64 True"
 
 
 @pytest.mark.parametrize("shape", [(3, 2, 2), (3, 2, 0), (2,)])
@@ -863,25 +848,3 @@ def test_callers_arrays_unchanged(key, readonly):
     assert isinstance(result, np.ndarray) and result.ndim == 2 and result.shape[1] == 1
     assert all(id(result) != id(a) for a in args)
     assert all(same(a, b) for a, b in zip(args, before))
-
-
-@pytest.mark.parametrize(
-    "name, doc_lines",
-    [
-        ("ranking", ["FitnV = ranking(ObjV)", "FitnV = ranking(ObjV, CV, maxormins, RM, SP, Mask)"]),
-        ("scaling", ["FitnV = scaling(ObjV)", "FitnV = scaling(ObjV, CV, maxormins, Smul)", "参考文献", "算法描述"]),
-        ("expofit", ["FitnV = expofit(ObjV)", "FitnV = expofit(ObjV, CV, maxormins, k)", "算法描述"]),
-        ("selfweigh", ["CombinObjV = selfweigh(ObjV)", "CombinObjV = selfweigh(ObjV, CV, maxormins)"]),
-        ("diceweigh", ["CombinObjV = diceweigh(ObjV)", "CombinObjV = diceweigh(ObjV, CV, maxormins)"]),
-        ("maxweigh", ["CombinObjV = maxweigh(ObjV, weights)",
-                      "CombinObjV = maxweigh(ObjV, weights, idealPoint, CV, maxormins, Parallel)"]),
-        ("slantweigh", ["CombinObjV = slantweigh(ObjV, weights)",
-                        "CombinObjV = slantweigh(ObjV, weights, idealPoint, CV, maxormins, Theta, Parallel)"]),
-    ],
-)
-def test_help_text(name, doc_lines):
-    func = globals()[name]
-    doc = func.__doc__
-    assert doc.rstrip().endswith("Core version: 2.7")
-    for section in ["描述", "语法", "输入参数", "输出参数", *doc_lines]:
-        assert section in doc

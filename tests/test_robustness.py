@@ -20,7 +20,11 @@ FIELD_D = lambda: np.array(
     [[1, 1, 1], [0, -2, 1], [5, 3, 2], [0, 1, 0], [0, 0, 0], [1, 0, 1], [1, 1, 0], [0, 1, 1]], dtype=float
 )
 CHROM_BG = lambda: np.array([[0, 1, 1], [1, 0, 1]])
+REAL_CHROM = lambda: np.array([[0.5, -1.0, 2.0], [1.5, 0.0, -2.0], [3.0, 1.0, 0.0], [-0.5, 2.5, 1.0]])
+PERM_CHROM = lambda: np.array([[0, 1, 2, 3], [3, 2, 1, 0], [1, 3, 0, 2], [2, 0, 3, 1]])
 FITNV = lambda: np.array([[1.0], [3.0], [2.0], [0.5]])
+CHROM_F = lambda: np.arange(12.0).reshape(4, 3)
+CHROM_I = lambda: np.arange(12).reshape(4, 3)
 
 OPERATORS = {
     # field descriptors and population creation
@@ -58,8 +62,37 @@ OPERATORS = {
     "selecting": lambda: ["tour", FITNV(), 0.5, 3, False],
     "herdpick": lambda: ["keepbout", [FITNV(), FITNV()], 0.5, 2, True],
     # crossover
+    "duoweave": lambda: [CHROM_F(), 0.7, False, np.array([1, 1, 2]), True],
+    "monoweave": lambda: [CHROM_I(), 0.5, True, None, False],
+    "deckweave": lambda: [CHROM_F(), 1.0, 3, np.array([2, 1, 2]), False],
+    "flatweave": lambda: [[CHROM_F(), CHROM_I()], 0.5, False, None, True],
+    "pickblend": lambda: [CHROM_I(), 0.5, False, np.array([0, 1, 1]), None],
+    "runweave": lambda: [CHROM_F(), 0.7, 2, None, True],
+    "deckrunweave": lambda: [CHROM_I(), 0.3, False, np.array([1, 2, 1]), False],
+    "coinweave": lambda: [CHROM_F(), 0.9, True, None, True],
+    "trackblend": lambda: [REAL_CHROM(), 0.7, False, np.linspace(0.0, 1.0, 4), False],
+    "midblend": lambda: [REAL_CHROM(), 0.7, 2, None, True],
+    "normblend": lambda: [REAL_CHROM(), 0.7, True, np.array([1.0, 2.0, 0.5]), None],
+    "spreadblend": lambda: [REAL_CHROM(), 0.7, False, 20, True],
+    "matchweave": lambda: [PERM_CHROM(), 0.7, False, 2, False],
+    "orderweave": lambda: [PERM_CHROM(), 0.7, 3, True, None],
+    "blendhub": lambda: ["duoweave", CHROM_F(), 0.7, False, np.array([1, 1, 2]), True],
 
     # mutation and repair
+    "slidejolt": lambda: ["RI", np.array([[1.0, 0.5, 3.0], [6.0, -1.0, 1.0]]), FIELD_DR(), 0.5, 2, 0.5, True, None],
+    "tradejolt": lambda: ["P", np.array([[1, 2, 3], [6, 4, 5]]), FIELD_P(), 0.5, False, None, None, None],
+    "turnjolt": lambda: ["RI", np.array([[1.0, 0.5, 3.0], [6.0, -1.0, 1.0]]), FIELD_DR(), 0.5, True, None, None, None],
+    "flipjolt": lambda: ["BG", CHROM_BG(), None, np.array([0.5, 0.1, 1.0]), True, None, None, None],
+    "orderjolt": lambda: ["P", np.array([[1, 2, 3], [6, 4, 5]]), FIELD_P(), 0.5, 2, True, None, None],
+    "belljolt": lambda: ["RI", np.array([[0.5, -1.0, 2.0], [4.0, 2.5, 1.0]]), FIELD_DR(), 0.5, 1.0, False, 2, False],
+    "breedjolt": lambda: ["RI", np.array([[0.5, -1.0, 2.0], [4.0, 2.5, 1.0]]), FIELD_DR(), 0.5, 0.5, 4, 3, True],
+    "flatjolt": lambda: ["RI", np.array([[0.5, -1.0, 2.0], [4.0, 2.5, 1.0]]), FIELD_DR(), np.full(3, 0.5), 1.0, True, 4, False],
+    "curvejolt": lambda: ["RI", np.array([[0.5, -1.0, 2.0], [4.0, 2.5, 1.0]]), FIELD_DR(), 0.5, 20, 1, True, None],
+    "edgemend": lambda: ["RI", np.array([[0.5, -9.0, 2.0], [14.0, 2.5, 1.0]]), FIELD_DR(), 3, False],
+    "diffjolt": lambda: ["RI", np.array([[0.5, -1.0, 2.0], [4.0, 2.5, 1.0], [1.0, 0.0, 1.0], [3.0, 1.0, 1.0]]),
+                         FIELD_DR(), [np.array([0, 1, 2, 3]), None, np.zeros((4, 3))], 0.5, 4,
+                         np.array([[True, False, True]] * 4), True],
+    "mutate": lambda: ["belljolt", "RI", np.array([[0.5, -1.0, 2.0], [4.0, 2.5, 1.0]]), FIELD_DR(), 0.5, 1.0, False, 2, False],
 
     # non-dominated sorting
     "treelayer": lambda: [FIELD_DR(), 2, 3, np.array([[0.0], [1.0], [0.0]]), np.array([1, -1, 1])],
@@ -69,13 +102,33 @@ OPERATORS = {
     "foldviol": lambda: [np.array([[0.5, -1.0], [2.0, 0.0]]), np.array([0.0, 1.0]), True, False],
 
     # reference points, ideal points, distances
+    "simplexpts": lambda: [5, 20, None],
+    "gridpts": lambda: [2, 9],
+    "apexpts": lambda: [np.array([[1.0, 5.0], [2.0, 3.0], [0.5, 4.0]]), np.array([[0.0], [1.0], [0.0]]), np.array([1, -1]), np.array([0.5, 1.0]), False],
+    "spanmeter": lambda: [np.array([[1.0, 5.0], [2.0, 3.0], [0.5, 4.0]]), np.array([[0.0, 1.0], [1.0, 0.0]]), "euclidean", False],
 
     # environmental selection
+    "nichepick": lambda: [np.array([[1.0, 4, 2], [3, 1, 2.5], [2, 2, 2], [0.5, 3, 4], [4, 0.5, 1], [2.5, 2.5, 0.5]]), np.array([1.0, 1.0, 2.0, 2.0, 2.0, 3.0]), 2, 4, np.eye(3) + 0.1, np.array([1, -1, 1]), False],
+    "guidepick": lambda: [np.arange(18.0).reshape(6, 3) % 7, np.eye(3) + 0.1, 0.5, np.array([[-1.0], [0.5], [0.0], [-2.0], [0.0], [1.0]]), None, np.array([1, 1, -1]), True],
 
     # migration
+    "migrate": lambda: [[3, 4, 5], 0.5, 1, 1, 2, [FITNV()[:3], FITNV(), np.vstack([FITNV(), [[2.5]]])], True],
 
     # plotting
+    "frontdraw": lambda: [np.array([[1.0, 5.0], [2.0, 3.0], [0.5, 4.0]]), "A", False, "static", 3, 0.001, "", "", None, False],
 }
+
+# Bad values a position does not take part in, with the reason.
+NOT_TRIED = {
+    # `interval` goes to pyplot.pause unchanged, which waits without end for
+    # a pause of zero or less and (all but) forever for inf and 2**64; the
+    # others here are valid pauses of whole seconds that only cost time.
+    ("frontdraw", 5): {"zero", "negative", "inf", "huge int", "float", "np.int64", "np.bool_", "0-d array"},
+}
+
+# Operators whose result is a new object of its kind on every call (the
+# axes that frontdraw drew on), compared by type only.
+FRESH_RESULTS = {"frontdraw"}
 
 
 def _fortran():
@@ -126,7 +179,8 @@ def _cases():
     for name, make in OPERATORS.items():
         for position in range(len(make())):
             for bad in BAD_VALUES:
-                yield pytest.param(name, position, bad, id=f"{name}-arg{position}-{bad}")
+                if bad not in NOT_TRIED.get((name, position), ()):
+                    yield pytest.param(name, position, bad, id=f"{name}-arg{position}-{bad}")
 
 
 def _call(name, args):
@@ -134,6 +188,14 @@ def _call(name, args):
     with warnings.catch_warnings():
         warnings.simplefilter("ignore")
         return func(*args)
+
+
+@pytest.fixture(autouse=True)
+def _files_into_tmp(request, tmp_path_factory, monkeypatch):
+    """A plotting call that a bad value turns into a saving one writes into a
+    temporary directory, never into the working tree."""
+    if "frontdraw" in request.node.name:
+        monkeypatch.chdir(tmp_path_factory.mktemp("plots"))
 
 
 @pytest.mark.parametrize("name", OPERATORS)
@@ -183,4 +245,38 @@ def test_read_only_arguments_work_like_writable_ones(name):
     expected = _call(name, args)
     np.random.seed(5)
     got = _call(name, [_frozen(a) for a in args])
-    assert same(got, expected)
+    if name in FRESH_RESULTS:
+        assert type(got) is type(expected)
+    else:
+        assert same(got, expected)
+
+
+def _misaligned(value):
+    """`value` with every numeric array copied to an address one byte past an
+    aligned one (NumPy's ALIGNED flag false)."""
+    if isinstance(value, list):
+        return [_misaligned(v) for v in value]
+    if not isinstance(value, np.ndarray) or value.dtype.kind not in "biuf" or value.dtype.alignment == 1:
+        return value
+    raw = np.zeros(value.nbytes + 1, np.uint8)
+    moved = raw[1:].view(value.dtype).reshape(value.shape)
+    moved[...] = value
+    assert not moved.flags.aligned
+    return moved
+
+
+@pytest.mark.parametrize("name", OPERATORS)
+def test_misaligned_arrays_work_like_aligned_ones(name):
+    args = OPERATORS[name]()
+    np.random.seed(5)
+    expected = _call(name, args)
+    moved = [_misaligned(a) for a in args]
+    before = snapshot(moved)
+    np.random.seed(5)
+    got = _call(name, moved)
+    if name in FRESH_RESULTS:
+        assert type(got) is type(expected)
+    else:
+        assert same(got, expected)
+    assert all(same(a, b) for a, b in zip(moved, before))
+

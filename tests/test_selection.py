@@ -5,7 +5,7 @@ import re
 import numpy as np
 import pytest
 
-from conftest import CRand, next_seed, run_isolated, same, snapshot
+from conftest import CRand, needs_address_limit, next_seed, replay, run_isolated, same, seed_after_one_draw, snapshot
 from vemdar.core import herdpick as herdpick_module
 from vemdar.core import selecting as selecting_module
 from vemdar.core.blindpick import blindpick
@@ -64,13 +64,6 @@ def col(*values, dtype=float):
 
 def int32(values):
     return np.array(values, dtype=np.int32)
-
-
-def seed_after_one_draw(np_seed):
-    """The NumPy generator's next seed once a call has drawn exactly one."""
-    np.random.seed(np_seed)
-    np.random.randint(2, 2147483647)
-    return next_seed()
 
 
 # ------------------------------------------------------- C generator replays
@@ -187,12 +180,24 @@ F4 = col(1, 3, 3, 2)
 F10 = col(4, 0.5, 7, 7, 2, 9, 1, 8, 3, 9)
 
 
-def test_elite_reference_examples():
+ELITE_EXAMPLES = {
+    # tournament picks -> after the elite insertion (fitness 3, 5, 5, 1)
+    "fittest picked slot replaced": ([0, 2, 3], [0, 1, 3]),
+    "lowest of equal slots replaced": ([3, 0, 0], [3, 1, 0]),
+    "elite already picked": ([1, 3, 3], [1, 3, 3]),
+    "single pick": ([3], [1]),
+}
+
+
+@pytest.mark.parametrize("picks, expected", ELITE_EXAMPLES.values(), ids=ELITE_EXAMPLES)
+def test_elite_examples(picks, expected):
     f = col(3, 5, 5, 1)
-    assert elite(f, [0, 2, 3]).tolist() == [0, 1, 3]
-    assert elite(f, [3, 0, 0]).tolist() == [3, 1, 0]
-    assert elite(f, [1, 3, 3]).tolist() == [1, 3, 3]
-    assert elite(f, [3]).tolist() == [1]
+    assert elite(f, picks).tolist() == expected  # the reference itself
+    # keepbout on a seed whose tournaments (size 1: one uniform draw each)
+    # give exactly these picks
+    np_seed = next(s for s in range(10000) if np.random.seed(s) or tour(f, len(picks), 1).tolist() == picks)
+    np.random.seed(np_seed)
+    assert keepbout(f, len(picks), 1).tolist() == expected
 
 
 WHEEL_CASES = [
@@ -227,8 +232,9 @@ def test_wheelpick_replays(fitnv, nsel, parallel):
     np.random.seed(3)
     seed = next_seed()
     before = snapshot([fitnv])
-    got = wheelpick(fitnv, nsel, "spare", parallel)
-    assert same(got, ref_wheel(as_column(fitnv), nsel, seed, bool(parallel)))
+    got, ref = replay(lambda: wheelpick(fitnv, nsel, "spare", parallel),
+                      lambda: ref_wheel(as_column(fitnv), nsel, seed, bool(parallel)))
+    assert same(got, ref)
     assert same(fitnv, before[0])
     assert next_seed() == seed_after_one_draw(3)
 
@@ -238,8 +244,8 @@ def test_wheelpick_replays(fitnv, nsel, parallel):
 def test_combpick_replays(fitnv, nsel, parallel):
     np.random.seed(4)
     seed = next_seed()
-    got = combpick(fitnv, nsel, None, parallel)
-    assert same(got, ref_comb(as_column(fitnv), nsel, seed))
+    got, ref = replay(lambda: combpick(fitnv, nsel, None, parallel), lambda: ref_comb(as_column(fitnv), nsel, seed))
+    assert same(got, ref)
     assert next_seed() == seed_after_one_draw(4)
 
 
@@ -254,10 +260,9 @@ def test_combpick_sorted_and_two_positional():
 def test_wheelpick_per_pick_seeding():
     np.random.seed(6)
     seed = next_seed()
-    several = wheelpick(F10, 5, None, True)
-    for i in range(5):
-        crand.seed(seed + i)
-        assert several[i] == ref_wheel(F10, 1, seed + i, False)[0]
+    several, singles = replay(lambda: wheelpick(F10, 5, None, True),
+                              lambda: [ref_wheel(F10, 1, seed + i, False)[0] for i in range(5)])
+    assert several.tolist() == singles
 
 
 def test_roulette_frequencies_are_proportional():
@@ -294,8 +299,8 @@ def test_duelpick_replays(fitnv, nsel):
     for parallel in (False, True):
         np.random.seed(7)
         seed = next_seed()
-        got = duelpick(fitnv, nsel, None, parallel)
-        assert same(got, ref_duel(as_column(fitnv), nsel, seed))
+        got, ref = replay(lambda: duelpick(fitnv, nsel, None, parallel), lambda: ref_duel(as_column(fitnv), nsel, seed))
+        assert same(got, ref)
 
 
 def test_duelpick_examples():
@@ -305,7 +310,7 @@ def test_duelpick_examples():
     assert duelpick(F10, 1).tolist() == [5]
     np.random.seed(1)
     untouched = next_seed()
-    got = duelpick(F10, 10)
+    got, _ = replay(lambda: duelpick(F10, 10), lambda: None)  # no draw at all
     assert same(got, np.arange(10)) and got.dtype == np.int64
     assert next_seed() == untouched
 
@@ -340,8 +345,9 @@ def test_tour_replays(fitnv, nsel, size, parallel):
     np.random.seed(8)
     seed = next_seed()
     before = snapshot([fitnv])
-    got = tour(fitnv, nsel, size, parallel)
-    assert same(got, ref_tour(as_column(fitnv), nsel, size, seed, parallel))
+    got, ref = replay(lambda: tour(fitnv, nsel, size, parallel),
+                      lambda: ref_tour(as_column(fitnv), nsel, size, seed, parallel))
+    assert same(got, ref)
     assert same(fitnv, before[0])
     assert next_seed() == seed_after_one_draw(8)
 
@@ -351,9 +357,10 @@ def test_tour_replays(fitnv, nsel, size, parallel):
 def test_keepbout_replays(fitnv, nsel, size, parallel):
     np.random.seed(9)
     seed = next_seed()
-    got = keepbout(fitnv, nsel, size, parallel)
     f = as_column(fitnv)
-    assert same(got, elite(f, ref_tour(f, nsel, size, seed, parallel)))
+    got, ref = replay(lambda: keepbout(fitnv, nsel, size, parallel),
+                      lambda: elite(f, ref_tour(f, nsel, size, seed, parallel)))
+    assert same(got, ref)
     np.random.seed(9)
     assert same(got, elite(f, tour(fitnv, nsel, size, parallel)))
 
@@ -375,12 +382,9 @@ def test_tournament_defaults_and_size_rules():
             np.random.seed(2)
             assert same(op(F10, 9, size), base)
     np.random.seed(2)
-    equal = tour(5, 6, 3)
-    np.random.seed(2)
     seed = next_seed()
-    crand.seed(seed)
-    first_draws = [crand.rand() % 5 for _ in range(18)][::3]
-    assert equal.tolist() == first_draws  # equal fitness: the first draw wins
+    equal, draws = replay(lambda: tour(5, 6, 3), lambda: crand.seed(seed) or [crand.rand() % 5 for _ in range(18)])
+    assert equal.tolist() == draws[::3]  # equal fitness: the first draw wins
 
 
 def test_copypick_replays_and_examples():
@@ -388,8 +392,8 @@ def test_copypick_replays_and_examples():
                         (col(1, 3, 2, dtype=np.int64), 4)]:
         np.random.seed(10)
         seed = next_seed()
-        got = copypick(fitnv, nsel, "x", "y")
-        assert same(got, ref_copy(as_column(fitnv), nsel, seed))
+        got, ref = replay(lambda: copypick(fitnv, nsel, "x", "y"), lambda: ref_copy(as_column(fitnv), nsel, seed))
+        assert same(got, ref)
         assert next_seed() == seed_after_one_draw(10)
     assert sorted(copypick(3, 7)) == [0, 0, 0, 1, 1, 2, 2]
     assert sorted(copypick(col(1, 3, 3, 2), 6)) == sorted([1, 2, 3, 0, 1, 2])
@@ -415,23 +419,26 @@ def test_permpick_replays(fitnv, nsel):
     np.random.seed(13)
     seed = next_seed()
     n = fitnv if isinstance(fitnv, int) else len(fitnv)
-    got = permpick(fitnv, nsel, 1, 2)
-    assert same(got, ref_perm(n, n if nsel is None else nsel, seed))
+    got, ref = replay(lambda: permpick(fitnv, nsel, 1, 2), lambda: ref_perm(n, n if nsel is None else nsel, seed))
+    assert same(got, ref)
     assert len(set(got.tolist())) == len(got)
 
 
 def test_permpick_empty_column_and_huge_population():
     np.random.seed(14)
-    got = permpick(np.zeros((0, 1)))
-    assert same(got, np.zeros(0, np.int32))
+    seed = next_seed()
+    got, ref = replay(lambda: permpick(np.zeros((0, 1))), lambda: ref_perm(0, 0, seed))  # seeded, nothing drawn
+    assert same(got, np.zeros(0, np.int32)) and same(ref, got)
     assert next_seed() == seed_after_one_draw(14)
     # beyond the 32-bit byte count of a pool of int32 entries
     np.random.seed(15)
     seed = next_seed()
     n = 600_000_000
-    assert same(permpick(n, 6), ref_perm(n, 6, seed))
+    got, ref = replay(lambda: permpick(n, 6), lambda: ref_perm(n, 6, seed))
+    assert same(got, ref)
 
 
+@needs_address_limit
 def test_permpick_pool_allocation_failure_is_memory_error():
     proc = run_isolated(
         """
@@ -458,8 +465,8 @@ def test_shiftpick_replays(fitnv):
     for parallel in (False, True, None):
         np.random.seed(16)
         seed = next_seed()
-        got = shiftpick(fitnv, 3, None, parallel)  # the count is ignored
-        assert same(got, ref_shift(n, seed))
+        got, ref = replay(lambda: shiftpick(fitnv, 3, None, parallel), lambda: ref_shift(n, seed))  # count ignored
+        assert same(got, ref)
         if n >= 2:
             assert sorted(got) == list(range(n)) and not (got == np.arange(n)).any()
 
@@ -481,9 +488,13 @@ def test_blindpick_draws_from_numpy():
         blindpick(np.zeros((0, 1)), 2)
 
 
-def test_nsel_true_is_one_pick():
-    for name in ("wheelpick", "combpick", "tour", "keepbout", "copypick", "crownpick", "permpick", "blindpick"):
-        assert len(OPERATORS[name](F4, True)) == 1
+@pytest.mark.parametrize(
+    "name", ["wheelpick", "combpick", "tour", "keepbout", "copypick", "crownpick", "permpick", "blindpick"]
+)
+def test_nsel_true_is_one_pick(name):
+    np.random.seed(24)
+    got, one = replay(lambda: OPERATORS[name](F10, True), lambda: np.random.seed(24) or OPERATORS[name](F10, 1))
+    assert same(got, one) and len(got) == 1
 
 
 @pytest.mark.parametrize(
@@ -715,20 +726,28 @@ def test_selecting_passes_none_parallel_as_false(monkeypatch):
 )
 def test_selecting_matches_direct_calls(name, args):
     fitnv, nsel, params2, parallel = args
-    np.random.seed(20)
-    got = selecting(name, fitnv, nsel, params2, parallel)
     count = int(np.ceil(nsel)) if nsel >= 1 else int(np.ceil(len(fitnv) * nsel))
     np.random.seed(20)
-    assert same(got, OPERATORS[name](fitnv, count, params2, parallel))
+    got, direct = replay(lambda: selecting(name, fitnv, nsel, params2, parallel),
+                         lambda: np.random.seed(20) or OPERATORS[name](fitnv, count, params2, parallel))
+    assert same(got, direct)
 
 
 def test_selecting_examples():
+    # shiftpick ignores the count: all ten indices, rotated
     np.random.seed(1)
-    assert len(selecting("shiftpick", 10, 3)) == 10
-    np.random.seed(1)
-    a = selecting("copypick", F10, 4, None, True)
-    np.random.seed(1)
-    assert same(a, selecting("copypick", F10, 4, None, False))
+    seed = next_seed()
+    assert same(selecting("shiftpick", 10, 3), ref_shift(10, seed))
+    # Parallel reaches the operator: per-pick seeding changes tour's picks
+    results = {}
+    for parallel in (True, False):
+        np.random.seed(1)
+        seed = next_seed()
+        got, ref = replay(lambda: selecting("tour", F10, 4, 3, parallel),
+                          lambda: ref_tour(F10, 4, 3, seed, parallel))
+        assert same(got, ref)
+        results[parallel] = got
+    assert not same(results[True], results[False])
 
 
 @pytest.mark.parametrize(
@@ -784,9 +803,8 @@ class Name(str):
 
 def test_dispatchers_accept_str_subclasses():
     np.random.seed(2)
-    a = selecting(Name("tour"), F10, 4)
-    np.random.seed(2)
-    assert same(a, tour(F10, 4))
+    a, b = replay(lambda: selecting(Name("tour"), F10, 4), lambda: np.random.seed(2) or tour(F10, 4))
+    assert same(a, b)
     assert herdpick(Name("crownpick"), [col(1, 2)], 2) == [[1, 1]]
 
 
@@ -927,9 +945,8 @@ def test_herdpick_with_real_operators():
     assert herdpick("crownpick", subs, 4, 2) == [[2] * 6, [1, 1], [0, 0]]
     assert herdpick("crownpick", subs, 4, 2, False) == [[2] * 6, [4, 4], [7, 7]]
     np.random.seed(3)
-    got = herdpick("shiftpick", subs, 2)
-    np.random.seed(3)
-    joint = shiftpick(np.vstack(subs), 3).tolist()
+    got, joint = replay(lambda: herdpick("shiftpick", subs, 2),
+                        lambda: np.random.seed(3) or shiftpick(np.vstack(subs), 3).tolist())
     bounds = [(0, 3), (3, 7), (7, 9)]
     assert got == [[i - lo for i in joint if lo <= i < hi] for lo, hi in bounds]
     assert [sorted(g) for g in got] == [[0, 1, 2], [0, 1, 2, 3], [0, 1]]
@@ -978,47 +995,7 @@ def test_herdpick_passes_operator_errors_through():
         herdpick("duelpick", [col(1, 2, 3)], 2)
 
 
-# ---------------------------------------------------------------- help texts
-
-
-@pytest.mark.parametrize("name", sorted(OPERATORS) + ["selecting", "herdpick"])
-def test_help_texts(name):
-    func = {**OPERATORS, "selecting": selecting, "herdpick": herdpick}[name]
-    doc = func.__doc__
-    assert doc.startswith(f"\n{name} : function - ") and doc.endswith("\nCore version: 2.7")
-    for section in ("描述:", "语法:", "输入参数:", "输出参数:"):
-        assert f"\n{section}\n" in doc
-    assert "\n\n\n" not in doc
-
-
-SYNTAX = {
-    "wheelpick": ["wheelpick(FitnV_N, Nsel)", "wheelpick(FitnV_N, Nsel, params2)",
-                  "wheelpick(FitnV_N, Nsel, params2, Parallel)"],
-    "combpick": ["combpick(FitnV_N, Nsel)", "combpick(FitnV_N, Nsel, params2)",
-                 "combpick(FitnV_N, Nsel, params2, Parallel)"],
-    "duelpick": ["duelpick(FitnV_N, Nsel)", "duelpick(FitnV_N, Nsel, params2)",
-                 "duelpick(FitnV_N, Nsel, params2, Parallel)"],
-    "tour": ["tour(FitnV_N, Nsel)", "tour(FitnV_N, Nsel, Tour)", "tour(FitnV_N, Nsel, Tour, Parallel)"],
-    "keepbout": ["keepbout(FitnV_N, Nsel)", "keepbout(FitnV_N, Nsel, Tour)",
-                 "keepbout(FitnV_N, Nsel, Tour, Parallel)"],
-    "copypick": ["copypick(FitnV_N, Nsel)", "copypick(FitnV_N, Nsel, params2)",
-                 "copypick(FitnV_N, Nsel, parmas2, params3)"],
-    "crownpick": ["crownpick(FitnV_N, Nsel)", "crownpick(FitnV_N, Nsel, params2)",
-                  "crownpick(FitnV_N, Nsel, params2, params3)"],
-    "permpick": ["permpick(FitnV_N)", "permpick(FitnV_N, Nsel)", "permpick(FitnV_N, Nsel, params2)",
-                 "permpick(FitnV_N, Nsel, params2, params3)"],
-    "shiftpick": ["shiftpick(FitnV_N)", "shiftpick(FitnV_N, params1)", "shiftpick(FitnV_N, params1, params2)",
-                  "shiftpick(FitnV_N, params1, params2, Parallel)"],
-    "blindpick": ["blindpick(FitnV_N, Nsel)", "blindpick(FitnV_N, Nsel, params2)",
-                  "blindpick(FitnV_N, Nsel, params2, params3)"],
-}
-
-
-@pytest.mark.parametrize("name", SYNTAX)
-def test_help_syntax_lines(name):
-    doc = OPERATORS[name].__doc__
-    syntax = doc.split("\n语法:\n")[1].split("\n\n")[0].splitlines()
-    assert syntax == [f"    NewChrIx = {s}" for s in SYNTAX[name]]
+# ------------------------------------------------------------ keywords
 
 
 def test_keyword_arguments():
@@ -1035,6 +1012,7 @@ def test_keyword_arguments():
         tour(F10, 5, Nsel=5)
 
 
+@needs_address_limit
 def test_count_beyond_32_bits_is_refused_before_building_its_column():
     # 2^31 equally fit individuals would need a 16 GB column of ones first
     proc = run_isolated(

@@ -12,6 +12,11 @@ namespace vemdar::help {
 // The last line of every operator's help text.
 inline constexpr std::string_view kCoreVersion = "Core version: 2.7";
 
+// The usual Parallel paragraph of the families whose argument names take an
+// eight-character column (field, decode, selection).
+inline constexpr const char* kParallelArg =
+    "    Parallel : bool  - (可选参数)表示是否采用并行计算，缺省或为None时默认为False。\n";
+
 // The pieces joined as they stand, then a blank line and kCoreVersion.
 // Each piece carries its own line breaks; the last ends with a newline.
 inline std::string text(std::initializer_list<std::string_view> pieces) {

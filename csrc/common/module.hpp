@@ -32,7 +32,7 @@ std::string signatureLine(const char* name, const Args&... args) {
     std::string s(name);
     s += '(';
     bool first = true;
-    auto add = [&](const auto& a) {
+    [[maybe_unused]] auto add = [&](const auto& a) {  // unused for a function without parameters
         if (!first) s += ", ";
         first = false;
         detail::appendParameter(s, a);

@@ -15,9 +15,9 @@
 
 namespace vemdar::obj {
 
-// The texts of the checks on `maxormins` and `CV` that every such operator
-// raises word for word (Err puts each module's own name in front).
 namespace msg {
+// The usual texts for a `maxormins` that does not match ObjV's columns, a
+// CV that is not a matrix, and a CV whose rows are not ObjV's.
 inline constexpr const char* kMaxormins =
     "maxormins and ObjV disagree. (输入参数maxormins和ObjV不匹配，详见help()帮助文档。)";
 inline constexpr const char* kCVndim =

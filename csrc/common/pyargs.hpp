@@ -105,6 +105,14 @@ py::object astype(py::handle a) {
     return a.attr("astype")(dtypeOf<T>());
 }
 
+// True when the data of `a` starts at an address aligned for `T`.  With C
+// order and an element size that is a multiple of alignof(T), every element
+// is then aligned.
+template <class T>
+bool isAlignedFor(const py::array& a) {
+    return reinterpret_cast<std::uintptr_t>(a.data()) % alignof(T) == 0;
+}
+
 // `a` when it already is a C-contiguous, aligned ndarray of exactly `T`;
 // else its copy with those properties (NumPy's ascontiguousarray).
 template <class T>
@@ -112,7 +120,7 @@ py::array exact(py::handle a) {
     constexpr int need = py::array::c_style;
     if (py::isinstance<py::array_t<T, need>>(a)) {
         auto arr = py::reinterpret_borrow<py::array>(a);
-        if (arr.flags() & py::detail::npy_api::NPY_ARRAY_ALIGNED_) return arr;
+        if (isAlignedFor<T>(arr)) return arr;
     }
     return numpy().attr("ascontiguousarray")(a, dtypeOf<T>());
 }

@@ -3,16 +3,16 @@
 #include <string>
 #include <vector>
 
-#include "common/bitframe.hpp"
+#include "common/help.hpp"
 #include "common/module.hpp"
+#include "decode/frame.hpp"
+#include "decode/help.hpp"
 
 namespace {
 namespace py = pybind11;
 using namespace vemdar;
 
-// Messages: bits::kParallel, kEight, kPhenCols, kBits, kNegative, in that
-// order.
-const Err fail{"tobitmix"};
+const Err fail{"tobitmix"};  // texts: bits::encoderCall
 
 // The substring value that decodes to (or, truncated, just below) x.  A
 // quotient int32 cannot hold, NaN and infinities included, gives INT32_MIN,
@@ -52,7 +52,7 @@ void _tobitmix(const double* phen, size_t nind, size_t lind, const bits::Columns
 }
 
 py::object tobitmix(py::object Phen, py::object FieldD, py::object Parallel) {
-    bits::Encoding e = bits::encoding(Phen, FieldD, Parallel, fail);
+    bits::EncoderCall e = bits::encoderCall(Phen, FieldD, Parallel, fail);
     bits::RealRows rows = bits::realRows(e.field, true);
     py::array chrom = e.result();
     _tobitmix(e.phen.data, e.nind, static_cast<size_t>(chrom.shape(1)), rows.columns(e.field), out<int32_t>(chrom),
@@ -60,22 +60,28 @@ py::object tobitmix(py::object Phen, py::object FieldD, py::object Parallel) {
     return chrom;
 }
 
-const std::string kHelp = bits::helpText({
-    "tobitmix",
-    "实整数值矩阵到二进制/格雷编码矩阵的转换(Real-integer numbers to binary strings)",
-    "    本函数根据译码矩阵FieldD把种群表现型矩阵Phen编码为二进制/格雷编码的种群染色体矩阵。",
-    "",
-    "采用对数刻度还是算术刻度 (0:arithmetic | 1:logarithmic)",
-    bits::kHelpTypes,
-    "Phen",
-    "种群表现型矩阵，每一行对应一个个体，每一列对应一个决策变量。",
-    "Chrom",
-    bits::kHelpChrom,
-});
+const std::string kHelp = help::text({R"(
+tobitmix : function - 实整数值矩阵到二进制/格雷编码矩阵的转换(Real-integer numbers to binary strings)
+
+描述:
+    本函数根据译码矩阵FieldD把种群表现型矩阵Phen编码为二进制/格雷编码的种群染色体矩阵。
+
+语法:
+    Chrom = tobitmix(Phen, FieldD)
+    Chrom = tobitmix(Phen, FieldD, Parallel)
+
+输入参数:
+    Phen     : array - 种群表现型矩阵，每一行对应一个个体，每一列对应一个决策变量。
+
+)", bits::help::kFieldD,
+R"(                        scales;    - 采用对数刻度还是算术刻度 (0:arithmetic | 1:logarithmic)
+)", bits::help::kBorderRows, bits::help::kVarTypesRow, "\n", help::kParallelArg, R"(
+输出参数:
+)", bits::help::kChrom});
 
 }  // namespace
 
 PYBIND11_MODULE(tobitmix, m) {
-    defOperator(m, "tobitmix", &tobitmix, kHelp.c_str(), py::arg("Phen"), py::arg("FieldD"),
+    defOperator(m, "tobitmix", &tobitmix, kHelp, py::arg("Phen"), py::arg("FieldD"),
                 py::arg("Parallel") = false);
 }

@@ -4,15 +4,16 @@
 #include <string>
 #include <vector>
 
-#include "common/bitframe.hpp"
+#include "common/help.hpp"
 #include "common/module.hpp"
+#include "decode/frame.hpp"
+#include "decode/help.hpp"
 
 namespace {
 namespace py = pybind11;
 using namespace vemdar;
 
-// Messages: bits::kParallel, kEight, kLength, kBits, kNegative, in that order.
-const Err fail{"unbitwhole"};
+const Err fail{"unbitwhole"};  // texts: bits::decoderCall
 
 // lb + (w * |ub - lb|) / (2^n - 1), truncated.  The product is 64-bit: w
 // and |ub - lb| may each need 32 bits, and together they stay below 2^63.
@@ -33,7 +34,7 @@ void _unbitwhole(const int32_t* chrom, size_t nind, size_t lind, const int32_t* 
 }
 
 py::object unbitwhole(py::object Chrom, py::object FieldD, py::object Parallel) {
-    bits::Decoding d = bits::decoding(Chrom, FieldD, Parallel, fail);
+    bits::DecoderCall d = bits::decoderCall(Chrom, FieldD, Parallel, fail);
     auto lbs = d.field.row<int32_t>(1);
     auto ubs = d.field.row<int32_t>(2);
     auto codes = d.field.row<int32_t>(3);
@@ -43,20 +44,31 @@ py::object unbitwhole(py::object Chrom, py::object FieldD, py::object Parallel) 
     return phen;
 }
 
-const std::string kHelp = bits::helpText({
-    "unbitwhole",
-    "二进制/格雷编码矩阵到整数值矩阵的转换(Binary strings to integers)",
-    "    本函数把二进制/格雷编码的种群染色体矩阵解码为由十进制整数组成的种群表现型矩阵。",
-    "                       注意：\n"
-    "                       1. 与实数解码函数unbitfloat不同，本函数把编码串解码为整数，\n"
-    "                          因此scales、lbin、ubin和varTypes对本函数没有用处，\n"
-    "                          传入它们只是为了让所有函数都使用同一格式的FieldD。\n"
-    "                       2. 解码得到的范围是[lb, ub]，上下界都包含在内。\n",
-});
+const std::string kHelp = help::text({R"(
+unbitwhole : function - 二进制/格雷编码矩阵到整数值矩阵的转换(Binary strings to integers)
+
+描述:
+    本函数把二进制/格雷编码的种群染色体矩阵解码为由十进制整数组成的种群表现型矩阵。
+
+语法:
+    Phen = unbitwhole(Chrom, FieldD)
+    Phen = unbitwhole(Chrom, FieldD, Parallel)
+
+输入参数:
+)", bits::help::kChrom, "\n", bits::help::kFieldD, bits::help::kScalesRow, bits::help::kBorderRows,
+    bits::help::kVarTypesRow, R"(                       注意：
+                       1. 与实数解码函数unbitfloat不同，本函数把编码串解码为整数，
+                          因此scales、lbin、ubin和varTypes对本函数没有用处，
+                          传入它们只是为了让所有函数都使用同一格式的FieldD。
+                       2. 解码得到的范围是[lb, ub]，上下界都包含在内。
+
+)", help::kParallelArg, R"(
+输出参数:
+)", bits::help::kPhen});
 
 }  // namespace
 
 PYBIND11_MODULE(unbitwhole, m) {
-    defOperator(m, "unbitwhole", &unbitwhole, kHelp.c_str(), py::arg("Chrom"), py::arg("FieldD"),
+    defOperator(m, "unbitwhole", &unbitwhole, kHelp, py::arg("Chrom"), py::arg("FieldD"),
                 py::arg("Parallel") = false);
 }

@@ -1,5 +1,8 @@
 // bitsow: random initial population of the binary/Gray encoding, drawn from
 // NumPy's global generator (no seed, no C generator).
+#include <string>
+
+#include "common/help.hpp"
 #include "common/module.hpp"
 
 namespace {
@@ -17,7 +20,7 @@ py::object bitsow(py::object Nind, py::object Lind, py::object /*params2*/) {
     return numpy().attr("random").attr("randint")(2, py::arg("size") = py::make_tuple(Nind, Lind));
 }
 
-constexpr const char* kHelp = R"(
+const std::string kHelp = help::text({R"(
 bitsow : function - 创建一个二进制种群染色体矩阵(Create a binary population chromosome matrix)
 
 描述:
@@ -37,8 +40,7 @@ bitsow : function - 创建一个二进制种群染色体矩阵(Create a binary p
 输出参数:
     Chrom   : array - 种群染色体矩阵，每一行对应一个个体，每一列对应一个基因，
                       元素为0或1。
-
-Core version: 2.7)";
+)"});
 
 }  // namespace
 

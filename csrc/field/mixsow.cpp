@@ -1,12 +1,16 @@
 // mixsow: random initial population of the real-integer encoding.
+#include <string>
+
+#include "common/help.hpp"
 #include "common/module.hpp"
-#include "common/sow.hpp"
+#include "field/frame.hpp"
+#include "field/help.hpp"
 
 namespace {
 namespace py = pybind11;
 using namespace vemdar;
 
-const Err fail{"mixsow"};
+const Err fail{"mixsow"};  // texts: sow::frame
 
 // Continuous columns draw reals, discrete ones (varTypes 1) widened integers.
 void _mixsow(double* chrom, size_t nind, size_t lind, double* lbs, double* ubs, const int32_t* varTypes,
@@ -15,7 +19,7 @@ void _mixsow(double* chrom, size_t nind, size_t lind, double* lbs, double* ubs, 
 }
 
 py::object mixsow(py::object Nind, py::object FieldDR, py::object Parallel) {
-    sow::Call c = sow::frame(Nind, FieldDR, Parallel, fail, sow::kMessages);
+    sow::Call c = sow::frame(Nind, FieldDR, Parallel, fail);
     auto lbs = rowCopy<double>(c.fieldDR, 0, c.nlind);
     auto ubs = rowCopy<double>(c.fieldDR, 1, c.nlind);
     auto varTypes = rowCopy<int32_t>(c.fieldDR, 2, c.nlind);
@@ -27,7 +31,7 @@ py::object mixsow(py::object Nind, py::object FieldDR, py::object Parallel) {
     return astype<int32_t>(chrom);
 }
 
-constexpr const char* kHelp = R"(
+const std::string kHelp = help::text({R"(
 mixsow : function - 创建实数整数混合编码种群染色体矩阵(Create a mixed real-integer population chromosome matrix)
 
 描述:
@@ -39,20 +43,13 @@ mixsow : function - 创建实数整数混合编码种群染色体矩阵(Create a
     Chrom = mixsow(Nind, FieldDR, Parallel)
 
 输入参数:
-    Nind     : int   - 种群个体数。
+)", sow::help::kNind, "\n", sow::help::kFieldDR,
+R"(                        varTypes]  - 决策变量的类型 (0:continued | 1:discrete)
 
-    FieldDR  : array - 实值编码的译码矩阵，用于"RI"(实整数编码)和"P"(排列编码)，结构如下：
-                       [lb;        - 决策变量的下界
-                        ub;        - 决策变量的上界
-                        varTypes]  - 决策变量的类型 (0:continued | 1:discrete)
-
-    Parallel : bool  - (可选参数)表示是否采用并行计算，缺省或为None时默认为False。
-
+)", help::kParallelArg, R"(
 输出参数:
-    Chrom    : array - 种群染色体矩阵，每一行对应一个个体，每一列对应一个基因，
-                       元素为随机的实数和整数。
-
-Core version: 2.7)";
+)", sow::help::kChrom, R"(                       元素为随机的实数和整数。
+)"});
 
 }  // namespace
 

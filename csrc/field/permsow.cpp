@@ -1,17 +1,21 @@
 // permsow: random initial population of the permutation encoding.
+#include <string>
+
 #include "common/crand.hpp"
+#include "common/help.hpp"
 #include "common/module.hpp"
 #include "common/restpool.hpp"
+#include "field/frame.hpp"
+#include "field/help.hpp"
 
 namespace {
 namespace py = pybind11;
 using namespace vemdar;
 
+// Messages, in check order: sow::msg::kNind, kSyntax, sow::msg::kFieldDR,
+// kLind, then the usual Parallel text.
 const Err fail{"permsow"};
-constexpr const char* kNind = "Nind must be an integer > 0. (种群规模Nind必须为一个大于0的整数。)";
 constexpr const char* kSyntax = "Invalid syntax of FieldDR. (FieldDR的格式错误。)";
-constexpr const char* kFieldDR =
-    "FieldDR must be a matrix with 3 rows. (译码矩阵FieldDR必须是3行的Numpy ndarray类型矩阵。)";
 constexpr const char* kLind =
     "Lind must be or smaller than Ub - Lb + 1 for permutation, see the help. "
     "(编码长度Lind必须不大于Ub - Lb + 1，详见help(permsow)。)";
@@ -46,7 +50,7 @@ void _permsow(int32_t* chrom, size_t nind, size_t lind, int32_t lb, int32_t ub, 
 }
 
 // Whether every entry of row r equals the row's first entry.
-bool uniformRow(py::handle FieldDR, long r) {
+bool isUniformRow(py::handle FieldDR, long r) {
     py::object row = rowOf(FieldDR, r);
     py::object first = itemOf(FieldDR, r, 0);
     return truth(numpy().attr("all")(compare(row, first, Py_EQ)));
@@ -54,11 +58,11 @@ bool uniformRow(py::handle FieldDR, long r) {
 
 py::object permsow(py::object NindArg, py::object FieldDR, py::object Parallel) {
     const int32_t nind = int32Arg(NindArg);
-    if (nind <= 0) fail(kNind);
-    if (!uniformRow(FieldDR, 0) || !uniformRow(FieldDR, 1)) fail(kSyntax);
+    if (nind <= 0) fail(sow::msg::kNind);
+    if (!isUniformRow(FieldDR, 0) || !isUniformRow(FieldDR, 1)) fail(kSyntax);
     const int32_t mF = toInt32(shapeAt(FieldDR, 0));
     const int32_t lind = toInt32(shapeAt(FieldDR, 1));
-    if (mF != 3) fail(kFieldDR);
+    if (mF != 3) fail(sow::msg::kFieldDR);
     const int32_t lb = toInt32(py::int_(itemOf(FieldDR, 0, 0)));
     const int32_t ub = toInt32(py::int_(itemOf(FieldDR, 1, 0)));
     if (static_cast<int64_t>(ub) - lb + 1 < lind) fail(kLind);
@@ -69,7 +73,7 @@ py::object permsow(py::object NindArg, py::object FieldDR, py::object Parallel) 
     return chrom;
 }
 
-constexpr const char* kHelp = R"(
+const std::string kHelp = help::text({R"(
 permsow : funtcion - 创建一个排列编码种群染色体矩阵(Create permutation chromosomes)
 
 描述:
@@ -80,18 +84,15 @@ permsow : funtcion - 创建一个排列编码种群染色体矩阵(Create permut
     Chrom = permsow(Nind, FieldDR, Parallel)
 
 输入参数:
-    Nind     : int   - 种群个体数。
-
+)", sow::help::kNind, R"(
     FieldDR  : array - 与实值译码矩阵结构相同的矩阵，其第一行全为Lb，第二行全为Ub，
                        第三行全为1。若它有Lind列，则表示从{Lb, Lb+1, ..., Ub-1, Ub}
                        中选出Lind个数的排列。Ub - Lb + 1不能小于Lind。
 
-    Parallel : bool  - (可选参数)表示是否采用并行计算，缺省或为None时默认为False。
-
+)", help::kParallelArg, R"(
 输出参数:
     Chrom    : array - 种群染色体矩阵。
-
-Core version: 2.7)";
+)"});
 
 }  // namespace
 

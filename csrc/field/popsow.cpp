@@ -1,19 +1,24 @@
 // popsow: creates an initial population by encoding name, through the
 // binary, real-integer or permutation creator.
+#include <string>
+
+#include "common/help.hpp"
 #include "common/module.hpp"
+#include "field/frame.hpp"
 
 namespace {
 namespace py = pybind11;
 using namespace vemdar;
 
+// Messages, in check order: the usual Parallel text, sow::msg::kNind,
+// kEncoding.
 const Err fail{"popsow"};
-constexpr const char* kNind = "Nind must be an integer > 0. (种群规模Nind必须为一个大于0的整数。)";
 constexpr const char* kEncoding = "Encoding must be BG,RIorP. (种群染色体编码方式必须为BG,RI或P。)";
 constexpr const char* kSelf = "vemdar.core.popsow";
 
 py::object popsow(py::object Encoding, py::object Nind, py::object Field, py::object Parallel) {
     const py::bool_ parallel(parallelArg(Parallel, fail));
-    if (!isPositiveInt(Nind)) fail(kNind);
+    if (!isPositiveInt(Nind)) fail(sow::msg::kNind);
     if (equalsStr(Encoding, "BG")) {
         const py::int_ lind(numpy().attr("sum")(rowOf(Field, 0)));
         return moduleAttr(kSelf, "bitsow")(Nind, lind, parallel);
@@ -23,7 +28,7 @@ py::object popsow(py::object Encoding, py::object Nind, py::object Field, py::ob
     fail(kEncoding);
 }
 
-constexpr const char* kHelp = R"(
+const std::string kHelp = help::text({R"(
 popsow : function - (Create Population's Chromosomes)创建一个种群染色体矩阵（高级函数）
 
 描述:
@@ -48,8 +53,7 @@ popsow : function - (Create Population's Chromosomes)创建一个种群染色体
 
 输出参数:
     Chrom    : array - 种群染色体矩阵。
-
-Core version: 2.7)";
+)"});
 
 }  // namespace
 

@@ -1,12 +1,18 @@
 // rangesow: builds the decoding matrix FieldD ("BG") or FieldDR ("RI", "P")
 // from variable types, ranges, borders, precisions and codes.
 //
-// The call is a short sequence of NumPy operations on rows of one entry per
-// variable, so element types of the stacked result and NumPy's own errors
-// come from NumPy; only the per-variable arithmetic runs here in float64.
+// The rows of the result are NumPy arrays (the stacked result's element type
+// and NumPy's own errors come from NumPy); the per-variable work runs here
+// over rows converted once: the bounds as float64, the types, borders and
+// precisions as flags and values read entry by entry in C++.
 #include <cmath>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "common/help.hpp"
 #include "common/module.hpp"
 
 namespace {
@@ -42,7 +48,7 @@ constexpr const char* kEncoding = "Encoding error. (Encoding必须为BG,RI或P�
 // Discrete bounds are whole numbers that must fit a 64-bit integer.
 constexpr double kTwo63 = 9223372036854775808.0;
 
-bool wholeInt64(double x) { return std::isfinite(x) && x >= -kTwo63 && x < kTwo63; }
+bool isWholeInt64(double x) { return std::isfinite(x) && x >= -kTwo63 && x < kTwo63; }
 
 // Inward rounding of discrete bound pairs (lb, ub as float64): an excluded
 // whole bound moves one step inward (+-0.6 then ceil/floor), any bound then
@@ -56,13 +62,13 @@ bool roundInward(double* lb, double* ub, const std::vector<size_t>& idx, const s
         double& l = lb[idx[k]];
         if (lowExcluded[k] && std::floor(l) == l) l += 0.6;
         l = std::ceil(l);
-        ok = ok && wholeInt64(l);
+        ok = ok && isWholeInt64(l);
     }
     for (size_t k = 0; k < idx.size(); ++k) {
         double& u = ub[idx[k]];
         if (highExcluded[k] && std::floor(u) == u) u -= 0.6;
         u = std::floor(u);
-        ok = ok && wholeInt64(u);
+        ok = ok && isWholeInt64(u);
     }
     return ok;
 }
@@ -82,44 +88,119 @@ double shrinkStep(double p) {
 // Bits of a continuous variable: ceil(log2((ub - lb) * 10.0^p + 1)).
 double continuousBits(double lb, double ub, double p) { return std::ceil(std::log2((ub - lb) * std::pow(10.0, p) + 1)); }
 
-// Bits of a discrete variable: ceil(log2(ub - lb + 1)) over whole bounds;
-// the count is formed in 128 bits so that no 64-bit range can overflow it.
+// Bits of a discrete variable: ceil(log2(ub - lb + 1)) over whole bounds
+// lb < ub in [-2^63, 2^63).  The difference of the two int64 values is taken
+// in uint64, where it is exact (the largest whole float64 below 2^63 is
+// 2^63 - 1024, so the count stays below 2^64 and the + 1 cannot wrap).
 double discreteBits(double lb, double ub) {
-    const __int128 count = static_cast<__int128>(static_cast<long long>(ub)) - static_cast<long long>(lb) + 1;
-    return std::ceil(std::log2(static_cast<double>(count)));
+    const uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(ub)) - static_cast<uint64_t>(static_cast<int64_t>(lb));
+    return std::ceil(std::log2(static_cast<double>(span + 1)));
+}
+
+// Whether ub - lb is below 0 (or, when `orEqual`, at most 0) in some column.
+bool isCrossed(const double* lb, const double* ub, size_t n, bool orEqual) {
+    for (size_t j = 0; j < n; ++j) {
+        const double d = ub[j] - lb[j];
+        if (d < 0 || (orEqual && d == 0)) return true;
+    }
+    return false;
 }
 
 // ------------------------------------------------------------- Python part
 
-// Positions j with varTypes[j] == value, entry by entry for lists and arrays.
-std::vector<size_t> positionsOf(py::handle varTypes, long value) {
-    std::vector<size_t> idx;
-    size_t j = 0;
-    for (py::handle item : varTypes) {
-        if (equalsInt(item, value)) idx.push_back(j);
-        ++j;
+// An ndarray of exactly numpy.ndarray (no subclass), one-dimensional, whose
+// elements are bool, integers or floats.  Its entries compare with a number
+// elementwise exactly as its scalars do one by one, so it can be converted
+// at once; any other object is read entry by entry through Python.
+bool isPlainVector(py::handle a) {
+    if (Py_TYPE(a.ptr()) != reinterpret_cast<PyTypeObject*>(numpy().attr("ndarray").ptr())) return false;
+    auto arr = py::reinterpret_borrow<py::array>(a);
+    const char kind = arr.dtype().kind();
+    return arr.ndim() == 1 && (kind == 'b' || kind == 'i' || kind == 'u' || kind == 'f');
+}
+
+// Flags of `a == value`, one per entry, as Python compares each entry: a
+// plain vector through one NumPy comparison, anything else entry by entry
+// (`entries` holds them, taken once).
+std::vector<char> equalFlags(py::handle a, const std::vector<py::object>* entries, long value) {
+    if (entries == nullptr) {
+        auto eq = readBuffer<bool>(compare(a, py::int_(value), Py_EQ));
+        return std::vector<char>(eq.data, eq.data + eq.size);
     }
-    return idx;
-}
-
-py::array indexArray(const std::vector<size_t>& idx) {
-    py::array_t<ssize_t> a(static_cast<ssize_t>(idx.size()));
-    for (size_t k = 0; k < idx.size(); ++k) a.mutable_data()[k] = static_cast<ssize_t>(idx[k]);
-    return a;
-}
-
-// For each position, whether the border entry (any element type) equals 0.
-std::vector<char> excluded(py::handle border, const std::vector<size_t>& idx) {
-    std::vector<char> flags(idx.size());
-    for (size_t k = 0; k < idx.size(); ++k) flags[k] = equalsInt(border[py::int_(idx[k])], 0);
+    std::vector<char> flags(entries->size());
+    for (size_t j = 0; j < entries->size(); ++j) flags[j] = equalsInt((*entries)[j], value);
     return flags;
 }
 
-// Sets border entries of the flagged positions to 1.
-void include(py::handle border, const std::vector<size_t>& idx, const std::vector<char>& flags) {
-    for (size_t k = 0; k < idx.size(); ++k)
-        if (flags[k]) border[py::int_(idx[k])] = py::int_(1);
+std::vector<size_t> positionsOf(const std::vector<char>& flags) {
+    std::vector<size_t> idx;
+    for (size_t j = 0; j < flags.size(); ++j)
+        if (flags[j]) idx.push_back(j);
+    return idx;
 }
+
+// The positions j of the discrete (varTypes[j] == 1) and the continuous
+// (varTypes[j] == 0) variables, in ascending order, each entry compared as
+// Python compares it, for a list exactly as for an array.
+struct VarKinds {
+    std::vector<size_t> disc, cont;
+};
+
+VarKinds varKinds(py::handle varTypes) {
+    std::vector<py::object> entries;
+    const bool plain = isPlainVector(varTypes);
+    if (!plain)
+        for (py::handle item : varTypes) entries.push_back(py::reinterpret_borrow<py::object>(item));
+    const std::vector<py::object>* e = plain ? nullptr : &entries;
+    std::vector<char> one = equalFlags(varTypes, e, 1);
+    std::vector<char> zero = equalFlags(varTypes, e, 0);
+    return {positionsOf(one), positionsOf(zero)};
+}
+
+py::array indexArray(const std::vector<size_t>& idx) {
+    py::array_t<py::ssize_t> a(static_cast<py::ssize_t>(idx.size()));
+    for (size_t k = 0; k < idx.size(); ++k) a.mutable_data()[k] = static_cast<py::ssize_t>(idx[k]);
+    return a;
+}
+
+// One row of `borders` as the call's own copy (row.copy(), so it keeps the
+// element type of `borders`) and which of its entries equal 0.  A plain
+// vector is compared once; any other row entry by entry when asked.
+class BorderRow {
+public:
+    BorderRow(py::handle borders, long r) : row_(borders[py::int_(r)].attr("copy")()), plain_(isPlainVector(row_)) {
+        if (plain_) zero_ = equalFlags(row_, nullptr, 0);
+    }
+
+    // For each of the positions, whether its entry equals 0.
+    std::vector<char> excluded(const std::vector<size_t>& idx) const {
+        std::vector<char> flags(idx.size());
+        for (size_t k = 0; k < idx.size(); ++k)
+            flags[k] = plain_ ? zero_[idx[k]] : equalsInt(row_[py::int_(idx[k])], 0);
+        return flags;
+    }
+
+    // Sets the entries of the flagged positions to 1.
+    void include(const std::vector<size_t>& idx, const std::vector<char>& flags) {
+        std::vector<size_t> set;
+        for (size_t k = 0; k < idx.size(); ++k)
+            if (flags[k]) set.push_back(idx[k]);
+        if (set.empty()) return;
+        if (!plain_) {
+            for (size_t j : set) row_[py::int_(j)] = py::int_(1);
+            return;
+        }
+        row_[indexArray(set)] = py::int_(1);
+        for (size_t j : set) zero_[j] = 0;
+    }
+
+    const py::object& row() const { return row_; }
+
+private:
+    py::object row_;
+    bool plain_;
+    std::vector<char> zero_;  // plain rows: entry j equals 0
+};
 
 [[noreturn]] void boundError(const Buf<double>& lb, const Buf<double>& ub, const char* msg) {
     py::object print = py::module_::import("builtins").attr("print");
@@ -128,31 +209,22 @@ void include(py::handle border, const std::vector<size_t>& idx, const std::vecto
     fail(msg);
 }
 
-// Whether ub - lb is below 0 (or, when `orEqual`, at most 0) in some column.
-bool boundsCross(const Buf<double>& lb, const Buf<double>& ub, bool orEqual) {
-    for (size_t j = 0; j < lb.size; ++j) {
-        const double d = ub.data[j] - lb.data[j];
-        if (d < 0 || (orEqual && d == 0)) return true;
-    }
-    return false;
-}
-
 // Precisions under "RI": a list (None: 4.0 each), no element below 0.
-py::object precisionsRI(py::object precisions, size_t nvar, const char* listMsg, const char* rangeMsg) {
+py::object riPrecisionsArg(py::object precisions, size_t nvar) {
     py::object p;
     if (precisions.is_none())
         p = numpy().attr("full")(nvar, 4.0);
     else if (PyList_Check(precisions.ptr()))
         p = numpy().attr("array")(precisions);
     else
-        fail(listMsg);
-    if (truth(compare(p, py::int_(0), Py_LT).attr("any")())) fail(rangeMsg);
+        fail(kPrecList);
+    if (truth(compare(p, py::int_(0), Py_LT).attr("any")())) fail(kPrecRangeRI);
     return p;
 }
 
 // Precisions under "BG": a list or a one-dimensional array (None: 4.0 each),
 // no element below 0.
-py::object precisionsBG(py::object precisions, size_t nvar) {
+py::object bgPrecisionsArg(py::object precisions, size_t nvar) {
     py::object p;
     if (precisions.is_none())
         p = numpy().attr("full")(nvar, 4.0);
@@ -166,19 +238,37 @@ py::object precisionsBG(py::object precisions, size_t nvar) {
     return p;
 }
 
+// The "RI" precisions read by position as float64: a plain vector converted
+// once, anything else entry by entry.  A position beyond the entries is read
+// through NumPy, which raises its own IndexError.
+class Precisions {
+public:
+    explicit Precisions(py::object p) : p_(std::move(p)) {
+        if (isPlainVector(p_)) values_ = readBuffer<double>(astype<double>(p_));
+    }
+
+    double at(size_t j) const {
+        if (values_ && j < values_->size) return values_->data[j];
+        return py::float_(p_[py::int_(j)]).cast<double>();
+    }
+
+private:
+    py::object p_;
+    std::optional<ReadBuf<double>> values_;  // plain vectors only
+};
+
 // Border shrink of the continuous variables with an excluded bound: upper
 // bounds first, then lower, each by 1/10^p of the variable's own precision.
-void shrinkBorders(Buf<double>& lb, Buf<double>& ub, py::handle lbin, py::handle ubin, py::handle prec,
+void shrinkBorders(Buf<double>& lb, Buf<double>& ub, BorderRow& lbin, BorderRow& ubin, const Precisions& prec,
                    const std::vector<size_t>& cont) {
-    auto step = [&](size_t j) { return shrinkStep(static_cast<double>(py::float_(prec[py::int_(j)]))); };
-    const std::vector<char> high = excluded(ubin, cont);
+    const std::vector<char> high = ubin.excluded(cont);
     for (size_t k = 0; k < cont.size(); ++k)
-        if (high[k]) ub.data[cont[k]] -= step(cont[k]);
-    include(ubin, cont, high);
-    const std::vector<char> low = excluded(lbin, cont);
+        if (high[k]) ub.data[cont[k]] -= shrinkStep(prec.at(cont[k]));
+    ubin.include(cont, high);
+    const std::vector<char> low = lbin.excluded(cont);
     for (size_t k = 0; k < cont.size(); ++k)
-        if (low[k]) lb.data[cont[k]] += step(cont[k]);
-    include(lbin, cont, low);
+        if (low[k]) lb.data[cont[k]] += shrinkStep(prec.at(cont[k]));
+    lbin.include(cont, low);
 }
 
 py::object rangesow(py::object Encoding, py::object varTypes, py::object ranges, py::object borders,
@@ -195,26 +285,27 @@ py::object rangesow(py::object Encoding, py::object varTypes, py::object ranges,
 
     Buf<double> lb = rowCopy<double>(ranges, 0, nvar);
     Buf<double> ub = rowCopy<double>(ranges, 1, nvar);
-    py::object lbin = borders[py::int_(0)].attr("copy")();
-    py::object ubin = borders[py::int_(1)].attr("copy")();
-    const std::vector<size_t> disc = positionsOf(varTypes, 1);
-    const std::vector<size_t> cont = positionsOf(varTypes, 0);
+    BorderRow lbin(borders, 0);
+    BorderRow ubin(borders, 1);
+    const VarKinds kinds = varKinds(varTypes);
+    const std::vector<size_t>& disc = kinds.disc;
+    const std::vector<size_t>& cont = kinds.cont;
 
-    const std::vector<char> lowExcluded = excluded(lbin, disc);
-    const std::vector<char> highExcluded = excluded(ubin, disc);
+    const std::vector<char> lowExcluded = lbin.excluded(disc);
+    const std::vector<char> highExcluded = ubin.excluded(disc);
     const bool wholeBounds = roundInward(lb.data, ub.data, disc, lowExcluded, highExcluded);
-    include(lbin, disc, lowExcluded);
-    include(ubin, disc, highExcluded);
+    lbin.include(disc, lowExcluded);
+    ubin.include(disc, highExcluded);
 
     if (equalsStr(Encoding, "RI")) {
-        py::object prec = precisionsRI(precisions, nvar, kPrecList, kPrecRangeRI);
+        const Precisions prec(riPrecisionsArg(precisions, nvar));
         shrinkBorders(lb, ub, lbin, ubin, prec, cont);
     }
     if (equalsStr(Encoding, "BG")) {
         if (codes.is_none()) codes = np.attr("zeros")(nvar);
         if (scales.is_none()) scales = np.attr("zeros")(nvar);
-        if (!wholeBounds || boundsCross(lb, ub, true)) boundError(lb, ub, kBoundBG);
-        py::object prec = precisionsBG(precisions, nvar);
+        if (!wholeBounds || isCrossed(lb.data, ub.data, nvar, true)) boundError(lb, ub, kBoundBG);
+        py::object prec = bgPrecisionsArg(precisions, nvar);
         Buf<double> prec0 = buffer<double>(astype<double>(prec[indexArray(cont)]));
         py::array lens = np.attr("zeros")(nvar);
         double* bits = out<double>(lens);
@@ -227,16 +318,17 @@ py::object rangesow(py::object Encoding, py::object varTypes, py::object ranges,
             bits[j] = discreteBits(lb.data[j], ub.data[j]);
             if (bits[j] > 31) fail(kCodeLen);
         }
-        return np.attr("vstack")(py::make_tuple(lens, lb.keep, ub.keep, codes, scales, lbin, ubin, varTypes));
+        return np.attr("vstack")(
+            py::make_tuple(lens, lb.keep, ub.keep, codes, scales, lbin.row(), ubin.row(), varTypes));
     }
     if (equalsStr(Encoding, "RI") || equalsStr(Encoding, "P")) {
-        if (!wholeBounds || boundsCross(lb, ub, false)) boundError(lb, ub, kBoundRIP);
+        if (!wholeBounds || isCrossed(lb.data, ub.data, nvar, false)) boundError(lb, ub, kBoundRIP);
         return np.attr("vstack")(py::make_tuple(lb.keep, ub.keep, varTypes));
     }
     fail(kEncoding);
 }
 
-constexpr const char* kHelp = R"(
+const std::string kHelp = help::text({R"(
 rangesow : function - 译码矩阵生成函数(Create the decoding matrix FieldD or FieldDR)
 
 描述:
@@ -303,8 +395,7 @@ rangesow : function - 译码矩阵生成函数(Create the decoding matrix FieldD
 注意:
     1. codes和scales只在Encoding为"BG"时起作用。
     2. 返回的译码矩阵中的上下界可能与传入的ranges不同。
-
-Core version: 2.7)";
+)"});
 
 }  // namespace
 

@@ -1,12 +1,16 @@
 // realsow: random initial population whose genes are all real numbers.
+#include <string>
+
+#include "common/help.hpp"
 #include "common/module.hpp"
-#include "common/sow.hpp"
+#include "field/frame.hpp"
+#include "field/help.hpp"
 
 namespace {
 namespace py = pybind11;
 using namespace vemdar;
 
-const Err fail{"realsow"};
+const Err fail{"realsow"};  // texts: sow::frame
 
 // Every column is continuous: nothing widened, nothing rounded.
 void _realsow(double* chrom, size_t nind, size_t lind, double* lbs, double* ubs, int32_t seed, bool perRow) {
@@ -14,10 +18,10 @@ void _realsow(double* chrom, size_t nind, size_t lind, double* lbs, double* ubs,
 }
 
 py::object realsow(py::object Nind, py::object FieldDR, py::object Parallel) {
-    return sow::boundsCreator<double>(Nind, FieldDR, Parallel, fail, sow::kMessages, _realsow);
+    return sow::boundsCreator<double>(Nind, FieldDR, Parallel, fail, _realsow);
 }
 
-constexpr const char* kHelp = R"(
+const std::string kHelp = help::text({R"(
 realsow : function - 创建一个实数值种群染色体矩阵(Create real-number points)
 
 描述:
@@ -28,21 +32,13 @@ realsow : function - 创建一个实数值种群染色体矩阵(Create real-numb
     Chrom = realsow(Nind, FieldDR, Parallel)
 
 输入参数:
-    Nind     : int   - 种群个体数。
+)", sow::help::kNind, "\n", sow::help::kFieldDR, sow::help::kVarTypesRow,
+R"(                       注意：本函数不使用varTypes。
 
-    FieldDR  : array - 实值编码的译码矩阵，用于"RI"(实整数编码)和"P"(排列编码)，结构如下：
-                       [lb;        - 决策变量的下界
-                        ub;        - 决策变量的上界
-                        varTypes]  - 决策变量的类型 (0:连续型 | 1:离散型)
-                       注意：本函数不使用varTypes。
-
-    Parallel : bool  - (可选参数)表示是否采用并行计算，缺省或为None时默认为False。
-
+)", help::kParallelArg, R"(
 输出参数:
-    Chrom    : array - 种群染色体矩阵，每一行对应一个个体，每一列对应一个基因，
-                       元素为随机实数。
-
-Core version: 2.7)";
+)", sow::help::kChrom, R"(                       元素为随机实数。
+)"});
 
 }  // namespace
 

@@ -1,15 +1,18 @@
 // expofit: power fitness scaling of a single-objective column.
-#include "common/fithelp.hpp"
-#include "common/fitframe.hpp"
+#include <string>
+
+#include "common/help.hpp"
 #include "common/module.hpp"
 #include "common/objprep.hpp"
+#include "fitness/frame.hpp"
+#include "fitness/help.hpp"
 
 namespace {
 namespace py = pybind11;
 using namespace vemdar;
 
 const Err fail{"expofit"};
-// Checked in this order: kObjV, fit::msg::kMaxormins, the module's own,
+// Checked in this order: kObjV, obj::msg::kMaxormins, the module's own,
 // fit::msg::kCVndim, fit::msg::kCVrows.
 constexpr const char* kObjV = "ObjV must be an n*1 array.  (目标函数矩阵ObjV必须是n行1列的Numpy ndarray类型矩阵。)";
 constexpr const char* kKType = "k must be a sclar. (传入本函数的参数k必须为一个标量。)";
@@ -21,7 +24,7 @@ py::object expofit(py::object ObjV, py::object CV, py::object maxormins, py::obj
     py::object work = obj::float64Copy(ObjV);
     const py::object nindObj = shapeAt(work, 0);
     if (!maxormins.is_none()) {
-        if (!obj::isVector(maxormins, py::int_(1))) fail(fit::msg::kMaxormins);
+        if (!obj::isVector(maxormins, py::int_(1))) fail(obj::msg::kMaxormins);
         work = maxormins * work;
     }
     const double power = fit::scalarArg(k, 1.0, fail, kKType);
@@ -30,20 +33,19 @@ py::object expofit(py::object ObjV, py::object CV, py::object maxormins, py::obj
         obj::checkCV(CV, nindObj, fail, fit::msg::kCVndim, fit::msg::kCVrows);
         work = obj::punish(work, CV);
     }
-    if (fit::flatColumn(work)) return onesColumn(nindObj);
+    if (fit::isFlatColumn(work)) return onesColumn(nindObj);
     py::module_& np = numpy();
     work = work - np.attr("max")(work);
     work = work / -np.attr("min")(work);
     return np.attr("power")(-work, py::float_(power));
 }
 
-constexpr const char* kHelp =
-    R"(
+const std::string kHelp = help::text({R"(
 expofit : function - 幂函数适应度缩放(Power-law fitness scaling)
 
 描述:
     本函数对单目标的目标函数值列向量进行幂函数适应度缩放，计算种群个体的适应度。
-)" VEMDAR_HELP_PREPARED R"(    然后把目标值线性映射到[0, 1]区间(最好的个体为1，最差的个体为0)，再求其k次幂。
+)", fit::help::kPrepared, R"(    然后把目标值线性映射到[0, 1]区间(最好的个体为1，最差的个体为0)，再求其k次幂。
     k小于1时缩小优秀个体之间的适应度差距，有利于保持种群多样性；k大于1时扩大其差距，
     有利于优秀个体。各元素全部相等时，所有个体的适应度均为1。适应度越大表示个体越好。
 
@@ -54,7 +56,7 @@ expofit : function - 幂函数适应度缩放(Power-law fitness scaling)
     FitnV = expofit(ObjV, CV, maxormins, k)
 
 输入参数:
-)" VEMDAR_HELP_OBJV_COLUMN "\n" VEMDAR_HELP_CV "\n" VEMDAR_HELP_MAXORMINS_ONE R"(
+)", fit::help::kObjVColumn, "\n", fit::help::kCV, "\n", fit::help::kMaxorminsOne, R"(
     k          : float - (可选参数)幂指数(exponent)，必须大于0。缺省或为None时为1.0。
 
 输出参数:
@@ -63,7 +65,7 @@ expofit : function - 幂函数适应度缩放(Power-law fitness scaling)
 算法描述:
     设max和min分别为处理后目标值的最大值和最小值，则个体的适应度为
         FitnV = ((max - ObjV) / (max - min)) ^ k
-)" VEMDAR_HELP_END;
+)"});
 
 }  // namespace
 

@@ -2,17 +2,19 @@
 // vectors and an ideal point.
 #include <cmath>
 #include <cstddef>
+#include <string>
 
-#include "common/fithelp.hpp"
-#include "common/fitframe.hpp"
+#include "common/help.hpp"
 #include "common/module.hpp"
+#include "fitness/frame.hpp"
+#include "fitness/help.hpp"
 
 namespace {
 namespace py = pybind11;
 using namespace vemdar;
 
 const Err fail{"maxweigh"};
-// Checked in this order: fit::msg::kParallel, then fit::kVectorMessages.
+// Checked in this order: the usual Parallel text, then those of fit::vectorFrame.
 
 // ------------------------------------------------------------ numeric part
 
@@ -34,21 +36,20 @@ double _maxweigh(const double* x, const double* w, const double* z, size_t m) {
 // pass on the caller's thread either way.
 py::object maxweigh(py::object ObjV, py::object weights, py::object idealPoint, py::object CV, py::object maxormins,
                     py::object Parallel) {
-    parallelArg(Parallel, fail, fit::msg::kParallel);
-    fit::Prepared p = fit::vectorFrame(ObjV, weights, idealPoint, CV, maxormins, fail, fit::kVectorMessages);
+    parallelArg(Parallel, fail);
+    fit::Prepared p = fit::vectorFrame(ObjV, weights, idealPoint, CV, maxormins, fail);
     return fit::aggregate(p, _maxweigh);
 }
 
-constexpr const char* kHelp =
-    R"(
+const std::string kHelp = help::text({R"(
 maxweigh : function - 切比雪夫法多目标聚合(Chebyshev aggregation)
 
 描述:
     本函数用切比雪夫法(Tchebycheff approach)把多目标的目标函数值矩阵ObjV聚合为单目标的
     列向量CombinObjV，遵循最小化约定(越小越好)，常用于基于分解的多目标进化算法(MOEA/D)。
-)" VEMDAR_HELP_PREPARED R"(    设X为处理后的矩阵，第i个个体的聚合值为 max_j |X_ij - z_j| * w_ij，
+)", fit::help::kPrepared, R"(    设X为处理后的矩阵，第i个个体的聚合值为 max_j |X_ij - z_j| * w_ij，
     其中w为权重矩阵，z为理想点。ObjV没有列时聚合值为NaN。
-)" VEMDAR_HELP_ONE_ROW R"(
+)", fit::help::kOneRow, R"(
 语法:
     CombinObjV = maxweigh(ObjV, weights)
     CombinObjV = maxweigh(ObjV, weights, idealPoint)
@@ -57,12 +58,12 @@ maxweigh : function - 切比雪夫法多目标聚合(Chebyshev aggregation)
     CombinObjV = maxweigh(ObjV, weights, idealPoint, CV, maxormins, Parallel)
 
 输入参数:
-)" VEMDAR_HELP_OBJV_MATRIX "\n" VEMDAR_HELP_WEIGHTS_IDEAL "\n" VEMDAR_HELP_CV "\n" VEMDAR_HELP_MAXORMINS_EACH
-    VEMDAR_HELP_MAXORMINS_INT32 "\n" VEMDAR_HELP_PARALLEL R"(
+)", fit::help::kObjVMatrix, "\n", fit::help::kWeightsIdeal, "\n", fit::help::kCV, "\n",
+    fit::help::kMaxorminsEach, fit::help::kMaxorminsInt32, "\n", fit::help::kParallel, R"(
 输出参数:
-)" VEMDAR_HELP_COMBIN R"(
+)", fit::help::kCombin, R"(
 参考文献:
-)" VEMDAR_HELP_MOEAD VEMDAR_HELP_END;
+)", fit::help::kMOEAD});
 
 }  // namespace
 

@@ -3,18 +3,20 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <string>
 
-#include "common/fithelp.hpp"
-#include "common/fitframe.hpp"
+#include "common/help.hpp"
 #include "common/module.hpp"
 #include "common/objprep.hpp"
+#include "fitness/frame.hpp"
+#include "fitness/help.hpp"
 
 namespace {
 namespace py = pybind11;
 using namespace vemdar;
 
 const Err fail{"ranking"};
-// Checked in this order: kObjV, fit::msg::kMaxormins, the module's own,
+// Checked in this order: kObjV, obj::msg::kMaxormins, the module's own,
 // fit::msg::kCVndim, fit::msg::kCVrows.
 constexpr const char* kObjV = "ObjV must be a n*1 Numpy ndarray. (目标函数矩阵ObjV必须是n行1列的Numpy ndarray类型矩阵。)";
 constexpr const char* kMask =
@@ -93,7 +95,7 @@ void _ranking_nonlinear(double* rfun, size_t n, double sp) {
 
 // ------------------------------------------------------------- Python part
 
-bool outside(py::handle sp, py::handle lo, py::handle hi) {
+bool isOutside(py::handle sp, py::handle lo, py::handle hi) {
     return truth(compare(sp, lo, Py_LT)) || truth(compare(sp, hi, Py_GT));
 }
 
@@ -110,7 +112,7 @@ py::object ranking(py::object ObjV, py::object CV, py::object maxormins, py::obj
     const size_t nind = toSize(nindObj);
     py::object work = obj::float64Copy(ObjV);
     if (!maxormins.is_none()) {
-        if (!obj::isVector(maxormins, py::int_(1))) fail(fit::msg::kMaxormins);
+        if (!obj::isVector(maxormins, py::int_(1))) fail(obj::msg::kMaxormins);
         work = maxormins * work;
     }
 
@@ -120,10 +122,10 @@ py::object ranking(py::object ObjV, py::object CV, py::object maxormins, py::obj
         if (py::len(shape) != 1 || !py::object(shape[py::int_(0)]).equal(nindObj)) fail(kMask);
         rfun = Mask;
     } else if (equalsInt(RM, 0)) {
-        if (outside(SP, py::int_(1), py::int_(2))) fail(kLinearSP);
+        if (isOutside(SP, py::int_(1), py::int_(2))) fail(kLinearSP);
         rfun = positionFitness(_ranking_linear, nind, SP);
     } else if (equalsInt(RM, 1)) {
-        if (outside(SP, py::int_(1), py::int_(static_cast<long long>(nind) - 2))) fail(kNonlinearSP);
+        if (isOutside(SP, py::int_(1), py::int_(static_cast<long long>(nind) - 2))) fail(kNonlinearSP);
         rfun = positionFitness(_ranking_nonlinear, nind, SP);
     } else {
         fail(kRM);
@@ -149,13 +151,12 @@ py::object ranking(py::object ObjV, py::object CV, py::object maxormins, py::obj
     return np.attr("reshape")(fitness, py::make_tuple(nindObj, 1));
 }
 
-constexpr const char* kHelp =
-    R"(
+const std::string kHelp = help::text({R"(
 ranking : function - 基于等级划分的适应度分配(Rank-based fitness assignment)
 
 描述:
     本函数对单目标的目标函数值列向量ObjV进行等级划分，并据此为每个个体分配适应度。
-)" VEMDAR_HELP_PREPARED R"(    然后把个体按目标值从差到好排序，位置k的个体得到适应度RFun[k]：
+)", fit::help::kPrepared, R"(    然后把个体按目标值从差到好排序，位置k的个体得到适应度RFun[k]：
     RFun由线性排序(RM = 0)或非线性排序(RM = 1)在选择压力SP下生成，
     也可以由用户通过Mask直接给出。目标值相同的个体得到其中最差位置的适应度。
     适应度越大表示个体越好。
@@ -169,7 +170,7 @@ ranking : function - 基于等级划分的适应度分配(Rank-based fitness ass
     FitnV = ranking(ObjV, CV, maxormins, RM, SP, Mask)
 
 输入参数:
-)" VEMDAR_HELP_OBJV_COLUMN "\n" VEMDAR_HELP_CV "\n" VEMDAR_HELP_MAXORMINS_ONE R"(
+)", fit::help::kObjVColumn, "\n", fit::help::kCV, "\n", fit::help::kMaxorminsOne, R"(
     RM         : int   - (可选参数)排序方式(ranking method)，缺省时为0，不能为None。
                          0:线性排序，RFun从最差个体的2-SP等差递增到最好个体的SP；
                          1:非线性排序，RFun按比例递增，其公比为多项式
@@ -184,7 +185,7 @@ ranking : function - 基于等级划分的适应度分配(Rank-based fitness ass
 
 输出参数:
     FitnV      : array - 种群个体的适应度列向量，n行1列。由RM生成时其元素之和为Nind。
-)" VEMDAR_HELP_END;
+)"});
 
 }  // namespace
 

@@ -1,17 +1,19 @@
 // scaling: linear fitness scaling of a single-objective column.
 #include <cstddef>
+#include <string>
 
-#include "common/fithelp.hpp"
-#include "common/fitframe.hpp"
+#include "common/help.hpp"
 #include "common/module.hpp"
 #include "common/objprep.hpp"
+#include "fitness/frame.hpp"
+#include "fitness/help.hpp"
 
 namespace {
 namespace py = pybind11;
 using namespace vemdar;
 
 const Err fail{"scaling"};
-// Checked in this order: kObjV, fit::msg::kMaxormins, the module's own,
+// Checked in this order: kObjV, obj::msg::kMaxormins, the module's own,
 // fit::msg::kCVndim, fit::msg::kCVrows.
 constexpr const char* kObjV =
     "ObjV must be a n*1 Numpy ndarray. (种群的目标函数值矩阵必须是n行1列的Numpy ndarray类型矩阵。)";
@@ -20,7 +22,9 @@ constexpr const char* kSmulRange = "Smul must be or more than 2. (传入本函�
 
 // ------------------------------------------------------------ numeric part
 
-void m_mul_int(const double* src, double* dst, size_t n, double x) {
+// dst[i] = src[i] * x: the sign adjustment of a column by its one maxormins
+// entry, taken as a float64.
+void m_mul_scalar(const double* src, double* dst, size_t n, double x) {
     for (size_t i = 0; i < n; ++i) dst[i] = src[i] * x;
 }
 
@@ -66,10 +70,10 @@ py::object scaling(py::object ObjV, py::object CV, py::object maxormins, py::obj
 
     py::object work;
     if (!maxormins.is_none()) {
-        if (!obj::isVector(maxormins, py::int_(1))) fail(fit::msg::kMaxormins);
+        if (!obj::isVector(maxormins, py::int_(1))) fail(obj::msg::kMaxormins);
         const double x = py::float_(py::object(maxormins[py::int_(0)])).cast<double>();
         py::array scaled = empty2<double>(nindObj, py::int_(1));
-        m_mul_int(objv.data, out<double>(scaled), nind, x);
+        m_mul_scalar(objv.data, out<double>(scaled), nind, x);
         work = scaled;
     }
     const double smul = fit::scalarArg(Smul, 2.0, fail, kSmulType);
@@ -80,19 +84,18 @@ py::object scaling(py::object ObjV, py::object CV, py::object maxormins, py::obj
     }
     auto prepared = work ? readBuffer<double>(work) : objv;
 
-    if (fit::flatColumn(prepared.keep)) return onesColumn(nindObj);
+    if (fit::isFlatColumn(prepared.keep)) return onesColumn(nindObj);
     py::array fitnv = empty2<double>(nindObj, py::int_(1));
     _scaling(prepared.data, nind, out<double>(fitnv), smul);
     return fitnv;
 }
 
-constexpr const char* kHelp =
-    R"(
+const std::string kHelp = help::text({R"(
 scaling : function - 线性适应度缩放(Linear fitness scaling)
 
 描述:
     本函数对单目标的目标函数值列向量进行线性适应度缩放，计算种群个体的适应度。
-)" VEMDAR_HELP_PREPARED R"(    各元素全部相等时，所有个体的适应度均为1。适应度越大表示个体越好。
+)", fit::help::kPrepared, R"(    各元素全部相等时，所有个体的适应度均为1。适应度越大表示个体越好。
 
 语法:
     FitnV = scaling(ObjV)
@@ -101,7 +104,7 @@ scaling : function - 线性适应度缩放(Linear fitness scaling)
     FitnV = scaling(ObjV, CV, maxormins, Smul)
 
 输入参数:
-)" VEMDAR_HELP_OBJV_COLUMN "\n" VEMDAR_HELP_CV "\n" VEMDAR_HELP_MAXORMINS_ONE R"(
+)", fit::help::kObjVColumn, "\n", fit::help::kCV, "\n", fit::help::kMaxorminsOne, R"(
     Smul       : float - (可选参数)缩放倍数(scaling multiple)，即最大适应度与平均适应度之比，
                          必须不小于2。缺省或为None时为2.0。
 
@@ -120,7 +123,7 @@ scaling : function - 线性适应度缩放(Linear fitness scaling)
 参考文献:
     [1] Goldberg D E. Genetic Algorithms in Search, Optimization and Machine Learning[M].
         Addison-Wesley, 1989.
-)" VEMDAR_HELP_END;
+)"});
 
 }  // namespace
 

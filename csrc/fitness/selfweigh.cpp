@@ -1,18 +1,21 @@
 // selfweigh: adaptive-weight aggregation of several objectives into one.
-#include "common/fithelp.hpp"
-#include "common/fitframe.hpp"
+#include <string>
+
+#include "common/help.hpp"
 #include "common/module.hpp"
+#include "fitness/frame.hpp"
+#include "fitness/help.hpp"
 
 namespace {
 namespace py = pybind11;
 using namespace vemdar;
 
-const Err fail{"selfweigh"};  // texts: fit::kSumMessages
+const Err fail{"selfweigh"};  // texts: fit::sumWorking
 
 // Each objective weighs by how far the population lies above its minimum,
 // relative to its spread (+0.1, so a column without spread weighs 0).
 py::object selfweigh(py::object ObjV, py::object CV, py::object maxormins) {
-    py::object work = fit::sumWorking(ObjV, CV, maxormins, fail, fit::kSumMessages);
+    py::object work = fit::sumWorking(ObjV, CV, maxormins, fail);
     py::module_& np = numpy();
     py::object zp = np.attr("max")(work, py::arg("axis") = 0);
     py::object zm = np.attr("min")(work, py::arg("axis") = 0);
@@ -21,24 +24,26 @@ py::object selfweigh(py::object ObjV, py::object CV, py::object maxormins) {
     return fit::weightedRows(weight, work);
 }
 
-constexpr const char* kHelp =
-    R"(
+const std::string kHelp = help::text({R"(
 selfweigh : function - 适应性权重法多目标聚合(Adaptive-weight aggregation)
 
 描述:
     本函数用适应性权重法(adaptive weight approach)把多目标的目标函数值矩阵ObjV
     聚合为单目标的列向量CombinObjV，遵循最小化约定(越小越好)。
-)" VEMDAR_HELP_PREPARED R"(    设X为处理后的矩阵，zp和zm分别为X各列的最大值和最小值，则第j个目标的权重为
+)", fit::help::kPrepared, R"(    设X为处理后的矩阵，zp和zm分别为X各列的最大值和最小值，则第j个目标的权重为
         weight_j = sum_i (X_ij - zm_j) / (zp_j - zm_j + 0.1)，
     CombinObjV的第i个元素为 sum_j weight_j * X_ij。权重不作归一化；
     各元素全相等的目标列权重为0。
 
 语法:
-)" VEMDAR_HELP_SUM_SYNTAX("selfweigh") R"(
+    CombinObjV = selfweigh(ObjV)
+    CombinObjV = selfweigh(ObjV, CV)
+    CombinObjV = selfweigh(ObjV, CV, maxormins)
+
 输入参数:
-)" VEMDAR_HELP_OBJV_MATRIX "\n" VEMDAR_HELP_CV "\n" VEMDAR_HELP_MAXORMINS_EACH R"(
+)", fit::help::kObjVMatrix, "\n", fit::help::kCV, "\n", fit::help::kMaxorminsEach, R"(
 输出参数:
-)" VEMDAR_HELP_COMBIN VEMDAR_HELP_END;
+)", fit::help::kCombin});
 
 }  // namespace
 

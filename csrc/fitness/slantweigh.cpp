@@ -3,18 +3,21 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <string>
 
-#include "common/fithelp.hpp"
-#include "common/fitframe.hpp"
+#include "common/help.hpp"
 #include "common/module.hpp"
 #include "common/numeric.hpp"
+#include "fitness/frame.hpp"
+#include "fitness/help.hpp"
 
 namespace {
 namespace py = pybind11;
 using namespace vemdar;
 
 const Err fail{"slantweigh"};
-// Checked in this order: fit::msg::kParallel, kThetaType, kThetaRange, then fit::kVectorMessages.
+// Checked in this order: the usual Parallel text, kThetaType, kThetaRange, then
+// those of fit::vectorFrame.
 constexpr const char* kThetaType = "Theta must be a scalar. (Theta必须是一个标量。)";
 constexpr const char* kThetaRange = "Theta must be bigger than 0. (Theta必须是大于0。)";
 
@@ -48,10 +51,10 @@ double _slantweigh(const double* x, const double* w, const double* z, size_t m, 
 // pass on the caller's thread either way.
 py::object slantweigh(py::object ObjV, py::object weights, py::object idealPoint, py::object CV,
                       py::object maxormins, py::object Theta, py::object Parallel) {
-    parallelArg(Parallel, fail, fit::msg::kParallel);
+    parallelArg(Parallel, fail);
     const double theta = fit::scalarArg(Theta, 5.0, fail, kThetaType);
     if (theta <= 0) fail(kThetaRange);
-    fit::Prepared p = fit::vectorFrame(ObjV, weights, idealPoint, CV, maxormins, fail, fit::kVectorMessages);
+    fit::Prepared p = fit::vectorFrame(ObjV, weights, idealPoint, CV, maxormins, fail);
     // The penalty acts in single precision: 0.1 weighs as the float nearest 0.1.
     const double single = static_cast<double>(num::toFloat32(theta));
     return fit::aggregate(p, [single](const double* x, const double* w, const double* z, size_t m) {
@@ -59,19 +62,18 @@ py::object slantweigh(py::object ObjV, py::object weights, py::object idealPoint
     });
 }
 
-constexpr const char* kHelp =
-    R"(
+const std::string kHelp = help::text({R"(
 slantweigh : function - 基于惩罚的边界交叉法多目标聚合(Penalty-based boundary intersection aggregation)
 
 描述:
     本函数用基于惩罚的边界交叉法(penalty-based boundary intersection, PBI)把多目标的
     目标函数值矩阵ObjV聚合为单目标的列向量CombinObjV，遵循最小化约定(越小越好)，
     常用于基于分解的多目标进化算法(MOEA/D)。
-)" VEMDAR_HELP_PREPARED R"(    对处理后的个体f、权重向量w和理想点z，d1为f - z在w方向上的有符号投影长度，
+)", fit::help::kPrepared, R"(    对处理后的个体f、权重向量w和理想点z，d1为f - z在w方向上的有符号投影长度，
     d2为f到经过z、方向为w的直线的距离，聚合值为 d1 + Theta * d2。
     与理想点重合的个体的聚合值为0；全为0的权重向量没有方向，ObjV没有列时也无从聚合，
     此时聚合值为NaN。
-)" VEMDAR_HELP_ONE_ROW R"(
+)", fit::help::kOneRow, R"(
 语法:
     CombinObjV = slantweigh(ObjV, weights)
     CombinObjV = slantweigh(ObjV, weights, idealPoint)
@@ -81,16 +83,16 @@ slantweigh : function - 基于惩罚的边界交叉法多目标聚合(Penalty-ba
     CombinObjV = slantweigh(ObjV, weights, idealPoint, CV, maxormins, Theta, Parallel)
 
 输入参数:
-)" VEMDAR_HELP_OBJV_MATRIX "\n" VEMDAR_HELP_WEIGHTS_IDEAL "\n" VEMDAR_HELP_CV "\n" VEMDAR_HELP_MAXORMINS_EACH
-    VEMDAR_HELP_MAXORMINS_INT32 R"(
+)", fit::help::kObjVMatrix, "\n", fit::help::kWeightsIdeal, "\n", fit::help::kCV, "\n",
+    fit::help::kMaxorminsEach, fit::help::kMaxorminsInt32, R"(
     Theta      : float - (可选参数)惩罚因子(penalty factor)，必须大于0，按单精度浮点数参与计算。
                          缺省或为None时为5。
 
-)" VEMDAR_HELP_PARALLEL R"(
+)", fit::help::kParallel, R"(
 输出参数:
-)" VEMDAR_HELP_COMBIN R"(
+)", fit::help::kCombin, R"(
 参考文献:
-)" VEMDAR_HELP_MOEAD VEMDAR_HELP_END;
+)", fit::help::kMOEAD});
 
 }  // namespace
 

@@ -1,13 +1,16 @@
 // combpick: stochastic universal sampling.
+#include <string>
+
+#include "common/help.hpp"
 #include "common/module.hpp"
-#include "common/pickhelp.hpp"
-#include "common/pickframe.hpp"
+#include "selection/frame.hpp"
+#include "selection/help.hpp"
 
 namespace {
 namespace py = pybind11;
 using namespace vemdar;
 
-// Messages: those of the selection frame (common/pickframe.hpp).
+// Messages: those of the selection frame (selection/frame.hpp).
 const Err fail{"combpick"};
 
 // One draw places all nsel equally spaced pointers; each pointer takes the
@@ -16,18 +19,18 @@ const Err fail{"combpick"};
 void _combpick(const double* cum, int32_t* result, size_t nind, size_t nsel, int32_t seed, bool) {
     crand::Stream draws(static_cast<uint32_t>(seed));
     const double step = cum[nind - 1] / static_cast<double>(nsel);
-    const double offset = draws.next() * step * crand::kUnit;
+    const double offset = draws.uniform(0.0, step);  // (rand() * step) * 2^-31
     for (size_t i = 0; i < nsel; ++i) {
         const double pointer = static_cast<double>(i) * step + offset;
         result[i] = static_cast<int32_t>(pick::firstReaching(cum, nind, pointer));
     }
 }
 
-py::object combpick(py::object FitnV_N, py::object Nsel, py::object params2, py::object Parallel) {
+py::object combpick(py::object FitnV_N, py::object Nsel, py::object /*params2*/, py::object Parallel) {
     return pick::cumulativePick(FitnV_N, Nsel, Parallel, fail, &_combpick);
 }
 
-const std::string kHelp = pick::help::text(R"(
+const std::string kHelp = help::text({R"(
 combpick : function - 随机遍历抽样选择(Stochastic universal sampling)
 
 描述:
@@ -40,18 +43,17 @@ combpick : function - 随机遍历抽样选择(Stochastic universal sampling)
     NewChrIx = combpick(FitnV_N, Nsel)
     NewChrIx = combpick(FitnV_N, Nsel, params2)
     NewChrIx = combpick(FitnV_N, Nsel, params2, Parallel)
-)",
-    {pick::help::kFitnV_N,
-     pick::help::kNsel,
-     pick::help::kParams2,
-     R"(    Parallel : bool  - (可选参数)表示是否采用并行计算，缺省或为None时默认为False。
-                       本算子只抽取一个随机数，Parallel不影响结果。
-)"},
-    pick::help::kIndices);
+
+输入参数:
+)", pick::help::kFitnV_N, "\n", pick::help::kNsel, "\n", pick::help::kParams2, "\n", help::kParallelArg,
+R"(                       本算子只抽取一个随机数，Parallel不影响结果。
+
+输出参数:
+)", pick::help::kIndices});
 
 }  // namespace
 
 PYBIND11_MODULE(combpick, m) {
-    defOperator(m, "combpick", &combpick, kHelp.c_str(), py::arg("FitnV_N"), py::arg("Nsel"),
+    defOperator(m, "combpick", &combpick, kHelp, py::arg("FitnV_N"), py::arg("Nsel"),
                 py::arg("params2") = py::none(), py::arg("Parallel") = false);
 }

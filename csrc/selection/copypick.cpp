@@ -1,16 +1,18 @@
 // copypick: duplication selection, the fittest first, in shuffled order.
 #include <algorithm>
+#include <string>
 
+#include "common/help.hpp"
 #include "common/module.hpp"
-#include "common/pickhelp.hpp"
-#include "common/pickframe.hpp"
+#include "selection/frame.hpp"
+#include "selection/help.hpp"
 
 namespace {
 namespace py = pybind11;
 using namespace vemdar;
 
 // Messages: the FitnV_N and Nsel texts of the selection frame
-// (common/pickframe.hpp).
+// (selection/frame.hpp).
 const Err fail{"copypick"};
 
 // result[k] = orders[k % nind]: the ranking repeated from its start until
@@ -24,9 +26,9 @@ void _copypick(int32_t* result, size_t nsel, int32_t seed) {
     pick::shuffle(draws, result, nsel);
 }
 
-py::object copypick(py::object FitnV_N, py::object Nsel, py::object params2, py::object params3) {
-    py::object fitnV = pick::fitnessColumn(FitnV_N, fail, pick::Rows::atLeastOne);
-    py::int_ nsel = pick::checkNsel(Nsel, fail);
+py::object copypick(py::object FitnV_N, py::object Nsel, py::object /*params2*/, py::object /*params3*/) {
+    py::object fitnV = pick::fitnessArg(FitnV_N, fail, pick::Rows::atLeastOne);
+    py::int_ nsel = pick::nselArg(Nsel, fail);
     // Negated in its own element type and sorted stably: the fittest first,
     // ties in row order, NaN last.
     py::object sorted = numpy().attr("argsort")(-fitnV, py::arg("axis") = 0,
@@ -41,7 +43,7 @@ py::object copypick(py::object FitnV_N, py::object Nsel, py::object params2, py:
     return result;
 }
 
-const std::string kHelp = pick::help::text(R"(
+const std::string kHelp = help::text({R"(
 copypick : function - 复制选择(Duplication selection)
 
 描述:
@@ -53,16 +55,15 @@ copypick : function - 复制选择(Duplication selection)
     NewChrIx = copypick(FitnV_N, Nsel)
     NewChrIx = copypick(FitnV_N, Nsel, params2)
     NewChrIx = copypick(FitnV_N, Nsel, parmas2, params3)
-)",
-    {pick::help::kFitnV_N,
-     pick::help::kNsel,
-     pick::help::kParams2,
-     pick::help::kParams3},
-    pick::help::kIndices);
+
+输入参数:
+)", pick::help::kFitnV_N, "\n", pick::help::kNsel, "\n", pick::help::kParams2, "\n", pick::help::kParams3, R"(
+输出参数:
+)", pick::help::kIndices});
 
 }  // namespace
 
 PYBIND11_MODULE(copypick, m) {
-    defOperator(m, "copypick", &copypick, kHelp.c_str(), py::arg("FitnV_N"), py::arg("Nsel"),
+    defOperator(m, "copypick", &copypick, kHelp, py::arg("FitnV_N"), py::arg("Nsel"),
                 py::arg("params2") = py::none(), py::arg("params3") = py::none());
 }

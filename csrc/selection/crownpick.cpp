@@ -1,24 +1,27 @@
 // crownpick: elite-copy selection, Nsel copies of the fittest row.
+#include <string>
+
+#include "common/help.hpp"
 #include "common/module.hpp"
-#include "common/pickhelp.hpp"
-#include "common/pickframe.hpp"
+#include "selection/frame.hpp"
+#include "selection/help.hpp"
 
 namespace {
 namespace py = pybind11;
 using namespace vemdar;
 
 // Messages: the FitnV_N and Nsel texts of the selection frame
-// (common/pickframe.hpp).
+// (selection/frame.hpp).
 const Err fail{"crownpick"};
 
-py::object crownpick(py::object FitnV_N, py::object Nsel, py::object params2, py::object params3) {
+py::object crownpick(py::object FitnV_N, py::object Nsel, py::object /*params2*/, py::object /*params3*/) {
     // A column without rows reaches argmax, which refuses it itself.
-    py::object fitnV = pick::fitnessColumn(FitnV_N, fail, pick::Rows::any);
-    py::int_ nsel = pick::checkNsel(Nsel, fail);
+    py::object fitnV = pick::fitnessArg(FitnV_N, fail, pick::Rows::any);
+    py::int_ nsel = pick::nselArg(Nsel, fail);
     return numpy().attr("tile")(numpy().attr("argmax")(fitnV), nsel);
 }
 
-const std::string kHelp = pick::help::text(R"(
+const std::string kHelp = help::text({R"(
 crownpick : function - 精英复制选择(Elite-copy selection)
 
 描述:
@@ -29,17 +32,16 @@ crownpick : function - 精英复制选择(Elite-copy selection)
     NewChrIx = crownpick(FitnV_N, Nsel)
     NewChrIx = crownpick(FitnV_N, Nsel, params2)
     NewChrIx = crownpick(FitnV_N, Nsel, params2, params3)
-)",
-    {pick::help::kFitnV_N,
-     pick::help::kNsel,
-     pick::help::kParams2,
-     pick::help::kParams3},
-    R"(    NewChrIx : array - Nsel个相同下标组成的一维数组，元素类型为Numpy的默认整数类型(int64)。
-)");
+
+输入参数:
+)", pick::help::kFitnV_N, "\n", pick::help::kNsel, "\n", pick::help::kParams2, "\n", pick::help::kParams3, R"(
+输出参数:
+    NewChrIx : array - Nsel个相同下标组成的一维数组，元素类型为Numpy的默认整数类型(int64)。
+)"});
 
 }  // namespace
 
 PYBIND11_MODULE(crownpick, m) {
-    defOperator(m, "crownpick", &crownpick, kHelp.c_str(), py::arg("FitnV_N"), py::arg("Nsel"),
+    defOperator(m, "crownpick", &crownpick, kHelp, py::arg("FitnV_N"), py::arg("Nsel"),
                 py::arg("params2") = py::none(), py::arg("params3") = py::none());
 }

@@ -1,13 +1,16 @@
 // duelpick: one-to-one survivor selection across equal sub-populations.
+#include <string>
+
+#include "common/help.hpp"
 #include "common/module.hpp"
-#include "common/pickhelp.hpp"
-#include "common/pickframe.hpp"
+#include "selection/frame.hpp"
+#include "selection/help.hpp"
 
 namespace {
 namespace py = pybind11;
 using namespace vemdar;
 
-// Messages: those of the selection frame (common/pickframe.hpp), then:
+// Messages: those of the selection frame (selection/frame.hpp), then:
 const Err fail{"duelpick"};
 constexpr const char* kDivisible =
     "Nsel must be exactly divisible by the number of individuals. (要选择的个体数Nsel必须能够被种群的个体数整除。)";
@@ -27,7 +30,7 @@ void _duelpick(const double* fitnV, int32_t* result, size_t rows, size_t subpop,
     pick::shuffle(draws, result, rows);
 }
 
-py::object duelpick(py::object FitnV_N, py::object Nsel, py::object params2, py::object Parallel) {
+py::object duelpick(py::object FitnV_N, py::object Nsel, py::object /*params2*/, py::object Parallel) {
     pick::Frame f = pick::frame(FitnV_N, Nsel, Parallel, fail);
     // Python int arithmetic: Nsel may exceed every C integer type.
     if (!equalsInt(f.nind.attr("__mod__")(f.nsel), 0)) fail(kDivisible);
@@ -45,7 +48,7 @@ py::object duelpick(py::object FitnV_N, py::object Nsel, py::object params2, py:
     return result;
 }
 
-const std::string kHelp = pick::help::text(R"(
+const std::string kHelp = help::text({R"(
 duelpick : function - 一对一生存者选择(One-to-one survivor selection)
 
 描述:
@@ -59,19 +62,20 @@ duelpick : function - 一对一生存者选择(One-to-one survivor selection)
     NewChrIx = duelpick(FitnV_N, Nsel)
     NewChrIx = duelpick(FitnV_N, Nsel, params2)
     NewChrIx = duelpick(FitnV_N, Nsel, params2, Parallel)
-)",
-    {pick::help::kFitnV_N,
-     R"(    Nsel     : int   - 要选择的个体数，种群个体数必须能被Nsel整除。
-)",
-     pick::help::kParams2,
-     pick::help::kParallel},
-    R"(    NewChrIx : array - 生存个体的下标组成的一维int32数组，长度为Nsel
+
+输入参数:
+)", pick::help::kFitnV_N, R"(
+    Nsel     : int   - 要选择的个体数，种群个体数必须能被Nsel整除。
+
+)", pick::help::kParams2, "\n", pick::help::kParallelNoEffect, R"(
+输出参数:
+    NewChrIx : array - 生存个体的下标组成的一维int32数组，长度为Nsel
                        (Nsel等于个体数时为int64的0, 1, ..., Nsel-1)。
-)");
+)"});
 
 }  // namespace
 
 PYBIND11_MODULE(duelpick, m) {
-    defOperator(m, "duelpick", &duelpick, kHelp.c_str(), py::arg("FitnV_N"), py::arg("Nsel"),
+    defOperator(m, "duelpick", &duelpick, kHelp, py::arg("FitnV_N"), py::arg("Nsel"),
                 py::arg("params2") = py::none(), py::arg("Parallel") = false);
 }

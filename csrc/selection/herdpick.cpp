@@ -1,16 +1,19 @@
 // herdpick: selection over several sub-populations at once, by name, with a
 // population minimum for every sub-population that the joint selection
 // missed.
+#include <string>
+
 #include "common/dispatch.hpp"
+#include "common/help.hpp"
 #include "common/module.hpp"
-#include "common/pickframe.hpp"
+#include "selection/frame.hpp"
 
 namespace {
 namespace py = pybind11;
 using namespace vemdar;
 
 // Messages, in check order (NSel: the share-or-count text of
-// common/pickframe.hpp).
+// selection/frame.hpp).
 const Err fail{"herdpick"};
 constexpr const char* kFitnVs = "FitnVs must be a list. (输入参数FitnVs的类型必须为list。)";
 constexpr const char* kMSel = "MSel must be bigger than 0. (输入参数MSel必须不小于0。)";
@@ -30,7 +33,7 @@ py::object herdpick(py::object SEL_F, py::object FitnVs, py::object NSel, py::ob
     py::tuple subs(FitnVs);  // the sub-populations as they stand at the call
     py::object fitnVAll = numpy().attr("vstack")(FitnVs);
     py::object nindAll = shapeAt(fitnVAll, 0);
-    py::int_ count = pick::shareOrCount(NSel, nindAll, fail);
+    py::int_ count = pick::shareOrCountArg(NSel, nindAll, fail);
     py::object mSel = MSel.is_none() ? py::float_(0.1) : MSel;
     if (truth(compare(mSel, py::int_(0), Py_LE))) fail(kMSel);
     const bool isCount = truth(compare(mSel, py::int_(1), Py_GE));
@@ -71,7 +74,7 @@ py::object herdpick(py::object SEL_F, py::object FitnVs, py::object NSel, py::ob
     return newChrIxs;
 }
 
-constexpr const char* kHelp = R"(
+const std::string kHelp = help::text({R"(
 herdpick : function - 多种群选择(Multi-population selection)，按名称调用低级选择函数（高级函数）
 
 描述:
@@ -109,8 +112,7 @@ herdpick : function - 多种群选择(Multi-population selection)，按名称调
 输出参数:
     NewChrIxs : list - 由各子种群被选中个体的下标列表组成的列表，顺序与FitnVs相同，
                        每个下标列表保持选择函数结果中的顺序。
-
-Core version: 2.7)";
+)"});
 
 }  // namespace
 

@@ -1,12 +1,14 @@
 // keepbout: tournament selection that always keeps the fittest individual.
+#include <string>
+
 #include "common/module.hpp"
-#include "common/tournament.hpp"
+#include "selection/tournament.hpp"
 
 namespace {
 namespace py = pybind11;
 using namespace vemdar;
 
-// Messages: those of the selection frame (common/pickframe.hpp).
+// Messages: those of the selection frame (selection/frame.hpp).
 const Err fail{"keepbout"};
 
 // The tournaments of `tour`, then elite insertion: when the first fittest
@@ -53,6 +55,6 @@ keepbout : function - 精英保留锦标赛选择(Elitist tournament selection)
 }  // namespace
 
 PYBIND11_MODULE(keepbout, m) {
-    defOperator(m, "keepbout", &keepbout, kHelp.c_str(), py::arg("FitnV_N"), py::arg("Nsel"), py::arg("Tour") = 2,
+    defOperator(m, "keepbout", &keepbout, kHelp, py::arg("FitnV_N"), py::arg("Nsel"), py::arg("Tour") = 2,
                 py::arg("Parallel") = false);
 }

@@ -1,14 +1,17 @@
 // permpick: random permutation selection, Nsel distinct indices.
+#include <string>
+
+#include "common/help.hpp"
 #include "common/module.hpp"
-#include "common/pickhelp.hpp"
-#include "common/pickframe.hpp"
 #include "common/restpool.hpp"
+#include "selection/frame.hpp"
+#include "selection/help.hpp"
 
 namespace {
 namespace py = pybind11;
 using namespace vemdar;
 
-// Messages: the FitnV_N texts of the selection frame (common/pickframe.hpp),
+// Messages: the FitnV_N texts of the selection frame (selection/frame.hpp),
 // then:
 const Err fail{"permpick"};
 constexpr const char* kNsel =
@@ -37,8 +40,8 @@ void _permpick(uint64_t n, size_t nsel, int32_t* result, int32_t seed) {
     }
 }
 
-py::object permpick(py::object FitnV_N, py::object Nsel, py::object params2, py::object params3) {
-    py::int_ n = pick::individuals(FitnV_N, fail, pick::Rows::any).n;
+py::object permpick(py::object FitnV_N, py::object Nsel, py::object /*params2*/, py::object /*params3*/) {
+    py::int_ n = pick::individualsArg(FitnV_N, fail, pick::Rows::any).n;
     py::int_ nsel = n;
     if (!Nsel.is_none()) {
         if (!isPositiveInt(Nsel) || truth(compare(Nsel, n, Py_GT))) fail(kNsel);
@@ -52,7 +55,7 @@ py::object permpick(py::object FitnV_N, py::object Nsel, py::object params2, py:
     return result;
 }
 
-const std::string kHelp = pick::help::text(R"(
+const std::string kHelp = help::text({R"(
 permpick : function - 随机排列选择(Random permutation selection)
 
 描述:
@@ -65,18 +68,19 @@ permpick : function - 随机排列选择(Random permutation selection)
     NewChrIx = permpick(FitnV_N, Nsel)
     NewChrIx = permpick(FitnV_N, Nsel, params2)
     NewChrIx = permpick(FitnV_N, Nsel, params2, params3)
-)",
-    {pick::help::kFitnV_NCount,
-     R"(    Nsel     : int   - (可选参数)要选择的个体数，0 < Nsel ≤ N，缺省或为None时为N。
-)",
-     pick::help::kParams2,
-     pick::help::kParams3},
-    R"(    NewChrIx : array - 被选中个体的下标组成的一维int32数组，长度为Nsel，元素互不相同。
-)");
+
+输入参数:
+)", pick::help::kFitnV_NCount, R"(
+    Nsel     : int   - (可选参数)要选择的个体数，0 < Nsel ≤ N，缺省或为None时为N。
+
+)", pick::help::kParams2, "\n", pick::help::kParams3, R"(
+输出参数:
+    NewChrIx : array - 被选中个体的下标组成的一维int32数组，长度为Nsel，元素互不相同。
+)"});
 
 }  // namespace
 
 PYBIND11_MODULE(permpick, m) {
-    defOperator(m, "permpick", &permpick, kHelp.c_str(), py::arg("FitnV_N"), py::arg("Nsel") = py::none(),
+    defOperator(m, "permpick", &permpick, kHelp, py::arg("FitnV_N"), py::arg("Nsel") = py::none(),
                 py::arg("params2") = py::none(), py::arg("params3") = py::none());
 }

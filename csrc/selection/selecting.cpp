@@ -1,29 +1,32 @@
 // selecting: calls a selection operator by name with a share or a count of
 // the individuals.
+#include <string>
+
 #include "common/dispatch.hpp"
+#include "common/help.hpp"
 #include "common/module.hpp"
-#include "common/pickhelp.hpp"
-#include "common/pickframe.hpp"
+#include "selection/frame.hpp"
+#include "selection/help.hpp"
 
 namespace {
 namespace py = pybind11;
 using namespace vemdar;
 
 // Messages: the Parallel and FitnV_N texts of the selection frame, then the
-// NSel text of the share-or-count rule (common/pickframe.hpp).
+// NSel text of the share-or-count rule (selection/frame.hpp).
 const Err fail{"selecting"};
 constexpr const char* kSelf = "vemdar.core.selecting";
 
 py::object selecting(py::object SEL_F, py::object FitnV_N, py::object NSel, py::object params2,
                      py::object Parallel) {
-    const py::bool_ parallel(parallelArg(Parallel, fail, pick::kParallel));
-    py::int_ nind = pick::individuals(FitnV_N, fail, pick::Rows::any).n;
-    py::int_ count = pick::shareOrCount(NSel, nind, fail);
+    const py::bool_ parallel(parallelArg(Parallel, fail));
+    py::int_ nind = pick::individualsArg(FitnV_N, fail, pick::Rows::any).n;
+    py::int_ count = pick::shareOrCountArg(NSel, nind, fail);
     py::object fselect = dispatch::namedOperator(kSelf, SEL_F, pick::kOperators);
     return fselect(FitnV_N, count, params2, parallel);
 }
 
-const std::string kHelp = pick::help::text(R"(
+const std::string kHelp = help::text({R"(
 selecting : function - 选择(Selection)，按名称调用低级选择函数（高级函数）
 
 描述:
@@ -36,8 +39,9 @@ selecting : function - 选择(Selection)，按名称调用低级选择函数（�
     NewChrIx = selecting(SEL_F, FitnV_N, NSel)
     NewChrIx = selecting(SEL_F, FitnV_N, NSel, params2)
     NewChrIx = selecting(SEL_F, FitnV_N, NSel, params2, Parallel)
-)",
-    {R"(    SEL_F    : str   - 低级选择函数的名称，可以是：
+
+输入参数:
+    SEL_F    : str   - 低级选择函数的名称，可以是：
                        "wheelpick" - 轮盘赌选择(Roulette wheel selection)；
                        "combpick"  - 随机遍历抽样(Stochastic universal sampling)；
                        "duelpick"  - 一对一生存者选择(One-to-one survivor selection)；
@@ -48,22 +52,22 @@ selecting : function - 选择(Selection)，按名称调用低级选择函数（�
                        "permpick"  - 随机排列选择(Random permutation selection)；
                        "shiftpick" - 随机补偿选择(Random compensation selection)，它总是返回全部个体；
                        "blindpick" - 无约束随机选择(Uncommitted random selection)。
-)",
-     pick::help::kFitnV_N,
-     pick::help::kNSel,
-     R"(    params2  : any   - (可选参数)原样传给选择函数的第三个位置参数，
+
+)", pick::help::kFitnV_N, "\n", pick::help::kNSel, R"(
+    params2  : any   - (可选参数)原样传给选择函数的第三个位置参数，
                        对"tour"和"keepbout"而言即锦标赛规模Tour(为None时取其缺省值)。
-)",
-     R"(    Parallel : bool  - (可选参数)表示是否采用并行计算，缺省或为None时默认为False，
+
+    Parallel : bool  - (可选参数)表示是否采用并行计算，缺省或为None时默认为False，
                        原样传给选择函数的第四个位置参数。
-)"},
-    R"(    NewChrIx : array - 被选择函数选中的个体下标(见各选择函数的帮助文档)。
-)");
+
+输出参数:
+    NewChrIx : array - 被选择函数选中的个体下标(见各选择函数的帮助文档)。
+)"});
 
 }  // namespace
 
 PYBIND11_MODULE(selecting, m) {
     dispatch::importOperators(m, pick::kOperators);
-    defOperator(m, "selecting", &selecting, kHelp.c_str(), py::arg("SEL_F"), py::arg("FitnV_N"),
+    defOperator(m, "selecting", &selecting, kHelp, py::arg("SEL_F"), py::arg("FitnV_N"),
                 py::arg("NSel") = py::none(), py::arg("params2") = py::none(), py::arg("Parallel") = false);
 }

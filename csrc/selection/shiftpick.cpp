@@ -1,20 +1,23 @@
 // shiftpick: random compensation selection, all indices rotated by one
 // random offset.
+#include <string>
+
+#include "common/help.hpp"
 #include "common/module.hpp"
-#include "common/pickhelp.hpp"
-#include "common/pickframe.hpp"
+#include "selection/frame.hpp"
+#include "selection/help.hpp"
 
 namespace {
 namespace py = pybind11;
 using namespace vemdar;
 
 // Messages, in check order: the Parallel text and the first two FitnV_N
-// texts of the selection frame (common/pickframe.hpp), its no-rows text,
+// texts of the selection frame (selection/frame.hpp), its no-rows text,
 // then this module's own text for anything else.
 const Err fail{"shiftpick"};
-const pick::FitnTexts kFitn{
-    pick::kFitn.nonPositive,
-    pick::kFitn.shape,
+constexpr pick::FitnVMessages kFitnV{
+    pick::msg::kFitnVNonPositive,
+    pick::msg::kFitnVShape,
     "FitnV_N must be a n*1 Numpy ndarray while n > 0 or FitnV_N is an integer that bigger than 0. "
     "(输入参数FitnV_N必须是n行1列的Numpy ndarray类型矩阵或者是一个正整数。)",
 };
@@ -27,9 +30,9 @@ void _shiftpick(int32_t* result, size_t n, int32_t seed, bool) {
     for (size_t i = 0; i < n; ++i) result[i] = static_cast<int32_t>((rg + i) % n);
 }
 
-py::object shiftpick(py::object FitnV_N, py::object params1, py::object params2, py::object Parallel) {
-    const bool parallel = parallelArg(Parallel, fail, pick::kParallel);
-    py::int_ n = pick::individuals(FitnV_N, fail, pick::Rows::atLeastOne, kFitn).n;
+py::object shiftpick(py::object FitnV_N, py::object /*params1*/, py::object /*params2*/, py::object Parallel) {
+    const bool parallel = parallelArg(Parallel, fail);
+    py::int_ n = pick::individualsArg(FitnV_N, fail, pick::Rows::atLeastOne, kFitnV).n;
     const int32_t seed = drawSeed();
     py::array result = pick::indexVector(n);
     const int32_t count = toInt32(n);
@@ -37,7 +40,7 @@ py::object shiftpick(py::object FitnV_N, py::object params1, py::object params2,
     return result;
 }
 
-const std::string kHelp = pick::help::text(R"(
+const std::string kHelp = help::text({R"(
 shiftpick : function - 随机补偿选择(Random compensation selection)
 
 描述:
@@ -51,21 +54,23 @@ shiftpick : function - 随机补偿选择(Random compensation selection)
     NewChrIx = shiftpick(FitnV_N, params1)
     NewChrIx = shiftpick(FitnV_N, params1, params2)
     NewChrIx = shiftpick(FitnV_N, params1, params2, Parallel)
-)",
-    {R"(    FitnV_N  : array - 种群个体的适应度列向量(n行1列的Numpy ndarray，n > 0)，此时N = n，其值不被读取；
+
+输入参数:
+    FitnV_N  : array - 种群个体的适应度列向量(n行1列的Numpy ndarray，n > 0)，此时N = n，其值不被读取；
                        或为一个正整数N(int)，表示种群个体数。
-)",
-     R"(    params1  : any   - (可选参数)占位参数(选择分派函数在此传入要选择的个体数)，不被使用。
-)",
-     R"(    params2  : any   - (可选参数)占位参数，不被使用。
-)",
-     pick::help::kParallel},
-    R"(    NewChrIx : array - 长度为N的一维int32数组，是0到N-1的一个循环移位。
-)");
+
+    params1  : any   - (可选参数)占位参数(选择分派函数在此传入要选择的个体数)，不被使用。
+
+    params2  : any   - (可选参数)占位参数，不被使用。
+
+)", pick::help::kParallelNoEffect, R"(
+输出参数:
+    NewChrIx : array - 长度为N的一维int32数组，是0到N-1的一个循环移位。
+)"});
 
 }  // namespace
 
 PYBIND11_MODULE(shiftpick, m) {
-    defOperator(m, "shiftpick", &shiftpick, kHelp.c_str(), py::arg("FitnV_N"), py::arg("params1") = py::none(),
+    defOperator(m, "shiftpick", &shiftpick, kHelp, py::arg("FitnV_N"), py::arg("params1") = py::none(),
                 py::arg("params2") = py::none(), py::arg("Parallel") = false);
 }

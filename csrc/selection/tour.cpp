@@ -1,12 +1,14 @@
 // tour: tournament selection with replacement.
+#include <string>
+
 #include "common/module.hpp"
-#include "common/tournament.hpp"
+#include "selection/tournament.hpp"
 
 namespace {
 namespace py = pybind11;
 using namespace vemdar;
 
-// Messages: those of the selection frame (common/pickframe.hpp).
+// Messages: those of the selection frame (selection/frame.hpp).
 const Err fail{"tour"};
 
 void _tour(const double* fitnV, int32_t* result, size_t nind, size_t nsel, int32_t tour, int32_t seed,
@@ -34,6 +36,6 @@ tour : function - 锦标赛选择(Tournament selection)
 }  // namespace
 
 PYBIND11_MODULE(tour, m) {
-    defOperator(m, "tour", &tour, kHelp.c_str(), py::arg("FitnV_N"), py::arg("Nsel"), py::arg("Tour") = 2,
+    defOperator(m, "tour", &tour, kHelp, py::arg("FitnV_N"), py::arg("Nsel"), py::arg("Tour") = 2,
                 py::arg("Parallel") = false);
 }

@@ -1,29 +1,33 @@
 // wheelpick: roulette-wheel selection with replacement.
+#include <string>
+
+#include "common/help.hpp"
 #include "common/module.hpp"
-#include "common/pickhelp.hpp"
-#include "common/pickframe.hpp"
+#include "selection/frame.hpp"
+#include "selection/help.hpp"
 
 namespace {
 namespace py = pybind11;
 using namespace vemdar;
 
-// Messages: those of the selection frame (common/pickframe.hpp).
+// Messages: those of the selection frame (selection/frame.hpp).
 const Err fail{"wheelpick"};
 
 // Each pick spins the wheel anew: x = (rand() * total) * 2^-31 lands in the
-// sector of the first running sum that reaches it.
+// sector of the first running sum that reaches it.  (uniform adds the lower
+// end 0, which can only turn a -0 pointer into +0: the same sector.)
 void _wheelpick(const double* cum, int32_t* result, size_t nind, size_t nsel, int32_t seed, bool perPick) {
     crand::forEachSeeded(nsel, seed, perPick, [&](crand::Stream& draws, size_t i) {
-        const double x = draws.next() * cum[nind - 1] * crand::kUnit;
+        const double x = draws.uniform(0.0, cum[nind - 1]);
         result[i] = static_cast<int32_t>(pick::firstReaching(cum, nind, x));
     });
 }
 
-py::object wheelpick(py::object FitnV_N, py::object Nsel, py::object params2, py::object Parallel) {
+py::object wheelpick(py::object FitnV_N, py::object Nsel, py::object /*params2*/, py::object Parallel) {
     return pick::cumulativePick(FitnV_N, Nsel, Parallel, fail, &_wheelpick);
 }
 
-const std::string kHelp = pick::help::text(R"(
+const std::string kHelp = help::text({R"(
 wheelpick : function - 轮盘赌选择(Roulette wheel selection)
 
 描述:
@@ -35,16 +39,15 @@ wheelpick : function - 轮盘赌选择(Roulette wheel selection)
     NewChrIx = wheelpick(FitnV_N, Nsel)
     NewChrIx = wheelpick(FitnV_N, Nsel, params2)
     NewChrIx = wheelpick(FitnV_N, Nsel, params2, Parallel)
-)",
-    {pick::help::kFitnV_N,
-     pick::help::kNsel,
-     pick::help::kParams2,
-     pick::help::kParallelPerPick},
-    pick::help::kIndices);
+
+输入参数:
+)", pick::help::kFitnV_N, "\n", pick::help::kNsel, "\n", pick::help::kParams2, "\n", help::kParallelArg, pick::help::kPerPick, R"(
+输出参数:
+)", pick::help::kIndices});
 
 }  // namespace
 
 PYBIND11_MODULE(wheelpick, m) {
-    defOperator(m, "wheelpick", &wheelpick, kHelp.c_str(), py::arg("FitnV_N"), py::arg("Nsel"),
+    defOperator(m, "wheelpick", &wheelpick, kHelp, py::arg("FitnV_N"), py::arg("Nsel"),
                 py::arg("params2") = py::none(), py::arg("Parallel") = false);
 }

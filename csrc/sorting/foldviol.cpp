@@ -108,7 +108,8 @@ py::object foldviol(py::object CV, py::object Threshold, py::object return_count
     return py::make_tuple(violation, py::int_(n));
 }
 
-const std::string kHelp = help::text({R"(foldviol : function - 合并违反约束条件程度矩阵(foldviol)
+const std::string kHelp = help::text({R"(
+foldviol : function - 合并违反约束条件程度矩阵(foldviol)
 
 描述:
     本函数把违反约束程度矩阵CV的各列合并为一列：每个个体的合并值是它在各约束上大于阈值的

@@ -1,0 +1,212 @@
+// The pairing frame of the real-valued and permutation crossovers
+// (trackblend, midblend, normblend, spreadblend, matchweave, orderweave):
+// the argument steps the members share and the skeleton of their numeric
+// routines -- the pair loop of the pairing modes, the offspring loop of the
+// global mode, their seeding.  A member supplies its gene rule only.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "common/crand.hpp"
+#include "common/pyargs.hpp"
+
+namespace vemdar::blend {
+
+// Texts several members share.
+namespace msg {
+// The Parallel text of the members that write a blank after the comma.
+inline constexpr const char* kParallelSpaced =
+    "Parallel must be None, True or False. (传入参数Parallel必须是None, True或者False。)";
+inline constexpr const char* kXOVR = "XOVR must be in [0,1]. (交叉概率XOVR必须在[0, 1]之间。)";
+inline constexpr const char* kRecOpt = "RecOpt must be in [0,1]. (重组概率RecOpt必须在[0, 1]之间。)";
+inline constexpr const char* kHalfN = "Half_N error. (传入参数Half_N有误，详见API文档。)";
+inline constexpr const char* kChromosome = "Chromosome error. (染色体不满足排列编码规则。)";
+}  // namespace msg
+
+// Pairing mode with both children, with the first children only, or the
+// global mode.
+enum class Mode { Both, Half, Global };
+
+// ------------------------------------------------------------ numeric part
+
+template <class T>
+inline void copyRow(const T* from, T* to, size_t lind) {
+    std::copy(from, from + lind, to);
+}
+
+// The distinct second pick: a row other than r1, made from the draw d
+// (nind >= 2).
+inline size_t secondPick(int32_t d, size_t r1, size_t nind) {
+    return (r1 + static_cast<size_t>(d) % (nind - 1) + 1) % nind;
+}
+
+// The line through two parent genes: a * (x2 - x1) + x1, in this order.
+inline double lineGene(double a, double x1, double x2) { return a * (x2 - x1) + x1; }
+
+// Every pair j = 0 .. nind/2 - 1, in order: P1 = row j, P2 = row j + nind/2.
+// Seeded once when the loop starts (also with no pair), or with seed + j
+// before pair j.  body(draws, j, p1, p2, c1, c2) writes child 1 to row j of
+// dst and, with both children, child 2 to row j + nind/2; c2 is null when
+// only first children are kept.  With both children an odd last row is
+// copied after the pairs, without a draw.
+template <class T, class Body>
+void everyPair(const T* src, size_t nind, size_t lind, T* dst, bool both, int32_t seed, bool perPair, Body&& body) {
+    const size_t h = nind / 2;
+    crand::forEachSeeded(h, seed, perPair, [&](crand::Stream& draws, size_t j) {
+        body(draws, j, src + j * lind, src + (j + h) * lind, dst + j * lind, both ? dst + (j + h) * lind : nullptr);
+    });
+    if (both && nind % 2 == 1) copyRow(src + (nind - 1) * lind, dst + (nind - 1) * lind, lind);
+}
+
+// The pair loop with its crossing test: a pair's first draw is a unit u,
+// and the pair crosses when pc > u (so a NaN probability never crosses);
+// cross(draws, j, p1, p2, c1, c2) then writes the children.  A pair that
+// does not cross is copied and draws nothing more.
+template <class T, class Cross>
+void pairs(const T* src, size_t nind, size_t lind, T* dst, bool both, double pc, int32_t seed, bool perPair,
+           Cross&& cross) {
+    everyPair(src, nind, lind, dst, both, seed, perPair,
+              [&](crand::Stream& draws, size_t j, const T* p1, const T* p2, T* c1, T* c2) {
+                  if (pc > draws.unit()) {
+                      cross(draws, j, p1, p2, c1, c2);
+                  } else {
+                      copyRow(p1, c1, lind);
+                      if (c2 != nullptr) copyRow(p2, c2, lind);
+                  }
+              });
+}
+
+// Draws that some global routines take right after seeding and never use.
+enum class Discard {
+    None,
+    AfterFirstSeed,  // once, after the single seeding (nothing per offspring)
+    AfterEverySeed,  // after the single seeding, or after every per-offspring one
+};
+
+// The offspring loop of the global mode: make(draws, i) for i = 0 .. num-1,
+// seeded once (also when num is 0) or with seed + i before offspring i.
+template <class Make>
+void offspring(size_t num, int32_t seed, bool perOffspring, Discard discard, Make&& make) {
+    if (!perOffspring) {
+        crand::Stream draws(static_cast<uint32_t>(seed));
+        if (discard != Discard::None) draws.next();
+        for (size_t i = 0; i < num; ++i) make(draws, i);
+        return;
+    }
+    crand::Stream draws;
+    for (size_t i = 0; i < num; ++i) {
+        draws.reseed(crand::unitSeed(seed, i));
+        if (discard == Discard::AfterEverySeed) draws.next();
+        make(draws, i);
+    }
+}
+
+// Cut positions of a two-point rule (lind >= 2): c1 = rand() % lind, c2 its
+// distinct second pick; lo < hi.
+struct Cuts {
+    size_t lo, hi;
+};
+inline Cuts drawCuts(crand::Stream& draws, size_t lind) {
+    const size_t c1 = draws.below(lind);
+    const size_t c2 = secondPick(draws.next(), c1, lind);
+    return {std::min(c1, c2), std::max(c1, c2)};
+}
+
+// ------------------------------------------------------------- Python part
+
+// The two sizes of OldChrom, as 32-bit ints.
+struct Sizes {
+    int32_t nind;
+    int32_t lind;
+};
+
+// shape[0] and shape[1]: AttributeError without `shape`, the IndexError of
+// the shape tuple for fewer than two dimensions; more than two raise the
+// ValueError of unpacking.
+Sizes sizes(py::handle chrom);
+
+// The shape unpacked into exactly two sizes (ValueError otherwise).
+Sizes unpackedSizes(py::handle chrom);
+
+// The crossover probability: None is 0.7; a value below 0, else above 1
+// (compared with the integers 0 and 1), raises `text`.  A NaN passes.  The
+// value is returned as it is; `toDouble` converts it later.
+py::object probabilityArg(py::handle v, const Err& fail, const char* text);
+
+// float(v) as a C double (errors pass through).
+double toDouble(py::handle v);
+
+// `Half_N`: None or a bool selects a pairing mode (True: first children
+// only); a Python int (not a bool) above 0 the global mode with `count`
+// offspring before the cut to Nind; anything else raises msg::kHalfN.
+struct HalfN {
+    Mode mode;
+    py::object count;
+};
+HalfN halfNArg(py::handle v, const Err& fail);
+
+// Rows of NewChrom: Nind, Nind // 2, or min(count, Nind).
+size_t resultRows(const HalfN& half, int32_t nind);
+
+// numpy.empty((rows, Lind), T) for the mode.
+template <class T>
+py::array newChrom(const HalfN& half, const Sizes& s) {
+    return empty2<T>(py::int_(resultRows(half, s.nind)), py::int_(s.lind));
+}
+
+// OldChrom as the routines read it: C-contiguous, of element type T, and
+// exactly nind x lind (ValueError otherwise, for an object whose `shape`
+// does not describe what NumPy makes of it).
+template <class T>
+ReadBuf<T> source(py::handle chrom, const Sizes& s) {
+    ReadBuf<T> b = readBuffer<T>(chrom);
+    requireMatrix(b.keep, static_cast<size_t>(s.nind), static_cast<size_t>(s.lind));
+    return b;
+}
+
+// A non-negative value per gene (the scale `A` of normblend, the
+// distribution index `n` of spreadblend): None is `dflt` for every gene; a
+// Python float or int (subclasses and bools included) must not be below 0
+// and is repeated for every gene; a NumPy array must be one-dimensional of
+// Lind entries and, as C-contiguous float64, have none below 0 (NaN passes);
+// any other value raises `type`.
+struct GeneValueTexts {
+    const char* number;   // a number below 0
+    const char* ndim;     // an array of other than one dimension
+    const char* length;   // an array of other than Lind entries
+    const char* element;  // an entry below 0
+    const char* type;     // neither number nor array
+};
+struct GeneValues {
+    std::vector<double> own;
+    ReadBuf<double> array;
+    const double* data;
+};
+GeneValues geneValuesArg(py::handle v, double dflt, const Sizes& s, const Err& fail, const GeneValueTexts& texts);
+
+// The blend factors `Alpha` of the line and intermediate crossovers: None
+// (drawn), a number in the closed [-0.25, 1.25] (Python float or int,
+// subclasses and bools included; NaN passes), or a NumPy array of the given
+// shape (one row of `rows` entries when cols < 0, else rows x cols) whose
+// entries, as C-contiguous float64, lie in the half-open [-0.25, 1.25).
+struct AlphaTexts {
+    const char* value;     // a number outside [-0.25, 1.25]
+    const char* illegal;   // an array of the wrong shape, or another type
+    const char* elements;  // an array entry outside [-0.25, 1.25)
+};
+enum class AlphaForm { Drawn, Number, Array };
+struct Alpha {
+    AlphaForm form;
+    double value;
+    ReadBuf<double> array;
+};
+Alpha alphaArg(py::handle v, int32_t rows, int32_t cols, const Err& fail, const AlphaTexts& texts);
+
+// The blend factor drawn at random: rand() * 1.5 * 2^-31 - 0.25, in
+// [-0.25, 1.25).
+inline double factorDraw(crand::Stream& draws) { return draws.uniform(-0.25, 1.5); }
+
+}  // namespace vemdar::blend

@@ -1,0 +1,61 @@
+// The part of the pairing frame that only the permutation crossovers
+// (matchweave, orderweave) share: the bounds of the matrix, its int32 form,
+// the permutation check and the value tables of their gene rules.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "common/pyargs.hpp"
+#include "crossover/blendframe.hpp"
+
+namespace vemdar::blend {
+
+// A permutation population as the routines read it.  The gene rules only
+// ask whether two genes are equal and where a value stands, so when the
+// values spread over a range much wider than the matrix the routines work
+// on ranks among the matrix's distinct values instead, and `unrank` turns
+// the result back: tables then follow the size of the matrix, not of the
+// range (a row of 0 and 2^31 - 1 needs two slots, not 2^31).
+struct PermChrom {
+    py::object converted;   // OldChrom as C-contiguous int32: what an early return gives back
+    ReadBuf<int32_t> genes;  // its buffer
+    const int32_t* values;   // what the routines read: the genes or their ranks
+    int32_t lb;              // the smallest value the routines see
+    size_t range;            // values lie in lb .. lb + range - 1
+    std::vector<int32_t> ranks;     // ranked form only
+    std::vector<int32_t> distinct;  // ranked form only: rank -> value
+};
+
+// Lb = int(numpy.min(OldChrom)), then Ub = int(numpy.max(OldChrom)), each a
+// 32-bit int (NumPy's error for an empty matrix, ValueError for NaN,
+// OverflowError beyond 32 bits); the conversion to C-contiguous int32
+// (floats cut toward zero); the permutation check, raising
+// msg::kChromosome when a row holds a value twice.  Everything is
+// allocated here, before any seed is drawn.
+PermChrom permChrom(py::handle chrom, const Sizes& s, const Err& fail);
+
+// The values for the ranks that a routine wrote into dst[0 .. n-1] (nothing
+// to do unless the population was ranked).
+void unrank(const PermChrom& c, int32_t* dst, size_t n);
+
+// Slot of value v in a value table of a population whose smallest value is
+// lb: v - lb, exact over the whole int32 range.
+inline size_t slot(int32_t v, int32_t lb) {
+    return static_cast<size_t>(static_cast<uint32_t>(v) - static_cast<uint32_t>(lb));
+}
+
+// A value table: for each value of the range, the position that holds it,
+// or -1.  Allocated whole before the seed draw (MemoryError then), reused
+// by every pair: a rule clears the slots it used.
+using PositionTable = std::vector<int32_t>;
+inline PositionTable positionTable(const PermChrom& c) { return PositionTable(c.range, -1); }
+
+// The early return of both crossovers: one row, or fewer than two genes
+// with both children kept.
+inline bool keepsPopulation(const Sizes& s, const HalfN& half) {
+    return s.nind < 2 || (s.lind < 2 && half.mode == Mode::Both);
+}
+
+}  // namespace vemdar::blend

@@ -1,0 +1,115 @@
+#include "envselect/cosine.hpp"
+
+#include <cmath>
+
+#include "envselect/frame.hpp"
+#include "envselect/matcore.hpp"
+
+namespace vemdar::envsel {
+
+void _matrix_normalize(const double* src, double* dst, size_t rows, size_t cols) {
+    for (size_t i = 0; i < rows; ++i) {
+        const double* s = src + i * cols;
+        double* d = dst + i * cols;
+        const double norm = std::sqrt(sumSquares(s, cols));
+        for (size_t j = 0; j < cols; ++j) d[j] = s[j] / norm;
+    }
+}
+
+void _matrix_normalize_and_get_norm(const double* src, double* dst, double* norms, size_t rows, size_t cols) {
+    for (size_t i = 0; i < rows; ++i) {
+        const double* s = src + i * cols;
+        double* d = dst + i * cols;
+        const double norm = std::sqrt(sumSquares(s, cols));
+        norms[i] = norm;
+        for (size_t j = 0; j < cols; ++j) d[j] = s[j] / norm;
+    }
+}
+
+void modify_the_eye_elements(double* c, size_t n) {
+    for (size_t k = 0; k < n; ++k) c[k * (n + 1)] = 0.0;
+}
+
+namespace {
+
+py::handle floatType() { return reinterpret_cast<PyObject*>(&PyFloat_Type); }
+
+// An input as the functions work on it: `astype(float)` when its dtype
+// compares unequal to float, then C order.
+py::object converted(py::handle a) {
+    py::object x = py::reinterpret_borrow<py::object>(a);
+    if (!py::object(x.attr("dtype")).equal(floatType())) x = x.attr("astype")(floatType());
+    return contiguous(x);
+}
+
+struct Extent {
+    py::object rows, cols;
+};
+
+// Extents 0 and 1 of the converted input: the interpreter's IndexError below
+// two dimensions.
+Extent extents(py::handle a) { return {shapeAt(a, 0), shapeAt(a, 1)}; }
+
+// `Parallel * 1` as a C int: TypeError without an integer conversion,
+// OverflowError outside 32 bits.  Every value computes the same result.
+void parallelValue(py::handle Parallel) {
+    py::object product = py::reinterpret_steal<py::object>(PyNumber_Multiply(Parallel.ptr(), py::int_(1).ptr()));
+    if (!product) throw py::error_already_set();
+    int32Arg(product);
+}
+
+// The unit rows of a converted input (a two-dimensional float64 ndarray,
+// nothing else), with the row norms into `norms` when it is given.
+py::array unitRows(py::handle a, const Extent& e, double* norms = nullptr) {
+    ReadBuf<double> src = readBuffer<double>(typedFloat64(a, 2, true));
+    py::array unit = empty2<double>(e.rows, e.cols);
+    const size_t rows = static_cast<size_t>(src.keep.shape(0)), cols = static_cast<size_t>(src.keep.shape(1));
+    if (norms != nullptr)
+        _matrix_normalize_and_get_norm(src.data, out<double>(unit), norms, rows, cols);
+    else
+        _matrix_normalize(src.data, out<double>(unit), rows, cols);
+    return unit;
+}
+
+py::array product(const py::array& aUnit, const py::array& bUnit) {
+    return numpy().attr("matmul")(aUnit, bUnit.attr("T"));
+}
+
+}  // namespace
+
+py::object cos_simularity(py::object A, py::object B, py::object Parallel) {
+    py::object a = converted(A);
+    py::object b = converted(B);
+    const Extent ea = extents(a), eb = extents(b);
+    parallelValue(Parallel);
+    py::array aUnit = unitRows(a, ea);
+    py::array bUnit = unitRows(b, eb);
+    return product(aUnit, bUnit);
+}
+
+py::object cos_spanmeter(py::object A, py::object B, py::object Parallel) {
+    py::object a = converted(A);
+    py::object b = converted(B);
+    const Extent ea = extents(a), eb = extents(b);
+    parallelValue(Parallel);
+    py::array norms = numpy().attr("empty")(ea.rows, dtypeOf<double>());
+    py::array aUnit = unitRows(a, ea, out<double>(norms));
+    py::array bUnit = unitRows(b, eb);
+    py::array c = product(aUnit, bUnit);
+    Buf<double> d = buffer<double>(c);
+    for (size_t k = 0; k < d.size; ++k) d.data[k] = 1.0 - d.data[k];
+    return py::make_tuple(d.keep, norms);
+}
+
+py::object cos_simularity_self_and_modify_the_eye_elements(py::object A, py::object Parallel) {
+    py::object a = converted(A);
+    const Extent ea = extents(a);
+    parallelValue(Parallel);
+    py::array aUnit = unitRows(a, ea);
+    py::array c = product(aUnit, aUnit);
+    Buf<double> d = buffer<double>(c);
+    modify_the_eye_elements(d.data, static_cast<size_t>(aUnit.shape(0)));
+    return d.keep;
+}
+
+}  // namespace vemdar::envsel

@@ -1,0 +1,80 @@
+#include "fitness/frame.hpp"
+
+namespace vemdar::fit {
+
+bool isColumn(py::handle a) {
+    return obj::isMatrix(a) && py::reinterpret_borrow<py::array>(a).shape(1) == 1;
+}
+
+double scalarArg(py::handle v, double dflt, const Err& fail, const char* msg) {
+    if (v.is_none()) return dflt;
+    if (!PyLong_Check(v.ptr()) && !PyFloat_Check(v.ptr())) fail(msg);
+    return py::float_(py::reinterpret_borrow<py::object>(v)).cast<double>();
+}
+
+bool isFlatColumn(py::handle work) {
+    py::object first = work[py::int_(0)];
+    return truth(numpy().attr("all")(compare(work, first, Py_EQ)));
+}
+
+py::object sumWorking(py::handle ObjV, py::handle CV, py::handle maxormins, const Err& fail) {
+    // A matrix is required: a routine sized by the first two dimensions must
+    // not meet an array of other rank.
+    if (!obj::isMatrix(ObjV)) fail(msg::kSumObjV);
+    py::object work;
+    if (!maxormins.is_none()) {
+        if (!obj::isVector(maxormins, shapeAt(ObjV, 1))) fail(obj::msg::kMaxormins);
+        work = py::reinterpret_borrow<py::object>(maxormins) * py::reinterpret_borrow<py::object>(ObjV);
+    }
+    if (!CV.is_none()) {
+        obj::checkCV(CV, shapeAt(ObjV, 0), fail, msg::kCVrows, msg::kCVrows);
+        work = obj::punish(work ? work : obj::float64Copy(ObjV), CV);
+    }
+    return work ? work : py::reinterpret_borrow<py::object>(ObjV);
+}
+
+py::object weightedRows(py::handle weight, py::handle work) {
+    py::object product = py::reinterpret_borrow<py::object>(weight) * py::reinterpret_borrow<py::object>(work);
+    return numpy().attr("sum")(product, py::arg("axis") = 1, py::arg("keepdims") = true);
+}
+
+Prepared vectorFrame(py::handle ObjV, py::handle weights, py::handle idealPoint, py::handle CV,
+                     py::handle maxormins, const Err& fail) {
+    if (!obj::isMatrix(ObjV)) fail(msg::kVectorObjV);
+    py::array objv = exact<double>(ObjV);
+    const py::int_ nind(objv.shape(0)), m(objv.shape(1));
+    if (!obj::isMatrix(weights)) fail(msg::kWeights);
+    auto w = py::reinterpret_borrow<py::array>(weights);
+    if (!py::int_(w.shape(1)).equal(m) || (!py::int_(w.shape(0)).equal(nind) && objv.shape(0) != 1))
+        fail(msg::kWeightsObjV);
+    auto wbuf = readBuffer<double>(weights);
+
+    py::object work;
+    if (!maxormins.is_none()) {
+        if (!obj::isVector(maxormins, m)) fail(obj::msg::kMaxormins);
+        work = obj::signAdjust(objv, maxormins);
+    }
+    if (!CV.is_none()) {
+        obj::checkCV(CV, nind, fail, msg::kCVrows, msg::kCVrows);
+        work = obj::punish(work ? work : obj::float64Copy(objv), CV);
+    }
+    auto x = readBuffer<double>(work ? work : objv);
+
+    py::object ideal;
+    if (idealPoint.is_none()) {
+        ideal = numpy().attr("min")(x.keep, py::arg("axis") = 0);
+    } else {
+        if (!obj::isArray(idealPoint) || py::reinterpret_borrow<py::array>(idealPoint).ndim() != 1)
+            fail(msg::kIdealNdim);
+        if (!obj::isVector(idealPoint, m)) fail(msg::kIdealLen);
+        ideal = py::reinterpret_borrow<py::object>(idealPoint);
+    }
+    auto z = readBuffer<double>(ideal);
+
+    const size_t nrows = static_cast<size_t>(objv.shape(0));
+    const size_t ncols = static_cast<size_t>(objv.shape(1));
+    const bool oneRow = nrows == 1;
+    return {x, wbuf, z, ncols, oneRow ? static_cast<size_t>(wbuf.keep.shape(0)) : nrows, oneRow};
+}
+
+}  // namespace vemdar::fit

@@ -1,0 +1,77 @@
+#include "mutation/permframe.hpp"
+
+namespace vemdar::permjolt {
+
+Encoding encodingArg(py::handle v, const Err& fail, const char* msg) {
+    if (equalsStr(v, "RI")) return Encoding::RI;
+    if (equalsStr(v, "BG")) return Encoding::BG;
+    if (equalsStr(v, "P")) return Encoding::P;
+    fail(msg);
+}
+
+Dims dimsOf(py::handle OldChrom) {
+    py::object shape = OldChrom.attr("shape");
+    const int32_t nind = toInt32(shape[py::int_(0)]);
+    const int32_t lind = toInt32(shape[py::int_(1)]);
+    if (py::len(shape) > 2) throw py::value_error("too many values to unpack (expected 2)");
+    return {nind, lind};
+}
+
+void checkFieldDR(py::handle FieldDR, int32_t lind, const Err& fail, const FieldMessages& m, FieldShape how) {
+    if (!py::isinstance<py::array>(FieldDR)) fail(m.type);
+    py::object rows, cols;
+    if (how == FieldShape::Unpack) {
+        std::tie(rows, cols) = shape2(FieldDR);
+    } else {
+        rows = shapeAt(FieldDR, 0);
+        cols = shapeAt(FieldDR, 1);
+    }
+    if (!equalsInt(rows, 3)) fail(m.rows);
+    if (!equalsInt(cols, lind)) fail(m.cols);
+}
+
+bool isNumber(py::handle v) { return PyLong_Check(v.ptr()) || PyFloat_Check(v.ptr()); }
+
+bool outsideUnit(py::handle v) {
+    return truth(compare(v, py::int_(0), Py_LT)) || truth(compare(v, py::int_(1), Py_GT));
+}
+
+double floatOf(py::handle v) {
+    PyObject* f = PyNumber_Float(v.ptr());
+    if (f == nullptr) throw py::error_already_set();
+    const double x = PyFloat_AS_DOUBLE(f);
+    Py_DECREF(f);
+    return x;
+}
+
+double probabilityArg(py::handle v, double whenNone, const Err& fail, const char* typeMsg, const char* rangeMsg) {
+    if (v.is_none()) return whenNone;
+    if (!isNumber(v)) fail(typeMsg);
+    if (outsideUnit(v)) fail(rangeMsg);
+    return floatOf(v);
+}
+
+namespace {
+template <class T>
+ReadBuf<T> population(py::handle OldChrom, Dims d) {
+    ReadBuf<T> b = readBuffer<T>(OldChrom);
+    requireMatrix(b.keep, static_cast<size_t>(d.nind), static_cast<size_t>(d.lind));
+    return b;
+}
+}  // namespace
+
+ReadBuf<int32_t> intPopulation(py::handle OldChrom, Dims d) { return population<int32_t>(OldChrom, d); }
+
+ReadBuf<double> realPopulation(py::handle OldChrom, Dims d) { return population<double>(OldChrom, d); }
+
+Bounds boundsOf(py::handle FieldDR, size_t lind) {
+    return {rowCopy<double>(FieldDR, 0, lind), rowCopy<double>(FieldDR, 1, lind), rowCopy<int32_t>(FieldDR, 2, lind)};
+}
+
+py::object realResult(const py::array& NewChrom, const Bounds& b) {
+    for (size_t j = 0; j < b.varTypes.size; ++j)
+        if (b.varTypes.data[j] == 0) return NewChrom;
+    return astype<int32_t>(NewChrom);
+}
+
+}  // namespace vemdar::permjolt

@@ -1,0 +1,119 @@
+// Frame of the rearranging mutations (segment move, swap, inversion) and the
+// argument helpers that the bit-flip and value-replacing mutations share
+// with them: encodings, the population's shape, the FieldDR checks, the
+// probability arguments, and the one body that converts a population, runs
+// an integer or a real-integer routine and applies the int32 result rule.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+
+#include "common/pyargs.hpp"
+
+namespace vemdar::permjolt {
+
+namespace msg {
+inline constexpr const char* kParallel =
+    "Parallel must be None, True or False. (传入参数Parallel必须是None, True或者False。)";
+inline constexpr const char* kEncoding = "Encoding must be RI, BG or P. (染色体编码必须是RI, BG 或P。)";
+inline constexpr const char* kPmType = "The type of Pm must be int or float. (变异概率Pm必须是float或int类型。)";
+inline constexpr const char* kPmRange = "Pm must be in [0, 1]. (变异概率Pm必须在[0, 1]之间。)";
+}  // namespace msg
+
+// The texts of the three FieldDR checks.
+struct FieldMessages {
+    const char* type;
+    const char* rows;
+    const char* cols;
+};
+
+namespace msg {
+inline constexpr FieldMessages kFieldDR{
+    "FieldDR must be an array. (译码矩阵FieldDR必须是Numpy ndarray类型矩阵。)",
+    "FieldDR must be a matrix with 3 rows. (译码矩阵必须有3行。)",
+    "FieldDR and OldChrom disagree. (译码矩阵的列数必须等于种群的列数。)",
+};
+}  // namespace msg
+
+enum class Encoding { RI, BG, P };
+
+// "RI", then "BG", then "P", each by Python's equality; anything else (a
+// value that is not a string included) raises `msg`.
+Encoding encodingArg(py::handle v, const Err& fail, const char* msg);
+
+// Nind and Lind of OldChrom: shape[0], then shape[1], each as a 32-bit int
+// (AttributeError without a shape, IndexError for a one-dimensional array,
+// OverflowError beyond 32 bits); a shape of more than two entries raises
+// ValueError as unpacking it would, so no routine reads a 3-D buffer as a
+// matrix.
+struct Dims {
+    int32_t nind;
+    int32_t lind;
+};
+Dims dimsOf(py::handle OldChrom);
+
+// How the shape of FieldDR is read: unpacked into two entries (ValueError
+// unless it has exactly two), or its entries 0 and 1 read (IndexError for
+// one entry).  Both are read before either is tested.
+enum class FieldShape { Unpack, Index };
+
+// FieldDR must be an ndarray (subclasses included) of 3 rows and `lind`
+// columns.
+void checkFieldDR(py::handle FieldDR, int32_t lind, const Err& fail, const FieldMessages& m, FieldShape how);
+
+// An instance of Python's int or float (bool and NumPy's float64 scalars
+// included; other NumPy scalars not).
+bool isNumber(py::handle v);
+
+// `v < 0 or v > 1` as Python evaluates it (NaN is neither).
+bool outsideUnit(py::handle v);
+
+// Python's float(v): a number or a string that holds one.
+double floatOf(py::handle v);
+
+// A probability argument: None gives `whenNone`; not a number raises
+// `typeMsg`; a number outside [0, 1] raises `rangeMsg`; NaN passes.
+double probabilityArg(py::handle v, double whenNone, const Err& fail, const char* typeMsg, const char* rangeMsg);
+
+// The population as a C-contiguous matrix of exactly T, converted as NumPy's
+// cast does (floats truncate toward zero); its shape is checked against
+// `d`, so an object whose `shape` misstates its data raises ValueError.
+ReadBuf<int32_t> intPopulation(py::handle OldChrom, Dims d);
+ReadBuf<double> realPopulation(py::handle OldChrom, Dims d);
+
+// The private working rows of FieldDR that the real-integer routines widen
+// in place: lb (row 0) and ub (row 1) as float64, varTypes (row 2) as int32
+// (fractions truncate), each a fresh copy of `lind` entries.
+struct Bounds {
+    Buf<double> lb;
+    Buf<double> ub;
+    Buf<int32_t> varTypes;
+};
+Bounds boundsOf(py::handle FieldDR, size_t lind);
+
+// The real-integer result: float64 when some varTypes entry is 0, else its
+// int32 conversion.
+py::object realResult(const py::array& NewChrom, const Bounds& b);
+
+// The converting body shared by the rearranging mutations, after their
+// checks and seed draw.  "RI": ints is skipped, reals(src, dst, lb, ub,
+// varTypes) writes every element of a new float64 matrix, and the int32
+// result rule applies.  "BG" and "P": ints(src, dst) writes every element of
+// a new int32 matrix.
+template <class Ints, class Reals>
+py::object rearrange(py::handle OldChrom, py::handle FieldDR, Encoding enc, Dims d, Ints&& ints, Reals&& reals) {
+    if (enc == Encoding::RI) {
+        ReadBuf<double> src = realPopulation(OldChrom, d);
+        py::array NewChrom = empty2<double>(py::int_(d.nind), py::int_(d.lind));
+        Bounds b = boundsOf(FieldDR, static_cast<size_t>(d.lind));
+        reals(src.data, out<double>(NewChrom), b.lb.data, b.ub.data, b.varTypes.data);
+        return realResult(NewChrom, b);
+    }
+    ReadBuf<int32_t> src = intPopulation(OldChrom, d);
+    py::array NewChrom = empty2<int32_t>(py::int_(d.nind), py::int_(d.lind));
+    ints(src.data, out<int32_t>(NewChrom));
+    return std::move(NewChrom);
+}
+
+}  // namespace vemdar::permjolt

@@ -1,0 +1,75 @@
+#include "selection/frame.hpp"
+
+namespace vemdar::pick {
+
+py::int_ exactInt(py::handle v) {
+    PyObject* r = PyNumber_Index(v.ptr());
+    if (r == nullptr) throw py::error_already_set();
+    return py::reinterpret_steal<py::int_>(r);
+}
+
+Individuals individualsArg(py::handle FitnV_N, const Err& fail, Rows rows, const FitnVMessages& texts) {
+    if (PyLong_Check(FitnV_N.ptr())) {
+        if (!isPositiveInt(FitnV_N)) fail(texts.nonPositive);
+        return {py::none(), exactInt(FitnV_N)};
+    }
+    if (!py::isinstance<py::array>(FitnV_N)) fail(texts.kind);
+    auto a = py::reinterpret_borrow<py::array>(FitnV_N);
+    if (a.ndim() != 2 || a.shape(1) != 1) fail(texts.shape);
+    if (rows == Rows::atLeastOne && a.shape(0) == 0) fail(msg::kNoRows);
+    return {a, py::int_(a.shape(0))};
+}
+
+py::object fitnessArg(py::handle FitnV_N, const Err& fail, Rows rows) {
+    Individuals ind = individualsArg(FitnV_N, fail, rows);
+    if (!ind.array.is_none()) return ind.array;
+    return onesColumn(ind.n);
+}
+
+py::int_ nselArg(py::handle Nsel, const Err& fail) {
+    if (!isPositiveInt(Nsel)) fail(msg::kNsel);
+    return exactInt(Nsel);
+}
+
+py::array indexVector(py::handle n) { return numpy().attr("empty")(n, dtypeOf<int32_t>()); }
+
+Frame frame(py::handle FitnV_N, py::handle Nsel, py::handle Parallel, const Err& fail) {
+    const bool parallel = parallelArg(Parallel, fail);
+    Individuals ind = individualsArg(FitnV_N, fail, Rows::atLeastOne);
+    py::int_ nsel = nselArg(Nsel, fail);
+    // The routines count in 32 bits: a larger count is refused before a
+    // column of that many ones (16 GB from 2^31 on) is built for nothing.
+    toInt32(ind.n);
+    toInt32(nsel);
+    py::object fitnV = ind.array.is_none() ? onesColumn(ind.n) : ind.array;
+    return {parallel, fitnV, ind.n, nsel};
+}
+
+py::object cumulativePick(py::handle FitnV_N, py::handle Nsel, py::handle Parallel, const Err& fail,
+                          CumulativeRoutine routine) {
+    Frame f = frame(FitnV_N, Nsel, Parallel, fail);
+    py::object cumfit = numpy().attr("cumsum")(f.fitnV);
+    const int32_t seed = drawSeed();
+    auto cum = buffer<double>(cumfit);
+    py::array result = indexVector(f.nsel);
+    const int32_t nind = toInt32(f.nind);
+    const int32_t nsel = toInt32(f.nsel);
+    // An ndarray subclass may shape its running sums its own way; the
+    // routine reads exactly Nind of them.
+    if (cum.size != static_cast<size_t>(nind)) throw py::value_error("cumsum of FitnV_N must have Nind entries");
+    routine(cum.data, out<int32_t>(result), static_cast<size_t>(nind), static_cast<size_t>(nsel), seed, f.parallel);
+    return result;
+}
+
+py::int_ ceilInt(py::handle x) { return py::int_(numpy().attr("ceil")(x)); }
+
+py::int_ shareOrCountArg(py::handle NSel, py::handle nind, const Err& fail) {
+    py::handle v = NSel.is_none() ? nind : NSel;
+    if (truth(compare(v, py::int_(0), Py_LE))) fail(msg::kNSelShare);
+    if (truth(compare(v, py::int_(1), Py_GE))) return ceilInt(v);
+    py::object share = py::reinterpret_steal<py::object>(PyNumber_Multiply(nind.ptr(), v.ptr()));
+    if (!share) throw py::error_already_set();
+    return ceilInt(share);
+}
+
+}  // namespace vemdar::pick
