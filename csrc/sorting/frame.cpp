@@ -17,8 +17,10 @@ py::object float64Working(py::handle a) {
     return c;
 }
 
-[[noreturn]] void wrongDimensions(long nd) {
-    throw py::value_error("Buffer has wrong number of dimensions (expected 2, got " + std::to_string(nd) + ")");
+// ValueError unless nd is 2: the sorts read a matrix.
+void requireTwoDimensions(long nd) {
+    if (nd != 2)
+        throw py::value_error("Buffer has wrong number of dimensions (expected 2, got " + std::to_string(nd) + ")");
 }
 
 // `maxormins`: an ndarray of one dimension with one entry per column of
@@ -72,10 +74,12 @@ Frame frame(py::handle ObjV, py::handle needNum, py::handle needLevel, py::handl
     }
     f.needLevel = int32Arg(level);
 
-    if (sort == Sort::tree ? nd != 2 : nd > 2) wrongDimensions(nd);
-    if (nd < 2) shapeAt(work, 1);  // IndexError: no second dimension
+    // The tree-based sort refuses any other rank; the others read the
+    // second dimension first (IndexError) and refuse more than two.
+    if (sort != Sort::tree && nd < 2) shapeAt(work, 1);
+    requireTwoDimensions(nd);
     f.work = readBuffer<double>(work);
-    if (f.work.keep.ndim() != 2) wrongDimensions(f.work.keep.ndim());
+    requireTwoDimensions(f.work.keep.ndim());
     f.nind = static_cast<size_t>(f.work.keep.shape(0));
     f.m = static_cast<size_t>(f.work.keep.shape(1));
     if (f.m > static_cast<size_t>(std::numeric_limits<int32_t>::max())) throw py::value_error("too many objectives");

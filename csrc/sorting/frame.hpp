@@ -3,9 +3,10 @@
 // of needNum and needLevel, and the shaping of (levels, criLevel).
 //
 // A sort whose working matrix holds no NaN gets its levels from one
-// sort-based sweep (sorting/levels.hpp); with NaN the dominance test is no
-// longer transitive, and each module runs its own level-by-level core on
-// the grouping that numpy.unique gives.
+// sort-based sweep (sorting/levels.hpp): the levels of such rows are the
+// same whatever the algorithm.  With NaN the dominance test is no longer
+// transitive, and each module runs its own level-by-level core (the tree
+// and sequential sorts on the grouping that numpy.unique gives).
 #pragma once
 
 #include <cstddef>

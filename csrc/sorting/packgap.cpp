@@ -99,7 +99,7 @@ void requireNoNaN(const double* lv, size_t n) {
 
 // ObjV as the matrix the distances are measured on (ValueError unless it
 // has two dimensions), C-contiguous float64.
-ReadBuf<double> objectives(py::handle objv) {
+ReadBuf<double> objectivesArg(py::handle objv) {
     ReadBuf<double> x = readBuffer<double>(objv);
     if (x.keep.ndim() != 2)
         throw py::value_error("Buffer has wrong number of dimensions (expected 2, got " +
@@ -120,7 +120,7 @@ py::object packgap(py::object ObjV, py::object levels, py::object enhanceFlag, p
         ReadBuf<int64_t> first = readBuffer<int64_t>(u[1]);
         if (truth(compare(ObjV.attr("ndim"), py::int_(1), Py_EQ)))
             throw py::index_error("too many indices for array: array is 1-dimensional, but 2 were indexed");
-        ReadBuf<double> x = objectives(astype<double>(ObjV));
+        ReadBuf<double> x = objectivesArg(astype<double>(ObjV));
         ReadBuf<double> lv = readBuffer<double>(lvObj);
         const size_t n = static_cast<size_t>(x.keep.shape(0)), m = static_cast<size_t>(x.keep.shape(1));
         requireVector(lv.keep, n);
@@ -162,7 +162,7 @@ py::object packgap(py::object ObjV, py::object levels, py::object enhanceFlag, p
         return dis;
     }
 
-    ReadBuf<double> x = objectives(astype<double>(ObjV));
+    ReadBuf<double> x = objectivesArg(astype<double>(ObjV));
     ReadBuf<double> lv = readBuffer<double>(lvObj);
     const size_t n = static_cast<size_t>(x.keep.shape(0)), m = static_cast<size_t>(x.keep.shape(1));
     requireVector(lv.keep, n);
