@@ -6,6 +6,19 @@
 // The process-wide generator is left exactly as srand/rand would leave it,
 // so an unseeded draw after the call (or a caller's own rand()) continues
 // the same sequence.
+//
+// With the GNU C library, srand/rand take a lock on every call.  There a
+// Stream draws from a private replica of the library's generator instead
+// (seeding included) and, when the last Stream of the module ends, hands the
+// state back to the library, which then continues exactly where srand/rand
+// would have left it.  The replica is used only after it has reproduced the
+// library's own srand/rand at the module's first draw, and only while the
+// library runs the generator it replicates; otherwise, and with any other C
+// library, the Stream calls srand/rand.
+//
+// While a Stream lives, the module holds the generator: a routine makes no
+// rand() call and runs no Python code between its Stream's first draw and
+// the Stream's end.
 #pragma once
 
 #include <cstddef>
@@ -17,20 +30,90 @@ namespace vemdar::crand {
 // 2^-31: rand() * kUnit lies in [0, 1).
 constexpr double kUnit = 4.656612873077393e-10;
 
+#if defined(__GLIBC__)
+namespace detail {
+
+// The library's generator of 31 words: each draw adds the rear word to the
+// front word (modulo 2^32), returns the sum without its lowest bit and moves
+// both positions on by one, the front staying 3 words ahead of the rear.
+inline constexpr size_t kDegree = 31;
+
+enum class Mode : unsigned char {
+    kIdle,     // the library holds the generator
+    kReplica,  // the module's replica holds it
+    kLibrary,  // the module's Streams call srand/rand
+};
+
+// One per extension module (every module links its own copy).
+struct Engine {
+    // The replica in the layout of the library's state buffers: word 0 is
+    // the position word that setstate reads (5 * rear + 3), words 1 .. 31
+    // the table.
+    uint32_t state[kDegree + 1];
+    size_t front;
+    size_t rear;
+    size_t streams;  // live Streams of the module
+    Mode mode;
+};
+extern Engine engine;
+
+// The replica holds the generator after this returns true: the first
+// Stream to draw (`seeded` false: the replica starts from the library's
+// current state) or to seed it takes it from the library.
+bool replicaHolds(bool seeded);
+// srand(seed) on the replica.
+void seed(uint32_t seed);
+// The generator back to the library, once the module's last Stream ends.
+void release();
+
+// rand() on the replica.
+inline int32_t draw() {
+    uint32_t* table = engine.state + 1;
+    const uint32_t sum = table[engine.front] += table[engine.rear];
+    engine.front = engine.front + 1 == kDegree ? 0 : engine.front + 1;
+    engine.rear = engine.rear + 1 == kDegree ? 0 : engine.rear + 1;
+    return static_cast<int32_t>(sum >> 1);
+}
+
+}  // namespace detail
+#endif
+
 class Stream {
 public:
     // Continues the generator from where it stands, without seeding it.
-    Stream() = default;
+    Stream() {
+#if defined(__GLIBC__)
+        ++detail::engine.streams;
+#endif
+    }
     // Seeds the generator with `seed` (srand).
-    explicit Stream(uint32_t seed) { reseed(seed); }
+    explicit Stream(uint32_t seed) : Stream() { reseed(seed); }
     Stream(const Stream&) = delete;
     Stream& operator=(const Stream&) = delete;
+    ~Stream() {
+#if defined(__GLIBC__)
+        if (--detail::engine.streams == 0 && detail::engine.mode != detail::Mode::kIdle) detail::release();
+#endif
+    }
 
     // srand(seed): per-unit seeding within one call.
-    void reseed(uint32_t seed) { srand(seed); }
+    void reseed(uint32_t seed) {
+#if defined(__GLIBC__)
+        if (detail::engine.mode == detail::Mode::kReplica || detail::replicaHolds(true)) {
+            detail::seed(seed);
+            return;
+        }
+#endif
+        srand(seed);
+    }
 
     // rand(): an integer in [0, 2^31 - 1].
-    int32_t next() { return static_cast<int32_t>(rand()); }
+    int32_t next() {
+#if defined(__GLIBC__)
+        if (detail::engine.mode == detail::Mode::kReplica || detail::replicaHolds(false)) return detail::draw();
+#endif
+        return static_cast<int32_t>(rand());
+    }
 
     // A uniform number in [0, 1).
     double unit() { return next() * kUnit; }
