@@ -9,16 +9,17 @@
 //
 // With the GNU C library, srand/rand take a lock on every call.  There a
 // Stream draws from a private replica of the library's generator instead
-// (seeding included) and, when the last Stream of the module ends, hands the
-// state back to the library, which then continues exactly where srand/rand
-// would have left it.  The replica is used only after it has reproduced the
-// library's own srand/rand at the module's first draw, and only while the
-// library runs the generator it replicates; otherwise, and with any other C
-// library, the Stream calls srand/rand.
+// (seeding included): it takes the generator from the library at its first
+// draw or seeding, and when it ends hands the state back, from which the
+// library continues exactly where srand/rand would have left it.  A Stream
+// that neither draws nor seeds leaves the library alone; Streams of one
+// module alive at once share the generator.  Between a Stream's first draw
+// and its end, the routine makes no rand() call and runs no Python code.
 //
-// While a Stream lives, the module holds the generator: a routine makes no
-// rand() call and runs no Python code between its Stream's first draw and
-// the Stream's end.
+// The replica is used only after it has reproduced the library's own
+// srand/rand at the module's first draw, and only while the library runs
+// the generator it replicates; otherwise, and with any other C library, the
+// Stream calls srand/rand.
 #pragma once
 
 #include <cstddef>
@@ -52,18 +53,17 @@ struct Engine {
     uint32_t state[kDegree + 1];
     size_t front;
     size_t rear;
-    size_t streams;  // live Streams of the module
     Mode mode;
 };
 extern Engine engine;
 
-// The replica holds the generator after this returns true: the first
-// Stream to draw (`seeded` false: the replica starts from the library's
-// current state) or to seed it takes it from the library.
+// True when the replica holds the generator, which it takes from the
+// library first if nobody holds it (`seeded` false: the replica starts from
+// the library's current state; true: it is seeded next).
 bool replicaHolds(bool seeded);
 // srand(seed) on the replica.
 void seed(uint32_t seed);
-// The generator back to the library, once the module's last Stream ends.
+// The generator back to the library.
 void release();
 
 // rand() on the replica.
@@ -81,18 +81,14 @@ inline int32_t draw() {
 class Stream {
 public:
     // Continues the generator from where it stands, without seeding it.
-    Stream() {
-#if defined(__GLIBC__)
-        ++detail::engine.streams;
-#endif
-    }
+    Stream() = default;
     // Seeds the generator with `seed` (srand).
     explicit Stream(uint32_t seed) : Stream() { reseed(seed); }
     Stream(const Stream&) = delete;
     Stream& operator=(const Stream&) = delete;
     ~Stream() {
 #if defined(__GLIBC__)
-        if (--detail::engine.streams == 0 && detail::engine.mode != detail::Mode::kIdle) detail::release();
+        if (detail::engine.mode != detail::Mode::kIdle) detail::release();
 #endif
     }
 
