@@ -117,8 +117,12 @@ public:
     // lb + u * span, evaluated as (rand() * span) * 2^-31 + lb.
     double uniform(double lb, double span) { return (next() * span) * kUnit + lb; }
 
-    // An index below n (n > 0): rand() % n.
-    size_t below(size_t n) { return static_cast<size_t>(next()) % n; }
+    // An index below n (n > 0): rand() % n, divided in 32 bits when n
+    // allows (the same remainder, a much cheaper division).
+    size_t below(size_t n) {
+        const auto r = static_cast<uint32_t>(next());
+        return n <= UINT32_MAX ? r % static_cast<uint32_t>(n) : r % n;
+    }
 };
 
 // Seed of unit `i` under per-unit seeding: seed + i, wrapping modulo 2^32.
