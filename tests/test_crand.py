@@ -44,6 +44,7 @@ _libc.setstate.argtypes = [ctypes.c_void_p]
 _libc.setstate.restype = ctypes.c_void_p
 
 TAIL = 5  # rand() values compared after every call
+MARK = -1  # never a position word
 REPLICA = platform.system() == "Linux" and platform.libc_ver()[0] == "glibc"
 
 
@@ -62,6 +63,17 @@ def c_library_state(size, seed=1):
         yield buffer
     finally:
         _libc.setstate(old)
+
+
+def swapped(buffer):
+    """Whether setstate has set the generator aside since mark(buffer): it
+    writes the position word (word 0) of the buffer it leaves, which
+    srand/rand never touch."""
+    return buffer[0] != MARK
+
+
+def mark(buffer):
+    buffer[0] = MARK
 
 
 def held_buffer():
@@ -162,10 +174,24 @@ def replay_and_tail(name, parallel, before):
 @pytest.mark.parametrize("name", OPERATORS)
 def test_operators_replay_and_leave_the_generator_as_srand_rand(name, parallel):
     with c_library_state(128) as buffer:
+        mark(buffer)
         replay_and_tail(name, parallel, lambda: CRand.seed(4321))
-        # The module's replica drew, and handed the state back in a buffer of
-        # its own (srand/rand would have stayed in the caller's).
-        assert (held_buffer() != ctypes.addressof(buffer)) == REPLICA
+        assert swapped(buffer) == REPLICA, "the replica did not run"
+        assert held_buffer() == ctypes.addressof(buffer)
+
+
+def test_a_generator_set_aside_by_the_caller_is_found_as_left():
+    """A caller that sets its generator aside (initstate, setstate) and runs
+    operators on another one finds it, once reinstalled, where it stood."""
+    setup = lambda: (np.random.seed(1), OPERATORS["tour"][0](False), CRand.seed(61), rands(2))
+    setup()
+    want = rands(TAIL)
+    setup()
+    with c_library_state(128):
+        for name in ("tour", "realsow", "flatweave", "tour"):
+            OPERATORS[name][0](True)
+            OPERATORS[name][0](False)
+    assert rands(TAIL) == want
 
 
 # A script step: (the call, its replay on the C generator through ctypes).
@@ -289,12 +315,12 @@ def test_unseeded_stream_continues_the_callers_generator(probes, start):
 
 
 def test_probes_run_the_replica(probes):
-    """After a probe's stream the C library runs the state handed back in the
-    probe's own buffer, as after an operator."""
     for draw in (lambda: probes[0].unseeded(3), lambda: probes[1].seeded(6, 3)):
         with c_library_state(128) as buffer:
+            mark(buffer)
             draw()
-            assert held_buffer() != ctypes.addressof(buffer)
+            assert swapped(buffer)
+            assert held_buffer() == ctypes.addressof(buffer)
 
 
 def test_unseeded_stream_continues_the_c_librarys_own_table(probe_paths):
@@ -342,14 +368,15 @@ def test_nested_streams_share_the_generator(probes):
     ids=["idle stream", "operator with no unit seeded per unit"],
 )
 def test_a_stream_that_never_draws_leaves_the_c_library_alone(probes, action):
-    """Neither the buffer the C library holds nor its position change."""
+    """No setstate call, and the position is unchanged."""
     with c_library_state(128, 8) as buffer:
         CRand.seed(44)
         want = rands(2 + TAIL)[2:]
         CRand.seed(44)
         rands(2)
+        mark(buffer)
         action(probes)
-        assert held_buffer() == ctypes.addressof(buffer)
+        assert not swapped(buffer)
         assert rands(TAIL) == want
 
 
@@ -375,7 +402,9 @@ def test_a_refused_self_test_leaves_srand_rand_in_charge(probe_paths):
     refusing = Probe(probe_paths["refusing"])
     with c_library_state(128) as buffer:
         continues(lambda: (CRand.seed(515), rands(3)), lambda: refusing.unseeded(40), 40)
+        mark(buffer)
         got = refusing.seeded(77, 40) + rands(TAIL)
         CRand.seed(~77 & 0xFFFFFFFF)  # the other library's srand(77)
         assert got == rands(40 + TAIL)
+        assert not swapped(buffer)
         assert held_buffer() == ctypes.addressof(buffer)

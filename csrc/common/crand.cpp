@@ -23,35 +23,37 @@ constexpr size_t kSeparation = 3;
 constexpr uint64_t kModulus = 2147483647;  // of the sequence that fills the table
 constexpr uint64_t kMultiplier = 16807;
 
-// The buffer the library holds while the replica does.  It only has to be a
-// valid state for setstate (position 0); nothing draws from it.
+// The placeholder the library holds while the replica works its buffer:
+// a valid state for setstate (position 0), given a seeded table after the
+// self-test, so that a thread outside Python calling rand() meanwhile still
+// draws from a working generator.
 uint32_t spare[kDegree + 1] = {kType};
 
 enum class Verdict { kUntested, kPassed, kFailed };
 Verdict verdict = Verdict::kUntested;
 
 // setstate(words): the library takes `words` and returns the buffer it
-// held, whose position word it has just written.  A buffer is never handed
+// held, whose position word it has just written.  A buffer is never given
 // to the library while it holds it: setstate would overwrite the position
 // word before reading it.
 uint32_t* install(uint32_t* words) {
     return reinterpret_cast<uint32_t*>(setstate(reinterpret_cast<char*>(words)));
 }
 
-// The generator from the library into the replica; with `seeded` the state
-// is not copied, the replica being seeded next.  False, and the library
-// left as it was, when it does not run the 31-word generator (a state set
-// up by initstate with another size).
+// The generator from the library into the replica, which works the buffer
+// the library held (read at its position unless `seeded`).  False, and the
+// library left as it was, when that buffer does not hold the 31-word
+// generator (initstate with another size chooses another one).
 bool take(bool seeded) {
     uint32_t* held = install(spare);
-    if (held == nullptr) return false;
+    if (held == nullptr || held == spare) return false;
     const uint32_t position = held[0];
     if (position % kTypes != kType || position / kTypes >= kDegree) {
         install(held);
         return false;
     }
+    engine.words = held;
     if (!seeded) {
-        if (held != engine.state) std::memcpy(engine.state + 1, held + 1, kDegree * sizeof(uint32_t));
         engine.rear = position / kTypes;
         engine.front = (engine.rear + kSeparation) % kDegree;
     }
@@ -76,9 +78,12 @@ constexpr size_t kSkip = 5;
 
 // The replica's next n draws, leaving it where it stands.
 void lookAhead(int32_t* out, size_t n) {
+    uint32_t table[kDegree];
+    std::memcpy(table, engine.words + 1, sizeof table);
     const Engine saved = engine;
     for (size_t i = 0; i < n; ++i) out[i] = draw();
     engine = saved;
+    std::memcpy(engine.words + 1, table, sizeof table);
 }
 
 bool drawsMatch(const int32_t* expected, size_t n) {
@@ -93,16 +98,15 @@ bool libraryMatches(const int32_t* expected, size_t n) {
     return true;
 }
 
-// One seed through every path of the replica, against the library's own
-// srand/rand run in `probe` (a buffer standing for a caller's).
-bool agrees(uint32_t s, uint32_t* probe) {
+// One seed through both ways of taking the generator, against the
+// library's own srand/rand on the self-test's buffer, which it holds.
+bool agrees(uint32_t s) {
     int32_t expected[kCheckDraws];
     int32_t ahead[kCheckDraws];
-    install(probe);
     srand(s);
     for (int32_t& v : expected) v = rand();
 
-    // Seeded: the same draws, and handed back, the library continues them.
+    // Seeded: the same draws; given back, the library continues them.
     if (!take(true)) return false;
     seed(s);
     if (!drawsMatch(expected, kCheckDraws)) return false;
@@ -110,37 +114,32 @@ bool agrees(uint32_t s, uint32_t* probe) {
     release();
     if (!libraryMatches(ahead, kCheckDraws)) return false;
 
-    // Unseeded, taken from the probe part-way through its draws.
-    install(probe);
+    // Unseeded, taken part-way through the library's draws.
     srand(s);
     for (size_t i = 0; i < kSkip; ++i) rand();
     if (!take(false) || !drawsMatch(expected + kSkip, kCheckDraws - kSkip)) return false;
     lookAhead(ahead, kCheckDraws);
     release();
-
-    // Unseeded again, taken from the replica's own buffer after the library
-    // has drawn from it.
-    if (!libraryMatches(ahead, kSkip)) return false;
-    if (!take(false) || !drawsMatch(ahead + kSkip, kCheckDraws - kSkip)) return false;
-    release();
-    return true;
+    return libraryMatches(ahead, kCheckDraws);
 }
 
 // The replica against the library on seeds at the edges of the seeding
-// arithmetic (0 seeds as 1; from 2^31 - 1 on, the library's own steps);
-// the library's generator is set aside meanwhile and restored after.
+// arithmetic (0 seeds as 1; from 2^31 - 1 on, the library's own steps), in
+// a buffer of the test's own; the library's generator is set aside
+// meanwhile and restored after.
 bool selfTest() {
     uint32_t probe[kDegree + 1] = {kType};
     uint32_t* callers = install(probe);
     if (callers == nullptr) return false;
     bool ok = true;
     for (uint32_t s : {0u, 1u, 2u, 12345u, 2147483646u, 2147483647u, 2147483648u, 4294967295u})
-        if (!agrees(s, probe)) {
+        if (!agrees(s)) {
             ok = false;
             break;
         }
     install(callers);
-    engine.mode = Mode::kIdle;
+    std::memcpy(spare + 1, probe + 1, kDegree * sizeof(uint32_t));
+    engine = Engine{};
     return ok;
 }
 
@@ -155,7 +154,7 @@ bool replicaHolds(bool seeded) {
 }
 
 void seed(uint32_t s) {
-    uint32_t* t = engine.state + 1;
+    uint32_t* t = engine.words + 1;
     if (s == 0) s = 1;
     t[0] = s;
     if (s < kModulus) {
@@ -201,8 +200,8 @@ void seed(uint32_t s) {
 
 void release() {
     if (engine.mode == Mode::kReplica) {
-        engine.state[0] = static_cast<uint32_t>(kTypes * engine.rear + kType);
-        install(engine.state);
+        engine.words[0] = static_cast<uint32_t>(kTypes * engine.rear + kType);
+        install(engine.words);
     }
     engine.mode = Mode::kIdle;
 }

@@ -8,13 +8,16 @@
 // the same sequence.
 //
 // With the GNU C library, srand/rand take a lock on every call.  There a
-// Stream draws from a private replica of the library's generator instead
-// (seeding included): it takes the generator from the library at its first
-// draw or seeding, and when it ends hands the state back, from which the
-// library continues exactly where srand/rand would have left it.  A Stream
-// that neither draws nor seeds leaves the library alone; Streams of one
-// module alive at once share the generator.  Between a Stream's first draw
-// and its end, the routine makes no rand() call and runs no Python code.
+// Stream replicates them without the lock (seeding included): at its first
+// draw or seeding it sets the library aside on a placeholder state (with
+// setstate, which returns the state buffer the library held and writes the
+// position into it), works the library's own 31-word table in place, and
+// when it ends gives the buffer back with its new position.  The library
+// then continues exactly where srand/rand would have left it, in the same
+// buffer.  A Stream that neither draws nor seeds leaves the library alone;
+// Streams of one module alive at once share the generator.  Between a
+// Stream's first draw and its end, the routine makes no rand() call and runs
+// no Python code.
 //
 // The replica is used only after it has reproduced the library's own
 // srand/rand at the module's first draw, and only while the library runs
@@ -47,10 +50,10 @@ enum class Mode : unsigned char {
 
 // One per extension module (every module links its own copy).
 struct Engine {
-    // The replica in the layout of the library's state buffers: word 0 is
-    // the position word that setstate reads (5 * rear + 3), words 1 .. 31
+    // The state buffer the replica works, in the library's layout: word 0
+    // is the position word that setstate reads (5 * rear + 3), words 1 .. 31
     // the table.
-    uint32_t state[kDegree + 1];
+    uint32_t* words;
     size_t front;
     size_t rear;
     Mode mode;
@@ -58,8 +61,8 @@ struct Engine {
 extern Engine engine;
 
 // True when the replica holds the generator, which it takes from the
-// library first if nobody holds it (`seeded` false: the replica starts from
-// the library's current state; true: it is seeded next).
+// library first if nobody holds it (`seeded`: it is seeded next, and the
+// position need not be read).
 bool replicaHolds(bool seeded);
 // srand(seed) on the replica.
 void seed(uint32_t seed);
@@ -68,7 +71,7 @@ void release();
 
 // rand() on the replica.
 inline int32_t draw() {
-    uint32_t* table = engine.state + 1;
+    uint32_t* table = engine.words + 1;
     const uint32_t sum = table[engine.front] += table[engine.rear];
     engine.front = engine.front + 1 == kDegree ? 0 : engine.front + 1;
     engine.rear = engine.rear + 1 == kDegree ? 0 : engine.rear + 1;
