@@ -43,7 +43,9 @@ uint32_t* install(uint32_t* words) {
 // The generator from the library into the replica, which works the buffer
 // the library held (read at its position unless `seeded`).  False, and the
 // library left as it was, when that buffer does not hold the 31-word
-// generator (initstate with another size chooses another one).
+// generator (initstate with another size chooses another one), or when it
+// is the placeholder itself (the generator never given back), which could
+// not be given back without losing its position.
 bool take(bool seeded) {
     uint32_t* held = install(spare);
     if (held == nullptr || held == spare) return false;
