@@ -268,6 +268,55 @@ HELP = {
     # mutation and repair
 
     # non-dominated sorting
+    "treelayer": (
+        "treelayer : function - 基于T_ENS的快速非支配层级划分(treelayer)",
+        [
+            "[levels, criLevel] = treelayer(ObjV)",
+            "[levels, criLevel] = treelayer(ObjV, needNum)",
+            "[levels, criLevel] = treelayer(ObjV, needNum, needLevel)",
+            "[levels, criLevel] = treelayer(ObjV, needNum, needLevel, CV)",
+            "[levels, criLevel] = treelayer(ObjV, needNum, needLevel, CV, maxormins)",
+        ],
+    ),
+    "seqlayer": (
+        "seqlayer : function - 基于ENS_SS的快速非支配层级划分(seqlayer)",
+        [
+            "[levels, criLevel] = seqlayer(ObjV)",
+            "[levels, criLevel] = seqlayer(ObjV, needNum)",
+            "[levels, criLevel] = seqlayer(ObjV, needNum, needLevel)",
+            "[levels, criLevel] = seqlayer(ObjV, needNum, needLevel, CV)",
+            "[levels, criLevel] = seqlayer(ObjV, needNum, needLevel, CV, maxormins)",
+        ],
+    ),
+    "purgelayer": (
+        "purgelayer : function - 基于排除法的非支配层级划分(purgelayer)",
+        [
+            "[levels, criLevel] = purgelayer(ObjV)",
+            "[levels, criLevel] = purgelayer(ObjV, needNum)",
+            "[levels, criLevel] = purgelayer(ObjV, needNum, needLevel)",
+            "[levels, criLevel] = purgelayer(ObjV, needNum, needLevel, CV)",
+            "[levels, criLevel] = purgelayer(ObjV, needNum, needLevel, CV, maxormins)",
+        ],
+    ),
+    "packgap": (
+        "packgap : function - 拥挤距离计算(packgap)",
+        [
+            "dis = packgap(ObjV, levels)",
+            "dis = packgap(ObjV, levels, enhanceFlag)",
+            "dis = packgap(ObjV, levels, enhanceFlag, Parallel)",
+        ],
+    ),
+    "foldviol": (
+        "foldviol : function - 合并违反约束条件程度矩阵(foldviol)",
+        [
+            "Violation = foldviol(CV)",
+            "Violation = foldviol(CV, Threshold)",
+            "Violation = foldviol(CV, Threshold, return_count)",
+            "Violation = foldviol(CV, Threshold, return_count, Parallel)",
+            "Violation, count = foldviol(CV, Threshold, True)",
+            "Violation, count = foldviol(CV, Threshold, True, Parallel)",
+        ],
+    ),
 
     # reference points, ideal points, distances
 

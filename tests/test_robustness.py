@@ -95,6 +95,11 @@ OPERATORS = {
     "mutate": lambda: ["belljolt", "RI", np.array([[0.5, -1.0, 2.0], [4.0, 2.5, 1.0]]), FIELD_DR(), 0.5, 1.0, False, 2, False],
 
     # non-dominated sorting
+    "treelayer": lambda: [FIELD_DR(), 2, 3, np.array([[0.0], [1.0], [0.0]]), np.array([1, -1, 1])],
+    "seqlayer": lambda: [FIELD_DR(), 2, 3, np.array([[0.0], [1.0], [0.0]]), np.array([1, -1, 1])],
+    "purgelayer": lambda: [FIELD_DR(), 2, 3, np.array([[0.0], [1.0], [0.0]]), np.array([1, -1, 1])],
+    "packgap": lambda: [np.array([[1.0, 2.0], [1.0, 2.0], [2.0, 1.0], [0.0, 3.0]]), np.array([1.0, 1.0, 1.0, 2.0]), True, False],
+    "foldviol": lambda: [np.array([[0.5, -1.0], [2.0, 0.0]]), np.array([0.0, 1.0]), True, False],
 
     # reference points, ideal points, distances
     "simplexpts": lambda: [5, 20, None],

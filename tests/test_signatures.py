@@ -76,6 +76,11 @@ SIGNATURES = {
     "mutate": "(MUT_F, Encoding, OldChrom, params2=None, params3=None, params4=None, params5=None, params6=None, params7=None)",
 
     # non-dominated sorting
+    "treelayer": "(ObjV, needNum=None, needLevel=None, CV=None, maxormins=None)",
+    "seqlayer": "(ObjV, needNum=None, needLevel=None, CV=None, maxormins=None)",
+    "purgelayer": "(ObjV, needNum=None, needLevel=None, CV=None, maxormins=None)",
+    "packgap": "(ObjV, levels, enhanceFlag=False, Parallel=False)",
+    "foldviol": "(CV, Threshold=None, return_count=False, Parallel=False)",
 
     # reference points, ideal points, distances
     "simplexpts": "(Dim, NUM=None, Div=None)",

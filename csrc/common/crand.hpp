@@ -6,6 +6,23 @@
 // The process-wide generator is left exactly as srand/rand would leave it,
 // so an unseeded draw after the call (or a caller's own rand()) continues
 // the same sequence.
+//
+// With the GNU C library, srand/rand take a lock on every call.  There a
+// Stream replicates them without the lock (seeding included): at its first
+// draw or seeding it sets the library aside on a placeholder state (with
+// setstate, which returns the state buffer the library held and writes the
+// position into it), works the library's own 31-word table in place, and
+// when it ends gives the buffer back with its new position.  The library
+// then continues exactly where srand/rand would have left it, in the same
+// buffer.  A Stream that neither draws nor seeds leaves the library alone;
+// Streams of one module alive at once share the generator.  Between a
+// Stream's first draw and its end, the routine makes no rand() call and runs
+// no Python code.
+//
+// The replica is used only after it has reproduced the library's own
+// srand/rand at the module's first draw, and only while the library runs
+// the generator it replicates; otherwise, and with any other C library, the
+// Stream calls srand/rand.
 #pragma once
 
 #include <cstddef>
@@ -17,20 +34,85 @@ namespace vemdar::crand {
 // 2^-31: rand() * kUnit lies in [0, 1).
 constexpr double kUnit = 4.656612873077393e-10;
 
+#if defined(__GLIBC__)
+namespace detail {
+
+// The library's generator of 31 words: each draw adds the rear word to the
+// front word (modulo 2^32), returns the sum without its lowest bit and moves
+// both positions on by one, the front staying 3 words ahead of the rear.
+inline constexpr size_t kDegree = 31;
+
+enum class Mode : unsigned char {
+    kIdle,     // the library holds the generator
+    kReplica,  // the module's replica holds it
+    kLibrary,  // the module's Streams call srand/rand
+};
+
+// One per extension module (every module links its own copy).
+struct Engine {
+    // The state buffer the replica works, in the library's layout: word 0
+    // is the position word that setstate reads (5 * rear + 3), words 1 .. 31
+    // the table.
+    uint32_t* words;
+    size_t front;
+    size_t rear;
+    Mode mode;
+};
+extern Engine engine;
+
+// True when the replica holds the generator, which it takes from the
+// library first if nobody holds it (`seeded`: it is seeded next, and the
+// position need not be read).
+bool replicaHolds(bool seeded);
+// srand(seed) on the replica.
+void seed(uint32_t seed);
+// The generator back to the library.
+void release();
+
+// rand() on the replica.
+inline int32_t draw() {
+    uint32_t* table = engine.words + 1;
+    const uint32_t sum = table[engine.front] += table[engine.rear];
+    engine.front = engine.front + 1 == kDegree ? 0 : engine.front + 1;
+    engine.rear = engine.rear + 1 == kDegree ? 0 : engine.rear + 1;
+    return static_cast<int32_t>(sum >> 1);
+}
+
+}  // namespace detail
+#endif
+
 class Stream {
 public:
     // Continues the generator from where it stands, without seeding it.
     Stream() = default;
     // Seeds the generator with `seed` (srand).
-    explicit Stream(uint32_t seed) { reseed(seed); }
+    explicit Stream(uint32_t seed) : Stream() { reseed(seed); }
     Stream(const Stream&) = delete;
     Stream& operator=(const Stream&) = delete;
+    ~Stream() {
+#if defined(__GLIBC__)
+        if (detail::engine.mode != detail::Mode::kIdle) detail::release();
+#endif
+    }
 
     // srand(seed): per-unit seeding within one call.
-    void reseed(uint32_t seed) { srand(seed); }
+    void reseed(uint32_t seed) {
+#if defined(__GLIBC__)
+        if (detail::engine.mode == detail::Mode::kReplica || detail::replicaHolds(true)) {
+            detail::seed(seed);
+            return;
+        }
+#endif
+        srand(seed);
+    }
 
     // rand(): an integer in [0, 2^31 - 1].
-    int32_t next() { return static_cast<int32_t>(rand()); }
+    int32_t next() {
+#if defined(__GLIBC__)
+        if (detail::engine.mode == detail::Mode::kReplica || detail::replicaHolds(false)) return detail::draw();
+#endif
+        return static_cast<int32_t>(rand());
+    }
 
     // A uniform number in [0, 1).
     double unit() { return next() * kUnit; }
@@ -38,8 +120,12 @@ public:
     // lb + u * span, evaluated as (rand() * span) * 2^-31 + lb.
     double uniform(double lb, double span) { return (next() * span) * kUnit + lb; }
 
-    // An index below n (n > 0): rand() % n.
-    size_t below(size_t n) { return static_cast<size_t>(next()) % n; }
+    // An index below n (n > 0): rand() % n, divided in 32 bits when n
+    // allows (the same remainder, a much cheaper division).
+    size_t below(size_t n) {
+        const auto r = static_cast<uint32_t>(next());
+        return n <= UINT32_MAX ? r % static_cast<uint32_t>(n) : r % n;
+    }
 };
 
 // Seed of unit `i` under per-unit seeding: seed + i, wrapping modulo 2^32.

@@ -16,9 +16,14 @@
 namespace vemdar::obj {
 
 namespace msg {
-// The usual text for a `maxormins` that does not match ObjV's columns.
+// The usual texts for a `maxormins` that does not match ObjV's columns, a
+// CV that is not a matrix, and a CV whose rows are not ObjV's.
 inline constexpr const char* kMaxormins =
     "maxormins and ObjV disagree. (输入参数maxormins和ObjV不匹配，详见help()帮助文档。)";
+inline constexpr const char* kCVndim =
+    "CV must be a 2-D Numpy ndarray. (违反约束程度矩阵必须是一个2维的Numpy ndarray类型矩阵。)";
+inline constexpr const char* kCVrows =
+    "CV and ObjV disagree. (违反约束程度矩阵的行数必须和目标函数值矩阵的行数相同。)";
 }  // namespace msg
 
 // ------------------------------------------------------------ numeric part

@@ -16,10 +16,8 @@ namespace vemdar::fit {
 // Message texts that several of these operators raise word for word (Err
 // puts each module's own name in front).
 namespace msg {
-inline constexpr const char* kCVndim =
-    "CV must be a 2-D Numpy ndarray. (违反约束程度矩阵必须是一个2维的Numpy ndarray类型矩阵。)";
-inline constexpr const char* kCVrows =
-    "CV and ObjV disagree. (违反约束程度矩阵的行数必须和目标函数值矩阵的行数相同。)";
+using obj::msg::kCVndim;
+using obj::msg::kCVrows;
 // The weighted-sum frame's ObjV text.
 inline constexpr const char* kSumObjV = "ObjV must be a Numpy ndarray. (ObjV必须是numpy的array类型。)";
 // The weight-vector frame's texts besides kMaxormins and kCVrows.

@@ -1,0 +1,154 @@
+"""Rows of the sorting family: the three sorts, the crowding distance and
+constraint merging, on three data shapes.
+
+Shapes: "uniform" (a cloud in the unit cube, many levels), "simplex" (every
+row on the unit simplex: one level) and "correlated" ((x, ..., x, -x): one
+level whose rows are ordered alike in every objective but the last).
+
+Peers of the sorts: moocore's pareto_rank (C), pymoo's default
+non-dominated sorting (which ranks through moocore), pygmo's
+fast_non_dominated_sorting (C++) and DEAP's sortNondominated (Python).
+pygmo keeps every domination list, O(N^2) memory, so it runs up to 10 000
+rows; DEAP, pure Python, at 1 000.  The treelayer rows carry every peer;
+seqlayer and purgelayer are set beside the fastest (moocore).  moocore needs
+about 20 s per call on 50 000 x 10 correlated rows: there it is timed once,
+beside treelayer only.
+"""
+
+import numpy as np
+
+from peers import Row, peer
+
+SIZES = (1_000, 10_000, 50_000)
+OBJECTIVES = (2, 3, 5, 10)
+
+
+def shapes(n, m, seed=1):
+    rng = np.random.default_rng(seed)
+    uniform = rng.random((n, m))
+    simplex = rng.random((n, m))
+    simplex /= simplex.sum(axis=1, keepdims=True)
+    x = rng.random((n, 1))
+    correlated = np.hstack([np.repeat(x, m - 1, axis=1), -x])
+    return {"uniform": uniform, "simplex": simplex, "correlated": correlated}
+
+
+def _moocore(F):
+    import moocore
+
+    return lambda: moocore.pareto_rank(F)
+
+
+def _pymoo(F):
+    from pymoo.util.nds.non_dominated_sorting import NonDominatedSorting
+
+    nds = NonDominatedSorting()
+    return lambda: nds.do(F, return_rank=True)
+
+
+def _pygmo(F):
+    import pygmo
+
+    return lambda: pygmo.fast_non_dominated_sorting(F)
+
+
+def _deap(F):
+    from deap import base, creator, tools
+
+    m = F.shape[1]
+    name = f"_VemdarFitness{m}"
+    if not hasattr(creator, name):
+        creator.create(name, base.Fitness, weights=(-1.0,) * m)
+        creator.create(f"_VemdarIndividual{m}", list, fitness=getattr(creator, name))
+    make = getattr(creator, f"_VemdarIndividual{m}")
+    population = []
+    for row in F.tolist():
+        ind = make(row)
+        ind.fitness.values = tuple(row)
+        population.append(ind)
+    return lambda: tools.sortNondominated(population, len(population))
+
+
+def _fronts(levels):
+    order = np.argsort(levels, kind="stable")
+    cuts = np.flatnonzero(np.diff(levels[order])) + 1
+    return np.split(order, cuts)
+
+
+def _pymoo_crowding(F, levels):
+    from pymoo.operators.survival.rank_and_crowding.metrics import calc_crowding_distance
+
+    fronts = _fronts(levels)
+
+    def run():
+        dis = np.empty(len(F))
+        for front in fronts:
+            dis[front] = calc_crowding_distance(F[front]) if len(front) > 2 else np.inf
+        return dis
+
+    return run
+
+
+def _pygmo_crowding(F, levels):
+    import pygmo
+
+    fronts = _fronts(levels)
+
+    def run():
+        dis = np.empty(len(F))
+        for front in fronts:
+            dis[front] = pygmo.crowding_distance(F[front]) if len(front) > 1 else np.inf
+        return dis
+
+    return run
+
+
+def _numpy_merge(CV):
+    def run():
+        v = np.where(CV > 0, CV, 0.0).sum(axis=1, keepdims=True)
+        return v, int(np.count_nonzero(v <= 0))
+
+    return run
+
+
+def _dataset(n, m, shape, F):
+    from vemdar.core.foldviol import foldviol
+    from vemdar.core.packgap import packgap
+    from vemdar.core.purgelayer import purgelayer
+    from vemdar.core.seqlayer import seqlayer
+    from vemdar.core.treelayer import treelayer
+
+    size = f"{n} x {m} {shape}"
+    slow = shape == "correlated" and m == 10 and n == 50_000
+    everyone = {"moocore": peer(lambda: _moocore(F))}
+    if not slow:
+        everyone["pymoo"] = peer(lambda: _pymoo(F))
+    if n <= 10_000:
+        everyone["pygmo"] = peer(lambda: _pygmo(F))
+    if n <= 1_000:
+        everyone["deap"] = peer(lambda: _deap(F))
+    yield Row("sorting", "treelayer", size, {"vemdar": lambda: treelayer(F), **everyone})
+    fastest = {} if slow else {"moocore": everyone["moocore"]}
+    yield Row("sorting", "seqlayer", size, {"vemdar": lambda: seqlayer(F), **fastest})
+    yield Row("sorting", "purgelayer", size, {"vemdar": lambda: purgelayer(F), **fastest})
+
+    levels = treelayer(F)[0]
+    yield Row("sorting", "packgap", size, {
+        "vemdar": lambda: packgap(F, levels),
+        "pymoo": peer(lambda: _pymoo_crowding(F, levels)),
+        "pygmo": peer(lambda: _pygmo_crowding(F, levels)),
+    })
+
+    if shape == "uniform":
+        CV = np.random.default_rng(2).normal(size=(n, m))
+        yield Row("sorting", "foldviol", f"{n} x {m}", {
+            "vemdar": lambda: foldviol(CV, None, True),
+            "numpy": _numpy_merge(CV),
+        })
+
+
+def rows(quick):
+    for n in SIZES[:1] if quick else SIZES:
+        for m in OBJECTIVES:
+            for shape, F in shapes(n, m).items():
+                yield from _dataset(n, m, shape, F)

@@ -1,0 +1,179 @@
+#include "sorting/frame.hpp"
+
+#include <limits>
+#include <string>
+
+#include "sorting/levels.hpp"
+
+namespace vemdar::sorting {
+
+namespace {
+
+// `a` made C-contiguous, then float64 (NumPy's conversions, only where
+// needed); an object without `flags` or `dtype` fails here.
+py::object float64Working(py::handle a) {
+    py::object c = contiguous(a);
+    if (!py::object(c.attr("dtype")).equal(dtypeOf<double>())) c = astype<double>(c);
+    return c;
+}
+
+// ValueError unless nd is 2: the sorts read a matrix.
+void requireTwoDimensions(long nd) {
+    if (nd != 2)
+        throw py::value_error("Buffer has wrong number of dimensions (expected 2, got " + std::to_string(nd) + ")");
+}
+
+// `maxormins`: an ndarray of one dimension with one entry per column of
+// ObjV, the tests in this order (the last reads ObjV's second dimension).
+void checkMaxormins(py::handle maxormins, py::handle objv, const Err& fail) {
+    if (!obj::isArray(maxormins) || py::reinterpret_borrow<py::array>(maxormins).ndim() != 1) fail(obj::msg::kMaxormins);
+    if (!shapeAt(maxormins, 0).equal(shapeAt(objv, 1))) fail(obj::msg::kMaxormins);
+}
+
+}  // namespace
+
+Frame frame(py::handle ObjV, py::handle needNum, py::handle needLevel, py::handle CV, py::handle maxormins,
+            const Err& fail, Sort sort) {
+    py::object objv = float64Working(ObjV);
+    const long nd = objv.attr("ndim").cast<long>();
+    // Work on more than two dimensions is skipped: such a matrix is refused
+    // once the checks have run.
+    py::object work;
+    if (!maxormins.is_none()) {
+        checkMaxormins(maxormins, objv, fail);
+        if (nd == 2) work = obj::signAdjust(objv, maxormins);
+    }
+
+    Frame f;
+    py::object num = py::reinterpret_borrow<py::object>(needNum);
+    py::object level = py::reinterpret_borrow<py::object>(needLevel);
+    if (sort != Sort::elimination) {
+        py::object nind = shapeAt(objv, 0);
+        if (num.is_none()) num = nind;
+        if (level.is_none()) level = nind;
+        f.needNum = int32Arg(num);
+        if (static_cast<unsigned long long>(std::max<int32_t>(f.needNum, 0)) > toSize(nind))
+            f.needNum = static_cast<int32_t>(toSize(nind));
+    }
+
+    if (!CV.is_none()) {
+        obj::checkCV(CV, shapeAt(objv, 0), fail, obj::msg::kCVndim, obj::msg::kCVrows);
+        if (nd < 2) shapeAt(objv, 1);  // the punishment reads the column count
+        if (nd == 2) work = obj::punish(work ? work : obj::float64Copy(objv), CV);
+    }
+    if (!work) work = objv;
+
+    if (sort == Sort::elimination) {
+        // Defaults and clamp after the punishment; the clamp compares the
+        // numbers as given (a needNum above Nind, however large, is Nind).
+        py::object nind = shapeAt(work, 0);
+        if (num.is_none()) num = nind;
+        if (level.is_none()) level = nind;
+        if (truth(compare(nind, num, Py_LT))) num = nind;
+        f.needNum = int32Arg(num);
+    }
+    f.needLevel = int32Arg(level);
+
+    // The tree-based sort refuses any other rank; the others read the
+    // second dimension first (IndexError) and refuse more than two.
+    if (sort != Sort::tree && nd < 2) shapeAt(work, 1);
+    requireTwoDimensions(nd);
+    f.work = readBuffer<double>(work);
+    requireTwoDimensions(f.work.keep.ndim());
+    f.nind = static_cast<size_t>(f.work.keep.shape(0));
+    f.m = static_cast<size_t>(f.work.keep.shape(1));
+    if (f.m > static_cast<size_t>(std::numeric_limits<int32_t>::max())) throw py::value_error("too many objectives");
+    return f;
+}
+
+Stop stopRule(const std::vector<size_t>& perLevel, int64_t needNum, int64_t needLevel, Sort sort) {
+    Stop s;
+    if (needNum < 1) return s;
+    const int64_t levels = static_cast<int64_t>(perLevel.size());
+    const size_t need = static_cast<size_t>(needNum);
+    size_t total = 0;
+    if (sort == Sort::elimination) {
+        // A pass runs while its number is at most needLevel and fewer than
+        // needNum rows have a level; passes after the last level would level
+        // nothing and only use up their numbers.
+        int64_t L = 1;
+        while (L <= needLevel && total < need) {
+            if (L > levels) {
+                L = needLevel + 1;
+                break;
+            }
+            total += perLevel[static_cast<size_t>(L - 1)];
+            ++L;
+        }
+        s.last = s.criLevel = L - 1;
+        return s;
+    }
+    for (int64_t L = 1; L <= levels; ++L) {
+        if (L > needLevel) {
+            s.last = L - 1;
+            s.criLevel = L;
+            return s;
+        }
+        total += perLevel[static_cast<size_t>(L - 1)];
+        if (total >= need) {
+            s.last = s.criLevel = L;
+            return s;
+        }
+    }
+    // Not reached: needNum is at most the number of individuals.
+    s.last = levels;
+    s.criLevel = levels;
+    return s;
+}
+
+py::tuple sortWithoutNaN(const Frame& f, Sort sort) {
+    Groups g;
+    groupRows(f.work.data, f.nind, f.m, g);
+    std::vector<size_t> level(g.u);
+    const size_t levels = paretoLevels(g.rows.data(), g.u, f.m, level.data());
+    std::vector<size_t> perLevel(levels, 0);
+    for (size_t i = 0; i < g.u; ++i) perLevel[level[i] - 1] += g.counts[i];
+    const Stop s = stopRule(perLevel, f.needNum, f.needLevel, sort);
+    std::vector<int64_t> kept(g.u);
+    for (size_t i = 0; i < g.u; ++i) {
+        const int64_t L = static_cast<int64_t>(level[i]);
+        kept[i] = L <= s.last ? L : 0;
+    }
+    return result(kept, g.of, s.criLevel);
+}
+
+Unique numpyUnique(const Frame& f) {
+    py::module_& np = numpy();
+    py::tuple r = np.attr("unique")(f.work.keep, py::arg("axis") = 0, py::arg("return_inverse") = true,
+                                    py::arg("return_counts") = true);
+    Unique g;
+    g.rows = readBuffer<double>(r[0]);
+    g.u = static_cast<size_t>(g.rows.keep.shape(0));
+    requireMatrix(g.rows.keep, g.u, f.m);
+    auto inverse = readBuffer<int64_t>(np.attr("ravel")(r[1]));
+    auto counts = readBuffer<int64_t>(r[2]);
+    requireVector(inverse.keep, f.nind);
+    requireVector(counts.keep, g.u);
+    g.of.resize(f.nind);
+    g.counts.resize(g.u);
+    for (size_t i = 0; i < f.nind; ++i) {
+        if (inverse.data[i] < 0 || static_cast<size_t>(inverse.data[i]) >= g.u)
+            throw py::value_error("unique: inverse index out of range");
+        g.of[i] = static_cast<size_t>(inverse.data[i]);
+    }
+    for (size_t i = 0; i < g.u; ++i) g.counts[i] = static_cast<size_t>(counts.data[i]);
+    return g;
+}
+
+py::tuple result(const std::vector<int64_t>& groupLevel, const std::vector<size_t>& of, int64_t criLevel) {
+    py::array levels = numpy().attr("empty")(py::int_(of.size()), dtypeOf<double>());
+    double* out = static_cast<double*>(levels.mutable_data());
+    const double inf = std::numeric_limits<double>::infinity();
+    for (size_t i = 0; i < of.size(); ++i) {
+        const int64_t L = groupLevel[of[i]];
+        out[i] = L == 0 ? inf : static_cast<double>(L);
+    }
+    return py::make_tuple(levels, py::int_(criLevel));
+}
+
+}  // namespace vemdar::sorting

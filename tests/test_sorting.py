@@ -1,0 +1,751 @@
+"""Non-dominated sorting (treelayer, seqlayer, purgelayer), crowding distance
+(packgap) and constraint merging (foldviol).
+
+The sorts are checked against two independent references: a brute-force
+O(M*N^2) level assignment, and plain-Python replays of each sort's own
+level-by-level algorithm (the only ones that decide rows with NaN)."""
+
+import re
+
+import numpy as np
+import pytest
+
+from conftest import same, snapshot
+from vemdar.core.foldviol import foldviol
+from vemdar.core.packgap import packgap
+from vemdar.core.purgelayer import purgelayer
+from vemdar.core.seqlayer import seqlayer
+from vemdar.core.treelayer import treelayer
+
+A = np.array
+inf = float("inf")
+nan = float("nan")
+SORTS = {"treelayer": treelayer, "seqlayer": seqlayer, "purgelayer": purgelayer}
+
+
+def raises(name, msg):
+    return pytest.raises(RuntimeError, match="^" + re.escape(f"error in {name}: {msg}") + "$")
+
+
+MSG_MAXORMINS = "maxormins and ObjV disagree. (输入参数maxormins和ObjV不匹配，详见help()帮助文档。)"
+MSG_CV_NDIM = "CV must be a 2-D Numpy ndarray. (违反约束程度矩阵必须是一个2维的Numpy ndarray类型矩阵。)"
+MSG_CV_ROWS = "CV and ObjV disagree. (违反约束程度矩阵的行数必须和目标函数值矩阵的行数相同。)"
+MSG_PARALLEL = "Parallel must be None, True or False. (传入参数Parallel必须是None,True或者False。)"
+
+
+# ------------------------------------------------------- sort references
+
+
+def ref_working(ObjV, CV=None, maxormins=None):
+    """Sign adjustment by int32 maxormins, then punishment of infeasible rows
+    (column maxima in row order, a later row replacing only when greater)."""
+    X = np.ascontiguousarray(ObjV).astype(float)
+    if maxormins is not None:
+        X = X * np.asarray(maxormins).astype(np.int32)
+    if CV is not None and X.shape[0] and X.shape[1]:
+        CV = np.asarray(CV, dtype=float)
+        maxima = X[0].copy()
+        for row in X[1:]:
+            maxima = np.where(row > maxima, row, maxima)
+        v = np.zeros(X.shape[0])
+        for j in range(CV.shape[1]):
+            v = v + np.where(CV[:, j] > 0, CV[:, j], 0.0)
+        X = X.copy()
+        X[v > 0] = maxima + v[v > 0, None]
+    return X
+
+
+def brute_levels(X):
+    """Plain non-dominated levels (from 1) of NaN-free rows: O(M*N^2)."""
+    n = X.shape[0]
+    le = (X[None, :, :] <= X[:, None, :]).all(axis=2)  # le[i, j]: row j <= row i everywhere
+    lt = (X[None, :, :] < X[:, None, :]).any(axis=2)
+    dom = le & lt  # dom[i, j]: j dominates i
+    level = np.zeros(n, dtype=int)
+    L = 0
+    while (level == 0).any():
+        L += 1
+        open_ = level == 0
+        free = open_ & ~(dom & open_[None, :]).any(axis=1)
+        level[free] = L
+    return level
+
+
+def grouped(X):
+    u, inv, counts = np.unique(X, axis=0, return_inverse=True, return_counts=True)
+    return u, inv.ravel(), counts
+
+
+def ref_tens(X, need_num, need_level):
+    """The tree-based sort step by step: one tree per level, rooted at its
+    lowest unassigned unique row, searched depth first with pruning."""
+    U, inv, counts = grouped(X)
+    n, m = U.shape
+    S = m - 1
+    order = (np.argsort(-U[:, 1:], axis=1).astype(np.int32) + 1).tolist()
+    level, cri = [0] * n, 0
+    if need_num >= 1:
+        child = [[-1] * S for _ in range(n)]
+        first, nxt, parent = [S] * n, [S] * n, [-1] * n
+        total = 0
+        while True:
+            cri += 1
+            if cri > need_level:
+                break
+            root = next(i for i in range(n) if level[i] == 0)
+            level[root] = cri
+            total += counts[root]
+            for p in range(n):
+                if level[p]:
+                    continue
+                prune = [0] * n
+                if m == 1:
+                    continue
+                q, dominated = root, False
+                while True:
+                    k = 0
+                    while k < S and U[p, order[q][k]] >= U[q, order[q][k]]:
+                        k += 1
+                    if k == S:
+                        dominated = True
+                        break
+                    prune[q] = k
+                    if first[q] <= k:
+                        q = child[q][first[q]]
+                        continue
+                    while parent[q] != -1 and nxt[q] > prune[parent[q]]:
+                        q = parent[q]
+                    if parent[q] == -1:
+                        break
+                    q = child[parent[q]][nxt[q]]
+                if dominated:
+                    continue
+                level[p] = cri
+                total += counts[p]
+                q = root
+                while child[q][prune[q]] != -1:
+                    q = child[q][prune[q]]
+                s = prune[q]
+                child[q][s], parent[p] = p, q
+                if first[q] > s:
+                    nxt[p], first[q] = first[q], s
+                else:
+                    b = child[q][first[q]]
+                    while nxt[b] < s:
+                        b = child[q][nxt[b]]
+                    nxt[p], nxt[b] = nxt[b], s
+            if total >= need_num:
+                break
+    lv = np.array(level, dtype=float)
+    lv[lv == 0] = inf
+    return lv[inv], cri
+
+
+def ref_enss(X, need_num, need_level):
+    """The sequential sort step by step: one pass per level, each row tested
+    against the earlier members of the level, nearest first."""
+    U, inv, counts = grouped(X)
+    n, m = U.shape
+    level, cri, total = [0] * n, 0, 0
+    if need_num >= 1:
+        while True:
+            cri += 1
+            if cri > need_level:
+                break
+            for i in range(n):
+                if level[i]:
+                    continue
+                dominated = False
+                if m >= 3:
+                    for j in range(i - 1, -1, -1):
+                        if level[j] == cri and all(U[i, k] >= U[j, k] for k in range(1, m)):
+                            dominated = True
+                            break
+                elif m == 2:
+                    js = [j for j in range(i - 1, -1, -1) if level[j] == cri]
+                    dominated = bool(js) and U[i, 1] >= U[js[0], 1]
+                elif m == 1:
+                    dominated = any(level[j] == cri for j in range(i))
+                if not dominated:
+                    level[i] = cri
+                    total += counts[i]
+            if total >= need_num:
+                break
+    lv = np.array(level, dtype=float)
+    lv[lv == 0] = inf
+    return lv[inv], cri
+
+
+def ref_purge(X, need_num, need_level, max_passes=10_000):
+    """Elimination pass by pass; a pass that levels no row ends the loop with
+    the remaining pass numbers used up (later passes see the same rows)."""
+    n, m = X.shape
+    level = np.zeros(n, dtype=int)
+
+    def dominates(d, c):
+        if any(X[d, k] > X[c, k] for k in range(m)):
+            return False
+        return any(X[c, k] > X[d, k] for k in range(m))
+
+    L = 1
+    while L <= need_level:
+        cand = [i for i in range(n) if level[i] == 0]
+        if n - len(cand) >= need_num:
+            break
+        won = [c for c in cand if not any(dominates(d, c) for d in cand)]
+        level[won] = L
+        L += 1
+        if not won:
+            L = need_level + 1
+            break
+        assert L < max_passes
+    lv = level.astype(float)
+    lv[lv == 0] = inf
+    return lv, L - 1
+
+
+CORES = {"treelayer": ref_tens, "seqlayer": ref_enss, "purgelayer": ref_purge}
+
+
+def ref_sort(name, ObjV, needNum=None, needLevel=None, CV=None, maxormins=None):
+    """The frame around a sort's own steps: working matrix, defaults, clamp."""
+    X = ref_working(ObjV, CV, maxormins)
+    n = X.shape[0]
+    num = n if needNum is None else min(int(needNum), n)
+    lvl = n if needLevel is None else int(needLevel)
+    return CORES[name](X, num, lvl)
+
+
+def ties(seed, n, m, values=4):
+    """Small integer values: many equal entries and duplicate rows."""
+    return np.random.default_rng(seed).integers(0, values, size=(n, m)).astype(float)
+
+
+def simplex(seed, n, m):
+    X = np.random.default_rng(seed).random((n, m))
+    return X / X.sum(axis=1, keepdims=True)
+
+
+def correlated(seed, n, m, sign=-1.0):
+    x = np.random.default_rng(seed).random((n, 1))
+    return np.hstack([np.repeat(x, m - 1, axis=1), sign * x])
+
+
+def duplicated(seed, n, m):
+    X = np.random.default_rng(seed).random((n // 3, m))
+    return np.vstack([X, X[::-1], X[: n - 2 * (n // 3)]])
+
+
+# ---------------------------------------------------------------- sorts
+
+
+SMALL = {
+    "ties 1 obj": lambda: ties(1, 40, 1, 6),
+    "ties 2 obj": lambda: ties(2, 60, 2),
+    "ties 3 obj": lambda: ties(3, 60, 3),
+    "ties 4 obj": lambda: ties(4, 50, 4, 3),
+    "ties 6 obj": lambda: ties(5, 50, 6, 3),
+    "duplicates 3 obj": lambda: duplicated(6, 45, 3),
+    "duplicates 5 obj": lambda: duplicated(7, 45, 5),
+    "simplex 4 obj": lambda: simplex(8, 40, 4),
+    "correlated 5 obj": lambda: correlated(9, 30, 5),
+    "all equal": lambda: np.ones((7, 3)),
+    "chain": lambda: np.arange(12.0).reshape(6, 2),
+    "one front": lambda: np.array([[i, 9 - i, (i * 7) % 5] for i in range(10)], float),
+    "signed zeros": lambda: A([[0.0, 1.0], [-0.0, 1.0], [1.0, -0.0], [1.0, 0.0], [0.5, 0.5]]),
+    "infinities": lambda: A([[inf, 0], [0, inf], [-inf, 5], [3, -inf], [inf, inf], [-inf, -inf], [1, 1]]),
+}
+LIMITS = [(None, None), (-1, None), (0, 3), (1, None), (3, None), (10, None), (25, 2), (1000, None),
+          (None, -2), (None, 0), (None, 1), (None, 2), (None, 3), (5, 1), (40, 4)]
+
+
+@pytest.mark.parametrize("data", SMALL)
+@pytest.mark.parametrize("name", SORTS)
+def test_sorts_follow_their_own_algorithm(name, data):
+    X = SMALL[data]()
+    for needNum, needLevel in LIMITS:
+        got = SORTS[name](X, needNum, needLevel)
+        assert same(got, ref_sort(name, X, needNum, needLevel)), (needNum, needLevel)
+
+
+def cv_for(X, seed, cols=2):
+    rng = np.random.default_rng(seed)
+    CV = rng.integers(-2, 3, size=(X.shape[0], cols)).astype(float)
+    CV[rng.random(X.shape[0]) < 0.5] = -1.0
+    return CV
+
+
+@pytest.mark.parametrize("data", ["ties 2 obj", "ties 3 obj", "duplicates 5 obj", "simplex 4 obj"])
+@pytest.mark.parametrize("name", SORTS)
+def test_sorts_with_cv_and_maxormins(name, data):
+    X = SMALL[data]()
+    CV = cv_for(X, 11)
+    signs = A([1, -1] * X.shape[1])[: X.shape[1]]
+    for needNum, needLevel in [(None, None), (7, None), (None, 2), (20, 3)]:
+        for cv, mm in [(CV, None), (None, signs), (CV, signs), (np.zeros_like(CV), None)]:
+            got = SORTS[name](X, needNum, needLevel, cv, mm)
+            assert same(got, ref_sort(name, X, needNum, needLevel, cv, mm))
+
+
+def signed(seed, n, m):
+    """Negative values, both zeros and infinities, many ties."""
+    values = A([-inf, -2.0, -1.0, -0.0, 0.0, 1.0, 2.5, inf])
+    return values[np.random.default_rng(seed).integers(0, len(values), size=(n, m))]
+
+
+LARGE = {
+    "radix-sorted ties 2 obj": lambda: ties(38, 3000, 2, 40),
+    "radix-sorted signed 4 obj": lambda: signed(39, 2500, 4),
+    "signed 2 obj": lambda: signed(35, 1500, 2),
+    "signed 3 obj": lambda: signed(36, 1500, 3),
+    "signed 5 obj": lambda: signed(37, 1500, 5),
+    "ties 2 obj": lambda: ties(21, 1500, 2, 30),
+    "ties 3 obj": lambda: ties(22, 1500, 3, 12),
+    "ties 5 obj": lambda: ties(23, 1200, 5, 5),
+    "uniform 3 obj": lambda: np.random.default_rng(24).random((1500, 3)),
+    "uniform 4 obj": lambda: np.random.default_rng(25).random((1200, 4)),
+    "uniform 7 obj": lambda: np.random.default_rng(26).random((1000, 7)),
+    "simplex 3 obj": lambda: simplex(27, 1500, 3),
+    "simplex 5 obj": lambda: simplex(28, 1200, 5),
+    "correlated 3 obj": lambda: correlated(29, 1200, 3),
+    "correlated 6 obj": lambda: correlated(30, 1200, 6),
+    "reverse correlated 3 obj": lambda: correlated(31, 1200, 3, sign=1.0)[:, ::-1].copy(),
+    "reverse correlated 5 obj": lambda: correlated(32, 1200, 5, sign=1.0)[:, [0, 4, 1, 2, 3]].copy(),
+    "duplicates 4 obj": lambda: duplicated(33, 1200, 4),
+    "rounded 4 obj": lambda: np.round(np.random.default_rng(34).random((1500, 4)) * 8) / 8,
+}
+
+
+@pytest.mark.parametrize("data", LARGE)
+def test_sorts_agree_with_brute_force(data):
+    """Large populations (many members per level) against the brute-force
+    levels, all three sorts alike."""
+    X = LARGE[data]()
+    expected = brute_levels(X).astype(float)
+    for name, sort in SORTS.items():
+        levels, cri = sort(X)
+        assert same(levels, expected), name
+        assert cri == expected.max()
+    top = int(expected.max())
+    K = min(3, top)
+    need = int((expected < K).sum()) + 1  # reached within level K
+    for name, sort in SORTS.items():
+        levels, cri = sort(X, need)
+        assert same(levels, np.where(expected <= K, expected, inf)) and cri == K, name
+        levels, cri = sort(X, None, 2)
+        assert same(levels, np.where(expected <= 2, expected, inf)), name
+        assert cri == (top if top <= 2 else 2 if name == "purgelayer" else 3)
+
+
+@pytest.mark.parametrize("name", SORTS)
+def test_spec_examples(name):
+    sort = SORTS[name]
+    X = A([(1, 5), (2, 4), (3, 3), (2, 6), (4, 4), (5, 5), (6, 6)], float)
+    assert same(sort(X), (A([1, 1, 1, 2, 2, 3, 4.0]), 4))
+    assert same(sort(X, 3), (A([1, 1, 1, inf, inf, inf, inf]), 1))
+    assert same(sort(X, 4), (A([1, 1, 1, 2, 2, inf, inf]), 2))
+    assert same(sort(X, None, 1), (A([1, 1, 1, inf, inf, inf, inf]), 1 if name == "purgelayer" else 2))
+    Y = A([(1, 4), (2, 3), (3, 5), (2, 3), (4, 1)], float)
+    assert same(sort(Y, 4), (A([1, 1, inf, 1, 1]), 1))
+    assert same(sort(Y, 5), (A([1, 1, 2, 1, 1.0]), 2))
+    assert same(sort(A([[1.0, 5], [1, 6]])), (A([1, 2.0]), 2))
+    assert same(sort(A([[3.0], [1], [3], [2]])), (A([3, 1, 3, 2.0]), 3))
+    assert same(sort(A([[30], [10], [30], [20.5]])), (A([3, 1, 3, 2.0]), 3))
+    assert same(sort(A([[1, 1], [1, 1], [2, 2]]), 1), (A([1, 1, inf]), 1))
+    assert same(sort(A([[1, 1, 5], [2, 5, 1], [3, 2, 2], [4, 2, 2]])), (A([1, 1, 1, 2.0]), 2))
+    assert same(sort(A([[1, 1], [5, 5], [2, 3], [3, 2]])), (A([1, 3, 2, 2.0]), 3))
+    assert same(sort(A([[4.0, 2.0]])), (A([1.0]), 1))
+
+
+@pytest.mark.parametrize("name", SORTS)
+def test_shapes_at_the_edges(name):
+    sort = SORTS[name]
+    assert same(sort(np.zeros((0, 3))), (np.zeros(0), 0))
+    assert same(sort(np.zeros((0, 0))), (np.zeros(0), 0))
+    # No objective columns: every row is the same row, all on level 1.
+    assert same(sort(np.zeros((4, 0))), (np.ones(4), 1))
+    assert same(sort(np.zeros((4, 0)), 2), (np.ones(4), 1))
+
+
+@pytest.mark.parametrize("name", SORTS)
+def test_limits(name):
+    sort = SORTS[name]
+    X = np.arange(10.0).reshape(5, 2)  # five levels
+    purge = name == "purgelayer"
+    assert same(sort(X, 0), (np.full(5, inf), 0))
+    assert same(sort(X, -3, 10), (np.full(5, inf), 0))
+    assert same(sort(X, None, 0), (np.full(5, inf), 0 if purge else 1))
+    assert same(sort(X, 2, -5), (np.full(5, inf), 0 if purge else 1))
+    assert same(sort(X, None, 2), (A([1, 2, inf, inf, inf]), 2 if purge else 3))
+    assert same(sort(X, 99), sort(X))
+    assert same(sort(X, 2.9, 3.7), (A([1, 2, inf, inf, inf]), 2))
+    assert same(sort(X, True), (A([1, inf, inf, inf, inf]), 1))
+    assert same(sort(X, np.int64(3)), (A([1, 2, 3, inf, inf]), 3))
+    assert same(sort(X, None, 2**31 - 1), sort(X))
+
+
+@pytest.mark.parametrize("name", SORTS)
+def test_int_objectives_and_layouts(name):
+    sort = SORTS[name]
+    X = ties(41, 30, 3)
+    for variant in (X.astype(np.int32), X.astype(np.int64), X.astype(np.float32), np.asfortranarray(X),
+                    X.astype(">f8"), np.hstack([X, X])[:, ::2]):
+        assert same(sort(variant), sort(X))
+
+
+def nan_data(seed, n, m, share=0.15):
+    rng = np.random.default_rng(seed)
+    X = rng.integers(0, 4, size=(n, m)).astype(float)
+    X[rng.random((n, m)) < share] = nan
+    return X
+
+
+NAN_CASES = {
+    "cycle": lambda: A([[1, nan], [2, 1], [nan, 3], [0, 4]]),
+    "nan rows": lambda: A([[nan, nan], [1, 2], [nan, nan], [0, 5], [2, 2]]),
+    "nan first column": lambda: A([[nan, 1.0], [nan, 1.0], [nan, 0.0], [1.0, 2.0]]),
+    "1 obj": lambda: nan_data(51, 15, 1),
+    "2 obj": lambda: nan_data(52, 40, 2),
+    "3 obj": lambda: nan_data(53, 40, 3),
+    "5 obj": lambda: nan_data(54, 40, 5),
+}
+
+
+@pytest.mark.parametrize("data", NAN_CASES)
+@pytest.mark.parametrize("name", SORTS)
+def test_nan_rows_follow_each_sorts_own_algorithm(name, data):
+    X = NAN_CASES[data]()
+    for needNum, needLevel in [(None, None), (5, None), (None, 2), (1, 0)]:
+        assert same(SORTS[name](X, needNum, needLevel), ref_sort(name, X, needNum, needLevel))
+
+
+def test_purgelayer_nan_cycle_stops_after_an_empty_pass():
+    """A pass that levels no row leaves the rest unchanged: the call uses up
+    the remaining pass numbers at once instead of running 2**31 passes, and
+    the counter does not wrap."""
+    X = A([[1, nan], [2, 1], [nan, 3], [0, 4], [9, 9]])
+    assert same(purgelayer(X[:4]), (np.full(4, inf), 4))
+    assert same(purgelayer(X[:4], None, 2**31 - 1), (np.full(4, inf), 2**31 - 1))
+    assert same(purgelayer(X, None, 2**31 - 1), (np.full(5, inf), 2**31 - 1))
+
+
+@pytest.mark.parametrize("name", SORTS)
+def test_cv_orders_infeasible_rows(name):
+    X = A([[1.0, 2], [2, 1], [0, 0], [5, 5], [3, 3]])
+    CV = A([[0.0], [0], [2], [1], [2]])
+    levels, cri = SORTS[name](X, None, None, CV)
+    assert same(levels, A([1, 1, 3, 2, 3.0])) and cri == 3
+    assert same(SORTS[name](X, None, None, -np.abs(CV)), SORTS[name](X))
+
+
+@pytest.mark.parametrize("name", SORTS)
+def test_maxormins_negates_columns(name):
+    X = ties(61, 40, 3)
+    assert same(SORTS[name](X, None, None, None, A([1, -1, 1])), SORTS[name](X * A([1, -1, 1])))
+    assert same(SORTS[name](X, None, None, None, A([1.0, -1.9, 1.5])), SORTS[name](X * A([1, -1, 1])))
+
+
+@pytest.mark.parametrize("name", SORTS)
+def test_sort_messages_in_order(name):
+    sort = SORTS[name]
+    X = ties(71, 5, 2)
+    cases = [
+        ((X, None, None, None, [1, 1]), MSG_MAXORMINS),
+        ((X, None, None, None, A([[1, 1]])), MSG_MAXORMINS),
+        ((X, None, None, None, A([1, 1, 1])), MSG_MAXORMINS),
+        ((X, None, None, A([0.0] * 5), A([1, 1])), MSG_CV_NDIM),
+        ((X, None, None, np.zeros((6, 1)), A([1, 1])), MSG_CV_ROWS),
+        ((X, None, None, np.zeros((6, 1)), A([1, 1, 1])), MSG_MAXORMINS),
+        ((X, None, "x", np.zeros((6, 1))), MSG_CV_ROWS),
+    ]
+    for args, msg in cases:
+        before = snapshot(args)
+        with raises(name, msg):
+            sort(*args)
+        assert all(same(a, b) for a, b in zip(args, before))
+
+
+@pytest.mark.parametrize("name", SORTS)
+def test_sort_interpreter_errors(name):
+    sort = SORTS[name]
+    X = ties(72, 5, 2)
+    with pytest.raises(AttributeError):
+        sort([[1.0, 2.0]])
+    with pytest.raises(OverflowError):
+        sort(X, None, 2**31)
+    with pytest.raises(ValueError):
+        sort(X, None, nan)
+    with pytest.raises(TypeError):
+        sort(X, None, "3")
+    with pytest.raises(ValueError):  # more than two dimensions: refused, not read
+        sort(np.ones((4, 2, 3)))
+    with pytest.raises(ValueError):
+        sort(np.ones((4, 2, 0)), None, None, np.zeros((4, 1)), A([1, 1]))
+    with pytest.raises(ValueError if name == "treelayer" else IndexError):
+        sort(np.ones(4))
+    with pytest.raises(IndexError):
+        sort(np.ones(4), None, None, np.zeros((4, 1)))
+    with pytest.raises(IndexError):
+        sort(np.ones(4), None, None, None, A([1]))
+
+
+def test_need_num_conversion_differs_for_elimination():
+    X = np.arange(10.0).reshape(5, 2)
+    for big in (2**40, inf, 1e300):
+        assert same(purgelayer(X, big), purgelayer(X))
+        with pytest.raises(OverflowError):
+            treelayer(X, big)
+        with pytest.raises(OverflowError):
+            seqlayer(X, big)
+    with pytest.raises(ValueError):
+        purgelayer(X, nan)
+    with pytest.raises(TypeError):
+        purgelayer(X, "3")
+
+
+@pytest.mark.parametrize("name", SORTS)
+def test_caller_arrays_unchanged(name):
+    X = ties(81, 20, 3)
+    CV = cv_for(X, 82)
+    mm = A([1, -1, 1])
+    before = snapshot([X, CV, mm])
+    levels, _ = SORTS[name](X, 5, 3, CV, mm)
+    assert all(same(a, b) for a, b in zip([X, CV, mm], before))
+    assert not np.shares_memory(levels, X)
+
+
+@pytest.mark.parametrize("name", SORTS)
+def test_help_text(name):
+    doc = SORTS[name].__doc__
+    title = {"treelayer": "基于T_ENS的快速非支配层级划分", "seqlayer": "基于ENS_SS的快速非支配层级划分",
+             "purgelayer": "基于排除法的非支配层级划分"}[name]
+    assert doc.startswith(f"\n{name} : function - {title}({name})\n")
+    assert "\n参考文献:\n" in doc
+
+
+# -------------------------------------------------------------- packgap
+
+
+def ref_gaps(X, lv):
+    """One population, level by level, as the vectorised steps compute it."""
+    n, m = X.shape
+    dis = np.zeros(n)
+    values = np.unique(lv)
+    count = len(values)
+    if count and np.isinf(values[-1]):
+        count -= 1
+    for L in values[:count]:
+        members = np.where(lv == L)[0]
+        k = len(members)
+        if k == 0:
+            raise IndexError("no member")
+        V = np.ascontiguousarray(X.T[:, members])
+        order = np.argsort(V, axis=1, kind="mergesort")
+        S = np.take_along_axis(V, order, axis=1)
+        G = np.empty((m, k))
+        if k >= 3:
+            with np.errstate(invalid="ignore"):
+                G[:, 1:-1] = (S[:, 2:] - S[:, :-2]) / ((S[:, -1:] - S[:, :1]) + 1e-6)
+        G[:, 0] = inf
+        G[:, -1] = inf
+        G = np.take_along_axis(G, np.argsort(order, axis=1, kind="mergesort"), axis=1)
+        sums = np.zeros(k)
+        for row in G:
+            sums = sums + row
+        dis[members] = sums
+    return dis
+
+
+def ref_packgap(ObjV, levels, enhance=False):
+    lv = np.asarray(levels).astype(float)
+    if enhance == False:  # noqa: E712 - the operator's own test
+        return ref_gaps(np.asarray(ObjV).astype(float), lv)
+    _, first = np.unique(ObjV, axis=0, return_index=True)
+    sign = np.zeros(len(lv))
+    sign[first] = 1
+    rep = np.where(sign == 0)[0]
+    dis = np.zeros(len(lv))
+    dis[first] = ref_gaps(ObjV[first].astype(float), lv[first])
+    dis[rep] = ref_gaps(ObjV[rep].astype(float), lv[rep])
+    finite = np.where(dis[rep] != inf)[0]
+    if len(finite):
+        dis[first] += np.max(dis[rep][finite])
+    return dis
+
+
+PACK_CASES = {
+    "spec example": lambda: (A([(0, 2), (1, 1), (2, 0), (5, 5)]), A([1, 1, 1, inf])),
+    "ties": lambda: (ties(91, 60, 3), np.random.default_rng(91).integers(1, 4, 60).astype(float)),
+    "levels of a sort": lambda: (ties(92, 80, 2, 6), treelayer(ties(92, 80, 2, 6), 50)[0]),
+    "duplicates": lambda: (duplicated(93, 60, 3), np.ones(60)),
+    "duplicates in levels": lambda: (duplicated(94, 90, 2), seqlayer(duplicated(94, 90, 2))[0]),
+    "nan objectives": lambda: (nan_data(95, 40, 3), np.random.default_rng(95).integers(1, 3, 40).astype(float)),
+    "odd levels": lambda: (ties(96, 12, 2), A([2.5, 2.5, 7, -inf, 7, 7, 2.5, -0.0, 0.0, 7, 2.5, inf])),
+    "one objective": lambda: (ties(97, 20, 1, 9), np.ones(20)),
+    "no objectives": lambda: (np.zeros((5, 0)), A([1, 1, 2, 2, 2.0])),
+    "all inf": lambda: (ties(98, 6, 2), np.full(6, inf)),
+    "all -inf": lambda: (ties(99, 6, 2), np.full(6, -inf)),
+    "radix-sorted levels": lambda: (signed(100, 3000, 3), treelayer(signed(100, 3000, 3))[0] % 4),
+    "radix-sorted nan objectives": lambda: (np.where(np.random.default_rng(101).random((2500, 2)) < 0.05, nan,
+                                                     ties(101, 2500, 2, 50)), np.ones(2500)),
+    "infinite objectives": lambda: (A([[inf, 0], [0, inf], [1, 1], [inf, inf], [2, -inf]]), np.ones(5)),
+}
+
+
+@pytest.mark.parametrize("enhance", [False, True, None, 0, 1, "yes"])
+@pytest.mark.parametrize("case", PACK_CASES)
+def test_packgap_matches_reference(case, enhance):
+    X, lv = PACK_CASES[case]()
+    before = snapshot([X, lv])
+    expected = ref_packgap(X, lv, enhance)
+    for parallel in (False, True, None):
+        assert same(packgap(X, lv, enhance, parallel), expected)
+    assert all(same(a, b) for a, b in zip([X, lv], before))
+
+
+def test_packgap_spec_examples():
+    e = 1e-6
+    assert same(packgap(A([(0, 2), (1, 1), (2, 0), (5, 5)]), A([1, 1, 1, inf])), A([inf, 4 / (2 + e), inf, 0]))
+    assert same(packgap(A([[1.0, 2]]), A([1])), A([inf]))
+    assert same(packgap(A([[1.0, 2]]), A([inf])), A([0.0]))
+    assert same(packgap(np.ones((4, 2)), np.ones(4)), A([inf, 0, 0, inf]))
+    assert same(packgap(np.zeros((0, 2)), np.zeros(0)), np.zeros(0))
+    E = A([(0, 3), (1, 2), (2, 1), (3, 0), (1, 2), (2, 1), (3, 0)])
+    inner = 4 / (3 + e) + 4 / (2 + e)
+    assert same(packgap(E, np.ones(7), True), A([inf, inner, inner, inf, inf, 4 / (2 + e), inf]))
+    F = A([(1, 5), (1, 3), (2, 1)])
+    assert same(packgap(F, np.ones(3)), A([inf, 1 / (1 + e) + 4 / (4 + e), inf]))
+    assert same(packgap(F, np.ones(3), None), A([inf, inf, inf]))
+    assert same(packgap(F.astype(np.int32), np.ones(3, dtype=int)), packgap(F, np.ones(3)))
+
+
+def test_packgap_errors():
+    X = ties(101, 3, 2)
+    with raises("packgap", MSG_PARALLEL):
+        packgap(X, np.ones(4), False, 1)
+    with raises("packgap", "ObjV and levels disagree. (目标函数矩阵ObjV行数必须和帕累托分级Numpy ndarray一维数组levels的长度相同。)"):
+        packgap(X, np.ones(4))
+    with pytest.raises(IndexError):
+        packgap(X, A([1, nan, 1]))
+    with pytest.raises(IndexError):
+        packgap(X, A([1, nan, 1]), True)
+    with pytest.raises(ValueError):
+        packgap(np.ones(3), np.ones(3))
+    with pytest.raises(IndexError):
+        packgap(np.ones(3), np.ones(3), True)
+    with pytest.raises(ValueError):
+        packgap(X, np.ones((3, 1)))
+    with pytest.raises(AttributeError):
+        packgap(X, [1, 1, 1])
+    with pytest.raises(TypeError):
+        packgap(X, 3)
+
+
+
+
+# ------------------------------------------------------------- foldviol
+
+
+def ref_foldviol(CV, threshold=None):
+    CV = np.asarray(CV, dtype=float)
+    if isinstance(threshold, np.ndarray):
+        t = threshold.astype(float)
+        cut = 0.0
+    else:
+        t = np.zeros(CV.shape[1])
+        cut = 0.0 if threshold is None else float(threshold)
+    v = np.zeros(CV.shape[0])
+    for j in range(CV.shape[1]):
+        v = v + np.where(CV[:, j] > t[j], CV[:, j], 0.0)
+    return v.reshape(-1, 1), int(np.sum(v <= cut))
+
+
+FOLD_CASES = {
+    "spec row": lambda: (A([[0.5, -1.0, 2.0], [1.0, 1.0, 0.2]]), [None, 0, 0.0, 2.5, 2.4, -1.0, nan, True]),
+    "array thresholds": lambda: (A([[0.5, -1.0, 2.0], [1.0, 1.0, 0.2]]),
+                                 [A([1.0, 1.0, 1.0]), A([1, 0, 2], dtype=np.int32), A([0, -2, 0], dtype=np.int64),
+                                  A([0.5, nan, 1], dtype=np.float32)]),
+    "negative threshold": lambda: (A([[-1.0]]), [A([-2.0]), -2.0]),
+    "random": lambda: (np.random.default_rng(111).normal(size=(50, 4)),
+                       [0.5, A([0.1, -0.3, 0.0, 2.0]), np.float64(1.5)]),
+    "nan entries": lambda: (A([[nan, 1.0], [2.0, nan], [nan, nan]]), [None, A([0.0, 3.0])]),
+    "no columns": lambda: (np.zeros((3, 0)), [None, 1.0, -1.0, np.zeros(0)]),
+    "no rows": lambda: (np.zeros((0, 2)), [None, A([1.0, 1.0])]),
+    "int CV": lambda: (A([[1, -2, 3], [0, 0, 0]]), [None, A([1, 1, 1])]),
+    "Fortran CV": lambda: (np.asfortranarray(np.random.default_rng(112).normal(size=(6, 3))), [0.0, A([0.0, 1, -1])]),
+    "strided CV": lambda: (np.random.default_rng(113).normal(size=(6, 6))[:, ::2], [0.0, A([0.0, 1, -1])]),
+    "strided threshold": lambda: (np.random.default_rng(114).normal(size=(6, 3)), [A([0.0, 9, 1, 9, -1, 9])[::2]]),
+}
+
+
+@pytest.mark.parametrize("case", FOLD_CASES)
+def test_foldviol_matches_reference(case):
+    CV, thresholds = FOLD_CASES[case]()
+    for t in thresholds:
+        before = snapshot([CV, t])
+        v, count = ref_foldviol(CV, t)
+        for parallel in (False, True, None):
+            assert same(foldviol(CV, t, True, parallel), (v, count))
+            assert same(foldviol(CV, t, False, parallel), v)
+            assert same(foldviol(CV, t, None, parallel), v)
+        assert all(same(a, b) for a, b in zip([CV, t], before))
+
+
+def test_foldviol_reorders_with_rows():
+    CV = np.random.default_rng(115).normal(size=(20, 3))
+    perm = np.random.default_rng(116).permutation(20)
+    assert same(foldviol(CV[perm]), foldviol(CV)[perm])
+
+
+def test_foldviol_messages_in_order():
+    CV = A([[0.5, -1.0]])
+    cases = [
+        ((CV, None, False, 1), MSG_PARALLEL),
+        ((None, None, 1, 1), MSG_PARALLEL),
+        ((None, A([1.0]), 1), "CV cannot be None. (传入参数CV必须不为None。)"),
+        ((CV, A([True, False]), 1), "The elementtype of Threshold must be int or float when Threshold is a Numpy "
+                                    "ndarray. (当传入参数Threshold是个Numpy ndarray一维数组时，其元素的类型必须是int或float。)"),
+        ((CV, A([1, 2], dtype=np.int16)), "The elementtype of Threshold must be int or float when Threshold is a Numpy "
+                                          "ndarray. (当传入参数Threshold是个Numpy ndarray一维数组时，其元素的类型必须是int或float。)"),
+        ((CV, A(1.0), 1), "The dimension of Threshold must be 1 when Threshold is a Numpy ndarray. "
+                          "(当传入参数Threshold是个Numpy ndarray类型数组时，它必须是个一维数组。)"),
+        ((CV, np.ones((1, 2))), "The dimension of Threshold must be 1 when Threshold is a Numpy ndarray. "
+                                "(当传入参数Threshold是个Numpy ndarray类型数组时，它必须是个一维数组。)"),
+        ((CV, np.ones(3), 1), "The length of Threshold must be equal to the column number of CV. "
+                              "(当传入参数Threshold是个Numpy ndarray类型一维数组时，它的长度必须等于CV的列数。)"),
+        ((CV, [0.0, 0.0], 1), "Type of Threshold error. (当传入参数Threshold的类型不合法，详见API文档。)"),
+        ((CV, np.float32(1.0)), "Type of Threshold error. (当传入参数Threshold的类型不合法，详见API文档。)"),
+        ((CV, np.int64(1)), "Type of Threshold error. (当传入参数Threshold的类型不合法，详见API文档。)"),
+        ((CV, "1"), "Type of Threshold error. (当传入参数Threshold的类型不合法，详见API文档。)"),
+        ((CV, 0.0, 1), "Type of return_count error. (当传入参数return_count的类型不合法，详见API文档。)"),
+        ((CV, 0.0, 0), "Type of return_count error. (当传入参数return_count的类型不合法，详见API文档。)"),
+    ]
+    for args, msg in cases:
+        with raises("foldviol", msg):
+            foldviol(*args)
+
+
+def test_foldviol_interpreter_errors():
+    with pytest.raises(AttributeError):
+        foldviol([[1.0, 2.0]])
+    with pytest.raises(IndexError):
+        foldviol(np.ones(3))
+    with pytest.raises(OverflowError):
+        foldviol(np.ones((2, 2)), 10**400)
+    with pytest.raises(ValueError):  # three dimensions: refused, never read past the buffer
+        foldviol(np.ones((2, 2, 0)))
+
+    class Shaped:
+        shape = (2, 2)
+
+    with pytest.raises(TypeError):
+        foldviol(Shaped())
+
+
+def test_foldviol_results():
+    v = foldviol(A([[1.0, 2.0]]))
+    assert same(v, A([[3.0]]))
+    result = foldviol(A([[1.0, 2.0]]), 3, True)
+    assert type(result) is tuple and type(result[1]) is int and result[1] == 1
+    assert same(foldviol(np.zeros((3, 0)), None, True), (np.zeros((3, 1)), 3))
+    assert same(foldviol(np.zeros((0, 2)), None, True), (np.zeros((0, 1)), 0))
