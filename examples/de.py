@@ -51,10 +51,10 @@ def evolve(name, generations, population, every):
 
     for gen in range(1, generations + 1):
         # DE/rand/1 with reflection (FixType 3) at the bounds.
-        mutants = diffjolt("RI", Chrom, FieldDR, [], F, 3)
+        mutants = diffjolt("RI", Chrom, FieldDR, XrList=[], F=F, FixType=3)
         # Binomial crossover: target i pairs with mutant i (first half with
         # second half); Half_N=True keeps only the child built on the target.
-        trials = coinweave(np.vstack([Chrom, mutants]), CR, True)
+        trials = coinweave(np.vstack([Chrom, mutants]), XOVR=CR, Half_N=True)
         trialObjV = objective(trials)
         evaluations += population
 
@@ -74,6 +74,9 @@ def evolve(name, generations, population, every):
 
 
 def main(generations=1000, population=50, seed=1, every=100):
+    """Runs DE on each problem with `population` individuals for `generations`
+    generations, printing a progress line every `every` generations; returns
+    {problem name: (best vector, its objective value)}."""
     np.random.seed(seed)  # every operator draws its seed from NumPy's generator
     return {name: evolve(name, generations, population, every) for name in PROBLEMS}
 

@@ -30,11 +30,14 @@ def rastrigin(X):
 
 
 def main(generations=300, population=100, seed=1, every=30):
+    """Runs the GA with `population` individuals for `generations` generations,
+    printing a progress line every `every` generations; returns the best
+    decoded variables and its objective value."""
     np.random.seed(seed)  # every operator draws its seed from NumPy's generator
     start = time.perf_counter()
     # Continuous variables in [-5.12, 5.12] to 4 decimal places (17 bits each), Gray code.
     FieldD = rangesow("BG", np.zeros(DIM), np.array([[-5.12] * DIM, [5.12] * DIM]),
-                      None, [4] * DIM, [1] * DIM)
+                      precisions=[4] * DIM, codes=[1] * DIM)
     Chrom = popsow("BG", population, FieldD)
     ObjV = rastrigin(unbitmix(Chrom, FieldD))
     evaluations = population
@@ -42,9 +45,9 @@ def main(generations=300, population=100, seed=1, every=30):
 
     for gen in range(1, generations + 1):
         FitnV = ranking(ObjV)
-        parents = Chrom[tour(FitnV, population, 2)]
-        offspring = duoweave(parents, 0.9)
-        offspring = flipjolt("BG", offspring, None, pm)
+        parents = Chrom[tour(FitnV, population, Tour=2)]
+        offspring = duoweave(parents, XOVR=0.9)
+        offspring = flipjolt("BG", offspring, Pm=pm)
         offObjV = rastrigin(unbitmix(offspring, FieldD))
         evaluations += population
 

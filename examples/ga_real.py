@@ -29,6 +29,9 @@ def rastrigin(X):
 
 
 def main(generations=300, population=100, seed=1, every=30):
+    """Runs the GA with `population` individuals for `generations` generations,
+    printing a progress line every `every` generations; returns the best
+    chromosome and its objective value."""
     np.random.seed(seed)  # every operator draws its seed from NumPy's generator
     start = time.perf_counter()
     FieldDR = rangesow("RI", np.zeros(DIM), np.array([[-5.12] * DIM, [5.12] * DIM]))
@@ -38,9 +41,9 @@ def main(generations=300, population=100, seed=1, every=30):
 
     for gen in range(1, generations + 1):
         FitnV = ranking(ObjV)
-        parents = Chrom[tour(FitnV, population, 2)]
-        offspring = spreadblend(parents, 0.9)                         # SBX, eta = 20
-        offspring = curvejolt("RI", offspring, FieldDR, 1 / DIM, 20)  # polynomial mutation
+        parents = Chrom[tour(FitnV, population, Tour=2)]
+        offspring = spreadblend(parents, XOVR=0.9, n=20)
+        offspring = curvejolt("RI", offspring, FieldDR, Pm=1 / DIM, DisI=20)
         offObjV = rastrigin(offspring)
         evaluations += population
 

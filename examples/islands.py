@@ -35,6 +35,11 @@ def rastrigin(X):
 
 
 def main(generations=200, population=100, seed=1, every=20, interval=10):
+    """Runs the island GA, `population` individuals split over the islands,
+    for `generations` generations with a migration every `interval`, printing
+    a progress line every `every` generations; returns the best chromosome,
+    its objective value and, per migration, (generation, each island's best
+    before, each island's best after)."""
     np.random.seed(seed)  # every operator draws its seed from NumPy's generator
     start = time.perf_counter()
     size = population // ISLANDS
@@ -47,10 +52,10 @@ def main(generations=200, population=100, seed=1, every=20, interval=10):
     for gen in range(1, generations + 1):
         # One selection for all islands, by fitness ranked over all of them.
         FitnVs = np.split(ranking(np.vstack(ObjVs)), ISLANDS)
-        picks = herdpick("tour", FitnVs, None, 0.1)
+        picks = herdpick("tour", FitnVs, MSel=0.1)
         for i, parents in enumerate(picks):
-            offspring = spreadblend(Chroms[i][parents], 0.9)
-            offspring = curvejolt("RI", offspring, FieldDR, 1 / DIM, 20)
+            offspring = spreadblend(Chroms[i][parents], XOVR=0.9, n=20)
+            offspring = curvejolt("RI", offspring, FieldDR, Pm=1 / DIM, DisI=20)
             offObjV = rastrigin(offspring)
             evaluations += len(offspring)
             Chrom = np.vstack([Chroms[i], offspring])
@@ -61,8 +66,9 @@ def main(generations=200, population=100, seed=1, every=20, interval=10):
         if gen % interval == 0:
             before = [float(ObjV.min()) for ObjV in ObjVs]
             # Ring (Structure 2); the fittest emigrate (Select 1) and leave (Replacement 0).
-            natives, foreigners, sources = migrate([size] * ISLANDS, 0.2, 2, 1, 0,
-                                                   [ranking(ObjV) for ObjV in ObjVs])
+            natives, foreigners, sources = migrate(
+                [size] * ISLANDS, MIGR=0.2, Structure=2, Select=1, Replacement=0,
+                FitnVs=[ranking(ObjV) for ObjV in ObjVs])
             Chroms, ObjVs = (
                 [np.vstack([Chroms[s][foreigners[i]], Chroms[i][natives[i]]])
                  for i, s in enumerate(sources)],

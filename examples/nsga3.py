@@ -7,10 +7,11 @@ the critical level is thinned by niche selection around uniformly spread
 reference points, which keeps the front spread along all of them.
 
     python3 examples/nsga3.py            # prints progress, writes ./NSGA-III.svg
-    python3 examples/nsga3.py out/       # writes out/NSGA-III.svg
+    python3 examples/nsga3.py out        # writes out/NSGA-III.svg
 """
 
 import logging
+import os
 import sys
 import time
 
@@ -57,6 +58,11 @@ def igd(ObjV, front):
 
 
 def main(generations=300, population=91, seed=1, every=30, save_path=""):
+    """Runs NSGA-III for `generations` generations, printing a progress line
+    every `every` generations, saves the final front as save_path +
+    "NSGA-III.svg" (save_path "" or e.g. "out/") and returns its chromosomes
+    and objectives. The population is as large as the largest uniform set of
+    reference points not above `population` (91 for 3 objectives)."""
     np.random.seed(seed)  # every operator draws its seed from NumPy's generator
     start = time.perf_counter()
     refPoint, N = simplexpts(M, population)  # uniform reference points on the simplex
@@ -68,8 +74,8 @@ def main(generations=300, population=91, seed=1, every=30, save_path=""):
 
     for gen in range(1, generations + 1):
         parents = Chrom[permpick(N)]  # random pairs: first half with second half
-        offspring = spreadblend(parents, 1.0)
-        offspring = curvejolt("RI", offspring, FieldDR, 1 / DIM, 20)
+        offspring = spreadblend(parents, XOVR=1.0, n=20)
+        offspring = curvejolt("RI", offspring, FieldDR, Pm=1 / DIM, DisI=20)
         Chrom = np.vstack([Chrom, offspring])
         ObjV = np.vstack([ObjV, dtlz2(offspring)])
         evaluations += len(offspring)
@@ -95,4 +101,7 @@ def main(generations=300, population=91, seed=1, every=30, save_path=""):
 
 
 if __name__ == "__main__":
-    main(save_path=sys.argv[1] if len(sys.argv) > 1 else "")
+    folder = sys.argv[1] if len(sys.argv) > 1 else ""
+    if folder:
+        os.makedirs(folder, exist_ok=True)
+    main(save_path=os.path.join(folder, ""))

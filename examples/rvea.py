@@ -48,6 +48,10 @@ def igd(ObjV, front):
 
 
 def main(generations=300, population=91, seed=1, every=30):
+    """Runs RVEA for `generations` generations, printing a progress line every
+    `every` generations; returns the final population's chromosomes and
+    objectives. The population is as large as the largest uniform set of
+    reference vectors not above `population` (91 for 3 objectives)."""
     np.random.seed(seed)  # every operator draws its seed from NumPy's generator
     start = time.perf_counter()
     V0, _ = simplexpts(M, population)        # uniform reference vectors on the simplex
@@ -61,14 +65,14 @@ def main(generations=300, population=91, seed=1, every=30):
 
     for gen in range(1, generations + 1):
         parents = Chrom[blindpick(len(Chrom), len(V0))]
-        offspring = spreadblend(parents, 1.0)
-        offspring = curvejolt("RI", offspring, FieldDR, 1 / DIM, 20)
+        offspring = spreadblend(parents, XOVR=1.0, n=20)
+        offspring = curvejolt("RI", offspring, FieldDR, Pm=1 / DIM, DisI=20)
         Chrom = np.vstack([Chrom, offspring])
         ObjV = np.vstack([ObjV, dtlz2(offspring)])
         evaluations += len(offspring)
 
         P_theta = M * (gen / generations) ** ALPHA
-        chosen, Gamma = guidepick(ObjV, V, P_theta, None, Gamma)
+        chosen, Gamma = guidepick(ObjV, V, P_theta, Gamma=Gamma)
         Chrom, ObjV = Chrom[chosen], ObjV[chosen]
 
         if gen % max(1, int(ADAPT * generations)) == 0:

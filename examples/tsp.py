@@ -37,6 +37,10 @@ def tour_lengths(Chrom, xy):
 
 
 def main(generations=500, population=100, seed=1, every=50, instance_seed=2024):
+    """Runs the GA on the instance of `instance_seed` with `population`
+    individuals for `generations` generations, printing a progress line every
+    `every` generations; returns the shortest tour found (a visiting order)
+    and its length."""
     xy = cities(instance_seed)
     np.random.seed(seed)  # every operator draws its seed from NumPy's generator
     start = time.perf_counter()
@@ -47,9 +51,9 @@ def main(generations=500, population=100, seed=1, every=50, instance_seed=2024):
 
     for gen in range(1, generations + 1):
         FitnV = ranking(ObjV)
-        parents = Chrom[tour(FitnV, population, 2)]
-        offspring = orderweave(parents, 0.9)
-        offspring = turnjolt("P", offspring, FieldDR, 0.5)  # reverse a random segment
+        parents = Chrom[tour(FitnV, population, Tour=2)]
+        offspring = orderweave(parents, XOVR=0.9)
+        offspring = turnjolt("P", offspring, FieldDR, Pm=0.5)  # reverse a random segment
         offObjV = tour_lengths(offspring, xy)
         evaluations += population
 

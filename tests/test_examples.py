@@ -6,8 +6,11 @@ give the worst correct run and what the same budget gives with the named
 operator replaced by one that returns its input."""
 
 import importlib.util
+import os
 import pathlib
 import re
+import subprocess
+import sys
 
 import numpy as np
 import pytest
@@ -56,7 +59,8 @@ def test_ga_binary(capsys):
 
 
 def test_tsp(capsys):
-    module, (order, length) = run("tsp", capsys, generations=500, population=100, seed=1, every=100)
+    module, (order, length) = run("tsp", capsys, generations=500, population=100, seed=1,
+                                  every=100)
     # a random tour of this instance is about 26 long; worst of 20 seeds 6.35;
     # without mutation 9.9 or more
     assert sorted(order.tolist()) == list(range(module.CITIES))
@@ -83,6 +87,42 @@ def test_rvea(capsys):
     assert len(ObjV) == len(refs) and len(Chrom) == len(ObjV)
     assert np.abs(np.linalg.norm(ObjV, axis=1) - 1).mean() < 0.01
     assert module.igd(ObjV, front) < 0.01
+
+
+def non_dominated(ObjV):
+    """Whether no row of ObjV is dominated by another (all objectives minimised)."""
+    no_worse = np.all(ObjV[:, None, :] <= ObjV[None, :, :], axis=2)
+    better = np.any(ObjV[:, None, :] < ObjV[None, :, :], axis=2)
+    return not np.any(no_worse & better)
+
+
+def test_nsga3(capsys, monkeypatch, tmp_path):
+    monkeypatch.chdir(tmp_path)
+    module, (Chrom, ObjV) = run("nsga3", capsys, generations=100, population=91, seed=1, every=50)
+    refs, _ = module.simplexpts(module.M, 91)
+    front = refs / np.linalg.norm(refs, axis=1, keepdims=True)
+    # worst of 10 seeds: 0.0033 from the sphere, IGD 0.0076, 91 points;
+    # with every individual in level 1 0.023 and 0.024, without crossover
+    # 0.076 and 0.12, with the critical level cut in row order IGD 0.14
+    assert len(ObjV) == len(refs) and len(Chrom) == len(ObjV)
+    assert non_dominated(ObjV)
+    assert np.abs(np.linalg.norm(ObjV, axis=1) - 1).mean() < 0.01
+    assert module.igd(ObjV, front) < 0.015
+    svg = (tmp_path / "NSGA-III.svg").read_text()
+    assert "<svg" in svg and svg.count("<use ") >= len(ObjV)  # one marker per point
+
+
+def test_nsga3_script(tmp_path):
+    """The README's main command, in a fresh interpreter without a display or
+    a backend chosen from outside: progress lines, then the saved front."""
+    env = {k: v for k, v in os.environ.items() if k not in ("MPLBACKEND", "DISPLAY")}
+    done = subprocess.run([sys.executable, str(EXAMPLES / "nsga3.py")], cwd=tmp_path, env=env,
+                          capture_output=True, text=True, timeout=300)
+    assert done.returncode == 0, done.stderr
+    lines = done.stdout.splitlines()
+    assert [int(PROGRESS.match(line)[1]) for line in lines[:-1]] == list(range(30, 301, 30))
+    assert lines[-1].startswith("saved NSGA-III.svg: 91 points")
+    assert "<svg" in (tmp_path / "NSGA-III.svg").read_text()
 
 
 def test_islands(capsys):
