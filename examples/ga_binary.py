@@ -31,8 +31,8 @@ def rastrigin(X):
 
 def main(generations=300, population=100, seed=1, every=30):
     """Runs the GA with `population` individuals for `generations` generations,
-    printing a progress line every `every` generations; returns the best
-    decoded variables and its objective value."""
+    printing a progress line every `every` generations; returns the decoded
+    variables of the best individual and its objective value."""
     np.random.seed(seed)  # every operator draws its seed from NumPy's generator
     start = time.perf_counter()
     # Continuous variables in [-5.12, 5.12] to 4 decimal places (17 bits each), Gray code.

@@ -72,12 +72,14 @@ def main(generations=300, population=91, seed=1, every=30):
         evaluations += len(offspring)
 
         P_theta = M * (gen / generations) ** ALPHA
+        # Gamma (each vector's least angle to another) is computed on the first
+        # call and passed back until the vectors change.
         chosen, Gamma = guidepick(ObjV, V, P_theta, Gamma=Gamma)
         Chrom, ObjV = Chrom[chosen], ObjV[chosen]
 
         if gen % max(1, int(ADAPT * generations)) == 0:
             V = V0 * (ObjV.max(axis=0) - ObjV.min(axis=0))  # rescale to the population's spread
-            Gamma = None                                    # recomputed for the new vectors
+            Gamma = None
 
         if gen % every == 0 or gen == generations:
             print(f"gen {gen:4d}  evals {evaluations:6d}  size {len(ObjV):3d}  "
