@@ -13,9 +13,28 @@ namespace vemdar::help {
 inline constexpr std::string_view kCoreVersion = "Core version: 2.7";
 
 // The usual Parallel paragraph of the families whose argument names take an
-// eight-character column (field, decode, selection).
-inline constexpr const char* kParallelArg =
-    "    Parallel : bool  - (可选参数)表示是否采用并行计算，缺省或为None时默认为False。\n";
+// eight-character column (field, decode, selection, mutation, refpoints).
+// The macro is its literal, for a paragraph that continues it.
+#define VEMDAR_HELP_PARALLEL_ARG "    Parallel : bool  - (可选参数)表示是否采用并行计算，缺省或为None时默认为False。\n"
+inline constexpr const char* kParallelArg = VEMDAR_HELP_PARALLEL_ARG;
+
+// The 语法 lines of an operator: one form with the required arguments, then
+// one more for each optional argument, adding them in order.  Each line is
+// "    <result> =<gap><name>(<arguments>)" and ends with a newline.
+inline std::string callForms(std::string_view result, std::string_view name,
+                             std::initializer_list<std::string_view> required,
+                             std::initializer_list<std::string_view> optional, std::string_view gap = " ") {
+    std::string head = "    ";
+    head.append(result).append(" =").append(gap).append(name).append("(");
+    std::string args;
+    for (std::string_view a : required) args.append(args.empty() ? "" : ", ").append(a);
+    std::string s = head + args + ")\n";
+    for (std::string_view a : optional) {
+        args.append(args.empty() ? "" : ", ").append(a);
+        s += head + args + ")\n";
+    }
+    return s;
+}
 
 // The pieces joined as they stand, then a blank line and kCoreVersion.
 // Each piece carries its own line breaks; the last ends with a newline.

@@ -188,12 +188,9 @@ matchweave : function - 部分匹配交叉(Partially matched crossover, PMX)
     blend::help::kPairing,
     R"(
 语法:
-    NewChrom = matchweave(OldChrom)
-    NewChrom = matchweave(OldChrom, XOVR)
-    NewChrom = matchweave(OldChrom, XOVR, Half_N)
-    NewChrom = matchweave(OldChrom, XOVR, Half_N, Method)
-    NewChrom = matchweave(OldChrom, XOVR, Half_N, Method, Parallel)
-
+)",
+    help::callForms("NewChrom", "matchweave", {"OldChrom"}, {"XOVR", "Half_N", "Method", "Parallel"}),
+    R"(
 输入参数:
     OldChrom : array - 排列编码的种群染色体矩阵，按int32处理(小数向零截断)，每行元素互不相同。
                        只有一行，或Half_N为False且只有一列时，原样返回(转换后的)OldChrom。

@@ -101,12 +101,9 @@ midblend : function - 中间重组(Intermediate recombination)
     blend::help::kPairing,
     R"(
 语法:
-    NewChrom = midblend(OldChrom)
-    NewChrom = midblend(OldChrom, RecOpt)
-    NewChrom = midblend(OldChrom, RecOpt, Half_N)
-    NewChrom = midblend(OldChrom, RecOpt, Half_N, Alpha)
-    NewChrom = midblend(OldChrom, RecOpt, Half_N, Alpha, Parallel)
-
+)",
+    help::callForms("NewChrom", "midblend", {"OldChrom"}, {"RecOpt", "Half_N", "Alpha", "Parallel"}),
+    R"(
 输入参数:
     OldChrom : array - 种群染色体矩阵，每行对应一个个体，按float64处理。
 

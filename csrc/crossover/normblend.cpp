@@ -117,12 +117,9 @@ normblend : function - 正态分布交叉(Normal distribution crossover)
     blend::help::kPairing,
     R"(
 语法:
-    NewChrom = normblend(OldChrom)
-    NewChrom = normblend(OldChrom, XOVR)
-    NewChrom = normblend(OldChrom, XOVR, Half_N)
-    NewChrom = normblend(OldChrom, XOVR, Half_N, A)
-    NewChrom = normblend(OldChrom, XOVR, Half_N, A, Parallel)
-
+)",
+    help::callForms("NewChrom", "normblend", {"OldChrom"}, {"XOVR", "Half_N", "A", "Parallel"}),
+    R"(
 输入参数:
     OldChrom : array - 种群染色体矩阵，每行对应一个个体，按float64处理。少于两行时原样返回。
 

@@ -125,12 +125,9 @@ orderweave : function - 顺序交叉(Order crossover, OX)
     blend::help::kPairing,
     R"(
 语法:
-    NewChrom = orderweave(OldChrom)
-    NewChrom = orderweave(OldChrom, XOVR)
-    NewChrom = orderweave(OldChrom, XOVR, Half_N)
-    NewChrom = orderweave(OldChrom, XOVR, Half_N, Parallel)
-    NewChrom = orderweave(OldChrom, XOVR, Half_N, Parallel, params4)
-
+)",
+    help::callForms("NewChrom", "orderweave", {"OldChrom"}, {"XOVR", "Half_N", "Parallel", "params4"}),
+    R"(
 输入参数:
     OldChrom : array - 排列编码的种群染色体矩阵，按int32处理(小数向零截断)，每行元素互不相同。
                        只有一行，或Half_N为False且只有一列时，原样返回(转换后的)OldChrom。

@@ -110,12 +110,9 @@ spreadblend : function - 模拟二进制交叉(Simulated binary crossover, SBX)
     blend::help::kPairing,
     R"(
 语法:
-    NewChrom = spreadblend(OldChrom)
-    NewChrom = spreadblend(OldChrom, XOVR)
-    NewChrom = spreadblend(OldChrom, XOVR, Half_N)
-    NewChrom = spreadblend(OldChrom, XOVR, Half_N, n)
-    NewChrom = spreadblend(OldChrom, XOVR, Half_N, n, Parallel)
-
+)",
+    help::callForms("NewChrom", "spreadblend", {"OldChrom"}, {"XOVR", "Half_N", "n", "Parallel"}),
+    R"(
 输入参数:
     OldChrom : array - 种群染色体矩阵，每行对应一个个体，按float64处理。
 

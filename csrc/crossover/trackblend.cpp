@@ -96,12 +96,9 @@ trackblend : function - 线性重组(Line recombination)
     blend::help::kPairing,
     R"(
 语法:
-    NewChrom = trackblend(OldChrom)
-    NewChrom = trackblend(OldChrom, RecOpt)
-    NewChrom = trackblend(OldChrom, RecOpt, Half_N)
-    NewChrom = trackblend(OldChrom, RecOpt, Half_N, Alpha)
-    NewChrom = trackblend(OldChrom, RecOpt, Half_N, Alpha, Parallel)
-
+)",
+    help::callForms("NewChrom", "trackblend", {"OldChrom"}, {"RecOpt", "Half_N", "Alpha", "Parallel"}),
+    R"(
 输入参数:
     OldChrom : array - 种群染色体矩阵，每行对应一个个体，按float64处理。
 

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "common/help.hpp"
+
 namespace vemdar::weave::help {
 
 // 描述, after the operator's own first paragraph: chromosome lists and the
@@ -60,15 +62,12 @@ inline constexpr const char* kOutputs = R"(输出参数:
     NewChroms: list  - OldChrom为list时，交叉后得到的新种群染色体矩阵列表。
 )";
 
-// 语法: the five call forms.  `equals` is what follows "NewChrom =".
-inline std::string syntax(const char* name, const char* rate, const char* equals = " ") {
-    const std::string head = std::string("    NewChrom =") + equals + name + "(OldChrom";
-    const std::string tail[] = {")", std::string(", ") + rate + ")", std::string(", ") + rate + ", Half_N)",
-                                std::string(", ") + rate + ", Half_N, GeneID)",
-                                std::string(", ") + rate + ", Half_N, GeneID, Parallel)"};
-    std::string s = "\n语法:\n";
-    for (const std::string& t : tail) s += head + t + "\n";
-    return s + "\n";
+// 语法: the five call forms.  `gap` is what stands between "NewChrom =" and
+// the name.
+inline std::string syntax(const char* name, const char* rate, const char* gap = " ") {
+    return "\n语法:\n" +
+           vemdar::help::callForms("NewChrom", name, {"OldChrom"}, {rate, "Half_N", "GeneID", "Parallel"}, gap) +
+           "\n";
 }
 
 // 参考文献 of the differential-evolution crossovers.

@@ -185,12 +185,13 @@ guidepick : function - 根据参考点引导的个体筛选(Reference points gui
     没有分得个体的参考向量不保留个体，因此被选中的个体数往往少于需要选择的个体数。
 
 语法:
-    chooseFlag, Gamma = guidepick(ObjV, refPoint, P_theta)
-    chooseFlag, Gamma = guidepick(ObjV, refPoint, P_theta, CV)
-    chooseFlag, Gamma = guidepick(ObjV, refPoint, P_theta, CV, Gamma)
-    chooseFlag, Gamma = guidepick(ObjV, refPoint, P_theta, CV, Gamma, maxormins)
-    chooseFlag, Gamma = guidepick(ObjV, refPoint, P_theta, CV, Gamma, maxormins, Parallel)
-
+)",
+    help::callForms("chooseFlag, Gamma", "guidepick", {"ObjV", "refPoint", "P_theta"},
+                    {"CV", "Gamma", "maxormins", "Parallel"}),
+    // The form with every argument stands twice.
+    help::callForms("chooseFlag, Gamma", "guidepick",
+                    {"ObjV", "refPoint", "P_theta", "CV", "Gamma", "maxormins", "Parallel"}, {}),
+    R"(
 输入参数:
     ObjV      : array - 待选择个体的目标函数值矩阵，每行对应一个个体，每列对应一个目标。
 

@@ -252,10 +252,10 @@ nichepick : function - 根据参考点的“入龛”个体筛选(Niche-selectio
     不能少于needNum。
 
 语法:
-    chooseFlag = nichepick(ObjV, levels, criLevel, needNum, refPoint)
-    chooseFlag = nichepick(ObjV, levels, criLevel, needNum, refPoint, maxormins)
-    chooseFlag = nichepick(ObjV, levels, criLevel, needNum, refPoint, maxormins, Parallel)
-
+)",
+    help::callForms("chooseFlag", "nichepick", {"ObjV", "levels", "criLevel", "needNum", "refPoint"},
+                    {"maxormins", "Parallel"}),
+    R"(
 输入参数:
     ObjV      : array - 合并种群的目标函数值矩阵，每行对应一个个体，每列对应一个目标。
 

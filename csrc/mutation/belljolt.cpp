@@ -3,6 +3,7 @@
 
 #include "common/crand.hpp"
 #include "common/gauss.hpp"
+#include "common/help.hpp"
 #include "common/module.hpp"
 #include "mutation/fixtype.hpp"
 #include "mutation/realframe.hpp"
@@ -164,13 +165,9 @@ belljolt : function - 高斯变异算子(Gaussian mutation)
 )",
      real::help::kRepair, real::help::kBoundsNote, R"(
 语法:
-    NewChrom = belljolt(Encoding, OldChrom, FieldDR)
-    NewChrom = belljolt(Encoding, OldChrom, FieldDR, Pm)
-    NewChrom = belljolt(Encoding, OldChrom, FieldDR, Pm, Sigma3)
-    NewChrom = belljolt(Encoding, OldChrom, FieldDR, Pm, Sigma3, Middle)
-    NewChrom = belljolt(Encoding, OldChrom, FieldDR, Pm, Sigma3, Middle, FixType)
-    NewChrom = belljolt(Encoding, OldChrom, FieldDR, Pm, Sigma3, Middle, FixType, Parallel)
-)"},
+)",
+    help::callForms("NewChrom", "belljolt", {"Encoding", "OldChrom", "FieldDR"},
+                    {"Pm", "Sigma3", "Middle", "FixType", "Parallel"})},
     {real::help::kEncoding, real::help::kOldChrom, real::help::kFieldDR, real::help::kPm,
      R"(    Sigma3   : int / float / array / bool - (可选参数)3倍的标准差，即变异的半径：
                        为int或float时(不小于0)对所有变量适用，离散型变量另加0.499999；

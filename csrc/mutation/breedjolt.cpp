@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "common/crand.hpp"
+#include "common/help.hpp"
 #include "common/module.hpp"
 #include "mutation/fixtype.hpp"
 #include "mutation/realframe.hpp"
@@ -163,13 +164,9 @@ breedjolt : function - Breeder GA算法变异算子(Mutation of Breeder Genetic 
 )",
      real::help::kRepair, real::help::kBoundsNote, R"(
 语法:
-    NewChrom = breedjolt(Encoding, OldChrom, FieldDR)
-    NewChrom = breedjolt(Encoding, OldChrom, FieldDR, Pm)
-    NewChrom = breedjolt(Encoding, OldChrom, FieldDR, Pm, MutShrink)
-    NewChrom = breedjolt(Encoding, OldChrom, FieldDR, Pm, MutShrink, Gradient)
-    NewChrom = breedjolt(Encoding, OldChrom, FieldDR, Pm, MutShrink, Gradient, FixType)
-    NewChrom = breedjolt(Encoding, OldChrom, FieldDR, Pm, MutShrink, Gradient, FixType, Parallel)
-)"},
+)",
+    help::callForms("NewChrom", "breedjolt", {"Encoding", "OldChrom", "FieldDR"},
+                    {"Pm", "MutShrink", "Gradient", "FixType", "Parallel"})},
     {real::help::kEncoding, real::help::kOldChrom, real::help::kFieldDR, real::help::kPm,
      R"(    MutShrink: float / array - (可选参数)收缩率，为[0, 1]之间的一个数，或长度等于染色体长度、
                        元素均在[0, 1]之间的一维数组。缺省或为None时默认为0.5。

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "common/crand.hpp"
+#include "common/help.hpp"
 #include "common/module.hpp"
 #include "mutation/fixtype.hpp"
 #include "mutation/realframe.hpp"
@@ -130,13 +131,9 @@ curvejolt : function - 多项式变异(Polynomial mutation)
 )",
      real::help::kRepair, real::help::kBoundsNote, R"(
 语法:
-    NewChrom = curvejolt(Encoding, OldChrom, FieldDR)
-    NewChrom = curvejolt(Encoding, OldChrom, FieldDR, Pm)
-    NewChrom = curvejolt(Encoding, OldChrom, FieldDR, Pm, DisI)
-    NewChrom = curvejolt(Encoding, OldChrom, FieldDR, Pm, DisI, FixType)
-    NewChrom = curvejolt(Encoding, OldChrom, FieldDR, Pm, DisI, FixType, Parallel)
-    NewChrom = curvejolt(Encoding, OldChrom, FieldDR, Pm, DisI, FixType, Parallel, params7)
-)"},
+)",
+    help::callForms("NewChrom", "curvejolt", {"Encoding", "OldChrom", "FieldDR"},
+                    {"Pm", "DisI", "FixType", "Parallel", "params7"})},
     {real::help::kEncoding, real::help::kOldChrom, real::help::kFieldDR, real::help::kPm,
      R"(    DisI     : float / array - (可选参数)分布指数，为一个非负实数，或长度等于染色体长度、
                        元素均为非负实数的一维数组。缺省或为None时默认为20。

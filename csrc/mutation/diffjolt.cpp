@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/crand.hpp"
+#include "common/help.hpp"
 #include "common/module.hpp"
 #include "common/numeric.hpp"
 #include "common/restpool.hpp"
@@ -445,13 +446,9 @@ diffjolt : function - 差分变异算子(Differential mutation)
 )",
      real::help::kRepair, real::help::kBoundsNote, R"(
 语法:
-    NewChrom = diffjolt(Encoding, OldChrom, FieldDR)
-    NewChrom = diffjolt(Encoding, OldChrom, FieldDR, XrList)
-    NewChrom = diffjolt(Encoding, OldChrom, FieldDR, XrList, F)
-    NewChrom = diffjolt(Encoding, OldChrom, FieldDR, XrList, F, FixType)
-    NewChrom = diffjolt(Encoding, OldChrom, FieldDR, XrList, F, FixType, Mask_N)
-    NewChrom = diffjolt(Encoding, OldChrom, FieldDR, XrList, F, FixType, Mask_N, Parallel)
-)"},
+)",
+    help::callForms("NewChrom", "diffjolt", {"Encoding", "OldChrom", "FieldDR"},
+                    {"XrList", "F", "FixType", "Mask_N", "Parallel"})},
     {real::help::kEncoding, real::help::kOldChrom, real::help::kFieldDR,
      R"(    XrList   : list  - (可选参数)参与变异的向量，形如[]、[Xr0(r0)]、[Xr0(r0), Xr1(r1)]，
                        直至[Xr0(r0), Xr1(r1), Xr2(r2), Xr3(r3), Xr4(r4)]，最多5个元素：

@@ -1,5 +1,6 @@
 // edgemend: boundary repair and rounding of real-integer populations.
 #include "common/crand.hpp"
+#include "common/help.hpp"
 #include "common/module.hpp"
 #include "mutation/fixtype.hpp"
 #include "mutation/realframe.hpp"
@@ -64,10 +65,8 @@ edgemend : function - 边界修复(Boundary repair)
 )",
      real::help::kBoundsNote, R"(
 语法:
-    NewChrom = edgemend(Encoding, OldChrom, FieldDR)
-    NewChrom = edgemend(Encoding, OldChrom, FieldDR, FixType)
-    NewChrom = edgemend(Encoding, OldChrom, FieldDR, FixType, Parallel)
-)"},
+)",
+    help::callForms("NewChrom", "edgemend", {"Encoding", "OldChrom", "FieldDR"}, {"FixType", "Parallel"})},
     {real::help::kEncoding, real::help::kOldChrom, real::help::kFieldDR, real::help::kFixType,
      R"(    Parallel : bool  - (可选参数)表示是否采用并行计算，缺省或为None时默认为False。
                        它不改变计算结果。

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "common/crand.hpp"
+#include "common/help.hpp"
 #include "common/module.hpp"
 #include "mutation/fixtype.hpp"
 #include "mutation/realframe.hpp"
@@ -149,13 +150,9 @@ flatjolt : function - 均匀变异算子(Uniform mutation)
 )",
      real::help::kRepair, real::help::kBoundsNote, R"(
 语法:
-    NewChrom = flatjolt(Encoding, OldChrom, FieldDR)
-    NewChrom = flatjolt(Encoding, OldChrom, FieldDR, Pm)
-    NewChrom = flatjolt(Encoding, OldChrom, FieldDR, Pm, Alpha)
-    NewChrom = flatjolt(Encoding, OldChrom, FieldDR, Pm, Alpha, Middle)
-    NewChrom = flatjolt(Encoding, OldChrom, FieldDR, Pm, Alpha, Middle, FixType)
-    NewChrom = flatjolt(Encoding, OldChrom, FieldDR, Pm, Alpha, Middle, FixType, Parallel)
-)"},
+)",
+    help::callForms("NewChrom", "flatjolt", {"Encoding", "OldChrom", "FieldDR"},
+                    {"Pm", "Alpha", "Middle", "FixType", "Parallel"})},
     {real::help::kEncoding, real::help::kOldChrom, real::help::kFieldDR, real::help::kPm,
      R"(    Alpha    : int / float / array / bool - (可选参数)变异的半径：
                        为int或float时(不小于0，按单精度浮点数使用)对所有变量适用，

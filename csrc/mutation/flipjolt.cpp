@@ -107,14 +107,10 @@ flipjolt : function - 二进制/格雷编码种群的位翻转变异(Bit-flip mu
     其所在列的变异概率翻转(元素x变为1 - x，即0与1互换)，返回变异后的种群染色体矩阵。
 
 语法:
-    NewChrom = flipjolt(Encoding, OldChrom)
-    NewChrom = flipjolt(Encoding, OldChrom, params2)
-    NewChrom = flipjolt(Encoding, OldChrom, params2, Pm)
-    NewChrom = flipjolt(Encoding, OldChrom, params2, Pm, Parallel)
-    NewChrom = flipjolt(Encoding, OldChrom, params2, Pm, Parallel, params5)
-    NewChrom = flipjolt(Encoding, OldChrom, params2, Pm, Parallel, params5, params6)
-    NewChrom = flipjolt(Encoding, OldChrom, params2, Pm, Parallel, params5, params6, params7)
-
+)",
+    help::callForms("NewChrom", "flipjolt", {"Encoding", "OldChrom"},
+                    {"params2", "Pm", "Parallel", "params5", "params6", "params7"}),
+    R"(
 输入参数:
 )",
     permjolt::help::kEncodings,

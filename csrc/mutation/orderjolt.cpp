@@ -204,13 +204,10 @@ orderjolt : function - 排列编码种群的换值变异(Value-replacing permuta
     因此本函数可以使染色体获得它原来没有的值。
 
 语法:
-    NewChrom = orderjolt(Encoding, OldChrom, FieldDR)
-    NewChrom = orderjolt(Encoding, OldChrom, FieldDR, Pm)
-    NewChrom = orderjolt(Encoding, OldChrom, FieldDR, Pm, MutN)
-    NewChrom = orderjolt(Encoding, OldChrom, FieldDR, Pm, MutN, Parallel)
-    NewChrom = orderjolt(Encoding, OldChrom, FieldDR, Pm, MutN, Parallel, params6)
-    NewChrom = orderjolt(Encoding, OldChrom, FieldDR, Pm, MutN, Parallel, params6, params7)
-
+)",
+    help::callForms("NewChrom", "orderjolt", {"Encoding", "OldChrom", "FieldDR"},
+                    {"Pm", "MutN", "Parallel", "params6", "params7"}),
+    R"(
 输入参数:
 )",
     permjolt::help::kEncodings,

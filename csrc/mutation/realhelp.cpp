@@ -53,10 +53,10 @@ const char* const kParallel = R"(    Parallel : bool  - (可选参数)表示是�
 const char* const kNewChrom = R"(    NewChrom : array - 变异后的种群染色体矩阵。当所有变量都是离散型时，其元素为int32类型。
 )";
 
-std::string text(std::initializer_list<const char*> head, std::initializer_list<const char*> inputs,
+std::string text(std::initializer_list<std::string_view> head, std::initializer_list<const char*> inputs,
                  const char* outputs, const char* reference) {
     std::string s;
-    for (const char* piece : head) s += piece;
+    for (std::string_view piece : head) s += piece;
     s += "\n输入参数:\n";
     const char* sep = "";
     for (const char* block : inputs) {

@@ -5,6 +5,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <string_view>
 
 namespace vemdar::mutation::real::help {
 
@@ -27,7 +28,7 @@ extern const char* const kNewChrom;
 // 输入参数 with the argument blocks separated by blank lines, 输出参数 with
 // `outputs`, the 参考文献 section when `reference` is not empty, and the
 // core version line.
-std::string text(std::initializer_list<const char*> head, std::initializer_list<const char*> inputs,
+std::string text(std::initializer_list<std::string_view> head, std::initializer_list<const char*> inputs,
                  const char* outputs, const char* reference);
 
 }  // namespace vemdar::mutation::real::help

@@ -211,13 +211,10 @@ slidejolt : function - 片段移动变异(Segment-moving mutation)
     permjolt::help::kRepair,
     R"(
 语法:
-    NewChrom = slidejolt(Encoding, OldChrom, FieldDR)
-    NewChrom = slidejolt(Encoding, OldChrom, FieldDR, Pm)
-    NewChrom = slidejolt(Encoding, OldChrom, FieldDR, Pm, MoveLen)
-    NewChrom = slidejolt(Encoding, OldChrom, FieldDR, Pm, MoveLen, Pr)
-    NewChrom = slidejolt(Encoding, OldChrom, FieldDR, Pm, MoveLen, Pr, Parallel)
-    NewChrom = slidejolt(Encoding, OldChrom, FieldDR, Pm, MoveLen, Pr, Parallel, params7)
-
+)",
+    help::callForms("NewChrom", "slidejolt", {"Encoding", "OldChrom", "FieldDR"},
+                    {"Pm", "MoveLen", "Pr", "Parallel", "params7"}),
+    R"(
 输入参数:
 )",
     permjolt::help::kEncodings,

@@ -96,13 +96,10 @@ tradejolt : function - 两点互换变异(Two-point swap mutation)
     permjolt::help::kRepair,
     R"(
 语法:
-    NewChrom = tradejolt(Encoding, OldChrom, FieldDR)
-    NewChrom = tradejolt(Encoding, OldChrom, FieldDR, Pm)
-    NewChrom = tradejolt(Encoding, OldChrom, FieldDR, Pm, Parallel)
-    NewChrom = tradejolt(Encoding, OldChrom, FieldDR, Pm, Parallel, params5)
-    NewChrom = tradejolt(Encoding, OldChrom, FieldDR, Pm, Parallel, params5, params6)
-    NewChrom = tradejolt(Encoding, OldChrom, FieldDR, Pm, Parallel, params5, params6, params7)
-
+)",
+    help::callForms("NewChrom", "tradejolt", {"Encoding", "OldChrom", "FieldDR"},
+                    {"Pm", "Parallel", "params5", "params6", "params7"}),
+    R"(
 输入参数:
 )",
     permjolt::help::kEncodings,

@@ -97,13 +97,10 @@ turnjolt : function - 逆转变异(Inversion mutation)
     permjolt::help::kRepair,
     R"(
 语法:
-    NewChrom = turnjolt(Encoding, OldChrom, FieldDR)
-    NewChrom = turnjolt(Encoding, OldChrom, FieldDR, Pm)
-    NewChrom = turnjolt(Encoding, OldChrom, FieldDR, Pm, Parallel)
-    NewChrom = turnjolt(Encoding, OldChrom, FieldDR, Pm, Parallel, params5)
-    NewChrom = turnjolt(Encoding, OldChrom, FieldDR, Pm, Parallel, params5, params6)
-    NewChrom = turnjolt(Encoding, OldChrom, FieldDR, Pm, Parallel, params5, params6, params7)
-
+)",
+    help::callForms("NewChrom", "turnjolt", {"Encoding", "OldChrom", "FieldDR"},
+                    {"Pm", "Parallel", "params5", "params6", "params7"}),
+    R"(
 输入参数:
 )",
     permjolt::help::kEncodings,

@@ -208,10 +208,9 @@ spanmeter : function - 距离计算(spanmeter)
     对应A的第i行和B的第j行。A和B是同一个对象时，欧氏距离和曼哈顿距离的每对行只计算一次。
 
 语法:
-    dis = spanmeter(A, B)
-    dis = spanmeter(A, B, metric)
-    dis = spanmeter(A, B, metric, Parallel)
-
+)",
+    help::callForms("dis", "spanmeter", {"A", "B"}, {"metric", "Parallel"}),
+    R"(
 输入参数:
     A        : array - 二维Numpy ndarray，每一行对应一个点。
 
