@@ -127,7 +127,7 @@ void _umatchweave(const int32_t* src, size_t nind, size_t lind, int32_t lb, Scra
 // two-point rule (cut draws after the parents) or of an exchange at every
 // position (uniform form, no further draw); with one gene, row r2's gene.
 void _matchweave_gb(const int32_t* src, size_t nind, size_t lind, int32_t lb, Scratch& scratch, int32_t* dst,
-                    size_t num, bool uniformForm, int32_t seed, bool perOffspring) {
+                    size_t num, int32_t seed, bool perOffspring, bool uniformForm) {
     blend::offspring(num, seed, perOffspring, blend::Discard::None, [&](crand::Stream& draws, size_t i) {
         const size_t r1 = draws.below(nind);
         const size_t r2 = blend::secondPick(draws.next(), r1, nind);
@@ -148,31 +148,17 @@ py::object matchweave(py::object OldChrom, py::object XOVR, py::object Half_N, p
     const bool parallel = parallelArg(Parallel, fail);
     py::object method = Method.is_none() ? py::int_(1) : Method;
     if (truth(compare(method, py::int_(1), Py_NE)) && truth(compare(method, py::int_(2), Py_NE))) fail(kMethod);
-    const blend::Sizes s = blend::sizes(OldChrom);
-    blend::PermChrom chrom = blend::permChrom(OldChrom, s, fail);
-    const blend::HalfN half = blend::halfNArg(Half_N, fail);
-    if (blend::keepsPopulation(s, half)) return chrom.converted;
-    py::object prob = XOVR;
-    if (prob.is_none() || truth(numpy().attr("isnan")(prob))) prob = py::float_(0.7);
-    prob = blend::probabilityArg(prob, fail, blend::msg::kXOVR);
-    const double pc = blend::toDouble(prob);
-    const size_t nind = static_cast<size_t>(s.nind), lind = static_cast<size_t>(s.lind);
-    Scratch scratch(chrom, lind);
-    const int32_t seed = drawSeed();
-    const bool twoPointForm = truth(compare(method, py::int_(1), Py_EQ));
-    py::array result = blend::newChrom<int32_t>(half, s);
-    int32_t* dst = out<int32_t>(result);
-    const size_t rows = blend::resultRows(half, s.nind);
-    if (half.mode == blend::Mode::Global)
-        _matchweave_gb(chrom.values, nind, lind, chrom.lb, scratch, dst, rows, !twoPointForm, seed, parallel);
-    else if (twoPointForm)
-        _matchweave(chrom.values, nind, lind, chrom.lb, scratch, dst, half.mode == blend::Mode::Both, pc, seed,
-                    parallel);
-    else
-        _umatchweave(chrom.values, nind, lind, chrom.lb, scratch, dst, half.mode == blend::Mode::Both, pc, seed,
-                     parallel);
-    blend::unrank(chrom, dst, rows * lind);
-    return result;
+    auto twoPointForm = [&] { return truth(compare(method, py::int_(1), Py_EQ)); };
+    return blend::crossPermutation<Scratch>(
+        OldChrom, Half_N, parallel, fail,
+        [&] {
+            // None and NaN both stand for the default.
+            py::object prob = XOVR;
+            if (prob.is_none() || truth(numpy().attr("isnan")(prob))) prob = py::float_(0.7);
+            return blend::toDouble(blend::probabilityArg(prob, fail, blend::msg::kXOVR));
+        },
+        [&](auto&&... a) { (twoPointForm() ? _matchweave : _umatchweave)(a...); },
+        [&](auto&&... a) { _matchweave_gb(a..., !twoPointForm()); });
 }
 
 const std::string kHelp = help::text({

@@ -67,26 +67,15 @@ void _midblend_gb(const double* src, size_t nind, size_t lind, double* dst, size
     });
 }
 
+const blend::RealMember kMember{fail, blend::msg::kParallelSpaced, blend::msg::kRecOpt,
+                                 blend::Small::OneRowItself};
+
 py::object midblend(py::object OldChrom, py::object RecOpt, py::object Half_N, py::object Alpha,
                     py::object Parallel) {
-    const bool parallel = parallelArg(Parallel, fail, blend::msg::kParallelSpaced);
-    const blend::Sizes s = blend::sizes(OldChrom);
-    if (s.nind == 1) return OldChrom;
-    py::object prob = blend::probabilityArg(RecOpt, fail, blend::msg::kRecOpt);
-    const blend::HalfN half = blend::halfNArg(Half_N, fail);
-    const blend::Alpha alpha = blend::alphaArg(Alpha, s.nind, s.lind, fail, kAlphaTexts);
-    const double pc = blend::toDouble(prob);
-    const int32_t seed = drawSeed();
-    auto src = blend::source<double>(OldChrom, s);
-    py::array chrom = blend::newChrom<double>(half, s);
-    const size_t nind = static_cast<size_t>(s.nind), lind = static_cast<size_t>(s.lind);
-    if (half.mode == blend::Mode::Global)
-        _midblend_gb(src.data, nind, lind, out<double>(chrom), blend::resultRows(half, s.nind), alpha, seed,
-                     parallel);
-    else
-        _midblend(src.data, nind, lind, out<double>(chrom), half.mode == blend::Mode::Both, alpha, seed, pc,
-                  parallel);
-    return chrom;
+    return blend::crossReal(
+        kMember, OldChrom, RecOpt, Half_N, Parallel,
+        [&](const blend::Sizes& s) { return blend::alphaArg(Alpha, s.nind, s.lind, fail, kAlphaTexts); }, _midblend,
+        _midblend_gb);
 }
 
 const std::string kHelp = help::text({

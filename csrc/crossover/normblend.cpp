@@ -82,26 +82,14 @@ void _normblend_gb(const double* src, size_t nind, size_t lind, double* dst, siz
     });
 }
 
+// Fewer than two rows give the argument itself, before anything else is read.
+const blend::RealMember kMember{fail, kParallelMessage, blend::msg::kXOVR, blend::Small::FewRowsItself};
+
 py::object normblend(py::object OldChrom, py::object XOVR, py::object Half_N, py::object A, py::object Parallel) {
-    const bool parallel = parallelArg(Parallel, fail);
-    // Fewer than two rows: the argument itself, before anything else is read.
-    if (truth(compare(shapeAt(OldChrom, 0), py::int_(2), Py_LT))) return OldChrom;
-    const blend::Sizes s = blend::unpackedSizes(OldChrom);
-    py::object prob = blend::probabilityArg(XOVR, fail, blend::msg::kXOVR);
-    const blend::HalfN half = blend::halfNArg(Half_N, fail);
-    const blend::GeneValues scale = blend::geneValuesArg(A, 1.4826, s, fail, kScaleTexts);
-    const double pc = blend::toDouble(prob);
-    const int32_t seed = drawSeed();
-    auto src = blend::source<double>(OldChrom, s);
-    py::array chrom = blend::newChrom<double>(half, s);
-    const size_t nind = static_cast<size_t>(s.nind), lind = static_cast<size_t>(s.lind);
-    if (half.mode == blend::Mode::Global)
-        _normblend_gb(src.data, nind, lind, out<double>(chrom), blend::resultRows(half, s.nind), scale.data, seed,
-                      parallel);
-    else
-        _normblend(src.data, nind, lind, out<double>(chrom), half.mode == blend::Mode::Both, scale.data, seed, pc,
-                   parallel);
-    return chrom;
+    return blend::crossReal(
+        kMember, OldChrom, XOVR, Half_N, Parallel,
+        [&](const blend::Sizes& s) { return blend::geneValuesArg(A, 1.4826, s, fail, kScaleTexts); }, _normblend,
+        _normblend_gb);
 }
 
 const std::string kHelp = help::text({

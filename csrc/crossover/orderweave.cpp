@@ -58,7 +58,7 @@ void orderChild(const int32_t* A, const int32_t* B, int32_t* child, size_t lind,
 // segment, child 2 P2's).  With one gene (first children only) a crossing
 // pair's child is P2's gene.
 void _orderweave(const int32_t* src, size_t nind, size_t lind, int32_t lb, Scratch& scratch, int32_t* dst, bool both,
-                 int32_t seed, double pc, bool perPair) {
+                 double pc, int32_t seed, bool perPair) {
     blend::pairs(src, nind, lind, dst, both, pc, seed, perPair,
                  [&](crand::Stream& draws, size_t, const int32_t* p1, const int32_t* p2, int32_t* c1, int32_t* c2) {
                      if (lind < 2) {
@@ -92,25 +92,10 @@ void _orderweave_gb(const int32_t* src, size_t nind, size_t lind, int32_t lb, Sc
 py::object orderweave(py::object OldChrom, py::object XOVR, py::object Half_N, py::object Parallel,
                       py::object /*params4*/) {
     const bool parallel = parallelArg(Parallel, fail);
-    const blend::Sizes s = blend::sizes(OldChrom);
-    blend::PermChrom chrom = blend::permChrom(OldChrom, s, fail);
-    const blend::HalfN half = blend::halfNArg(Half_N, fail);
-    if (blend::keepsPopulation(s, half)) return chrom.converted;
-    py::object prob = blend::probabilityArg(XOVR, fail, blend::msg::kXOVR);
-    const double pc = blend::toDouble(prob);
-    const size_t nind = static_cast<size_t>(s.nind), lind = static_cast<size_t>(s.lind);
-    Scratch scratch(chrom, lind);
-    const int32_t seed = drawSeed();
-    py::array result = blend::newChrom<int32_t>(half, s);
-    int32_t* dst = out<int32_t>(result);
-    const size_t rows = blend::resultRows(half, s.nind);
-    if (half.mode == blend::Mode::Global)
-        _orderweave_gb(chrom.values, nind, lind, chrom.lb, scratch, dst, rows, seed, parallel);
-    else
-        _orderweave(chrom.values, nind, lind, chrom.lb, scratch, dst, half.mode == blend::Mode::Both, seed, pc,
-                    parallel);
-    blend::unrank(chrom, dst, rows * lind);
-    return result;
+    return blend::crossPermutation<Scratch>(
+        OldChrom, Half_N, parallel, fail,
+        [&] { return blend::toDouble(blend::probabilityArg(XOVR, fail, blend::msg::kXOVR)); }, _orderweave,
+        _orderweave_gb);
 }
 
 const std::string kHelp = help::text({

@@ -77,25 +77,13 @@ void _spreadblend_gb(const double* src, size_t nind, size_t lind, double* dst, s
     });
 }
 
+const blend::RealMember kMember{fail, blend::msg::kParallelSpaced, blend::msg::kXOVR, blend::Small::OneRowCopy};
+
 py::object spreadblend(py::object OldChrom, py::object XOVR, py::object Half_N, py::object n, py::object Parallel) {
-    const bool parallel = parallelArg(Parallel, fail, blend::msg::kParallelSpaced);
-    const blend::Sizes s = blend::sizes(OldChrom);
-    if (s.nind == 1) return OldChrom.attr("copy")();
-    py::object prob = blend::probabilityArg(XOVR, fail, blend::msg::kXOVR);
-    const blend::HalfN half = blend::halfNArg(Half_N, fail);
-    const blend::GeneValues index = blend::geneValuesArg(n, 20.0, s, fail, kIndexTexts);
-    const double pc = blend::toDouble(prob);
-    const int32_t seed = drawSeed();
-    auto src = blend::source<double>(OldChrom, s);
-    py::array chrom = blend::newChrom<double>(half, s);
-    const size_t nind = static_cast<size_t>(s.nind), lind = static_cast<size_t>(s.lind);
-    if (half.mode == blend::Mode::Global)
-        _spreadblend_gb(src.data, nind, lind, out<double>(chrom), blend::resultRows(half, s.nind), index.data, seed,
-                        parallel);
-    else
-        _spreadblend(src.data, nind, lind, out<double>(chrom), half.mode == blend::Mode::Both, index.data, seed, pc,
-                     parallel);
-    return chrom;
+    return blend::crossReal(
+        kMember, OldChrom, XOVR, Half_N, Parallel,
+        [&](const blend::Sizes& s) { return blend::geneValuesArg(n, 20.0, s, fail, kIndexTexts); }, _spreadblend,
+        _spreadblend_gb);
 }
 
 const std::string kHelp = help::text({

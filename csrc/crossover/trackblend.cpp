@@ -62,26 +62,14 @@ void _trackblend_gb(const double* src, size_t nind, size_t lind, double* dst, si
     });
 }
 
+const blend::RealMember kMember{fail, blend::msg::kParallelSpaced, blend::msg::kRecOpt, blend::Small::OneRowCopy};
+
 py::object trackblend(py::object OldChrom, py::object RecOpt, py::object Half_N, py::object Alpha,
                       py::object Parallel) {
-    const bool parallel = parallelArg(Parallel, fail, blend::msg::kParallelSpaced);
-    const blend::Sizes s = blend::sizes(OldChrom);
-    if (s.nind == 1) return OldChrom.attr("copy")();
-    py::object prob = blend::probabilityArg(RecOpt, fail, blend::msg::kRecOpt);
-    const blend::HalfN half = blend::halfNArg(Half_N, fail);
-    const blend::Alpha alpha = blend::alphaArg(Alpha, s.nind, -1, fail, kAlphaTexts);
-    const double pc = blend::toDouble(prob);
-    const int32_t seed = drawSeed();
-    auto src = blend::source<double>(OldChrom, s);
-    py::array chrom = blend::newChrom<double>(half, s);
-    const size_t nind = static_cast<size_t>(s.nind), lind = static_cast<size_t>(s.lind);
-    if (half.mode == blend::Mode::Global)
-        _trackblend_gb(src.data, nind, lind, out<double>(chrom), blend::resultRows(half, s.nind), alpha, seed,
-                       parallel);
-    else
-        _trackblend(src.data, nind, lind, out<double>(chrom), half.mode == blend::Mode::Both, alpha, seed, pc,
-                    parallel);
-    return chrom;
+    return blend::crossReal(
+        kMember, OldChrom, RecOpt, Half_N, Parallel,
+        [&](const blend::Sizes& s) { return blend::alphaArg(Alpha, s.nind, -1, fail, kAlphaTexts); }, _trackblend,
+        _trackblend_gb);
 }
 
 const std::string kHelp = help::text({
