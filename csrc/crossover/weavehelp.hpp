@@ -38,6 +38,9 @@ inline constexpr const char* kOldChrom = R"(    OldChrom : array - 种群染色�
                        行数相同；函数不对列表中的各个矩阵逐一作检查。
 )";
 
+inline constexpr const char* kXOVR = R"(    XOVR     : float - (可选参数)交叉概率，取值范围为[0, 1]，缺省或为None时默认为0.7。
+)";
+
 // The rate of the paired crossovers has no effect in the global mode.
 inline constexpr const char* kRateUnusedGlobal = "                       在全局交叉模式下该参数不起作用。\n";
 
