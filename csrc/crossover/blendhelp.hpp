@@ -25,6 +25,15 @@ inline constexpr const char* kHalfNRecOpt = VEMDAR_BLEND_HALF_N("RecOpt");
 
 #undef VEMDAR_BLEND_HALF_N
 
+// OldChrom of the real-valued members (normblend words its own).
+inline constexpr const char* kOldChromReal = R"(    OldChrom : array - 种群染色体矩阵，每行对应一个个体，按float64处理。
+)";
+
+// OldChrom of the permutation members.
+inline constexpr const char* kOldChromPerm = R"(    OldChrom : array - 排列编码的种群染色体矩阵，按int32处理(小数向零截断)，每行元素互不相同。
+                       只有一行，或Half_N为False且只有一列时，原样返回(转换后的)OldChrom。
+)";
+
 inline constexpr const char* kXOVR =
     R"(    XOVR     : float - (可选参数)交叉概率，取值范围[0, 1]，缺省或为None时默认为0.7。
 )";

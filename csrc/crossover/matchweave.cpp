@@ -176,11 +176,9 @@ matchweave : function - 部分匹配交叉(Partially matched crossover, PMX)
 语法:
 )",
     help::callForms("NewChrom", "matchweave", {"OldChrom"}, {"XOVR", "Half_N", "Method", "Parallel"}),
+    "\n输入参数:\n",
+    blend::help::kOldChromPerm,
     R"(
-输入参数:
-    OldChrom : array - 排列编码的种群染色体矩阵，按int32处理(小数向零截断)，每行元素互不相同。
-                       只有一行，或Half_N为False且只有一列时，原样返回(转换后的)OldChrom。
-
     XOVR     : float - (可选参数)交叉概率，取值范围[0, 1]，缺省、为None或NaN时默认为0.7。
                        两点形式下是每对个体交叉的概率，均匀形式下是每个位置交换的概率。
 

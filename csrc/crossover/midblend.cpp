@@ -92,11 +92,9 @@ midblend : function - 中间重组(Intermediate recombination)
 语法:
 )",
     help::callForms("NewChrom", "midblend", {"OldChrom"}, {"RecOpt", "Half_N", "Alpha", "Parallel"}),
-    R"(
-输入参数:
-    OldChrom : array - 种群染色体矩阵，每行对应一个个体，按float64处理。
-
-)",
+    "\n输入参数:\n",
+    blend::help::kOldChromReal,
+    "\n",
     blend::help::kRecOpt,
     "\n",
     blend::help::kHalfNRecOpt,

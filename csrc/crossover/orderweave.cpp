@@ -112,12 +112,9 @@ orderweave : function - 顺序交叉(Order crossover, OX)
 语法:
 )",
     help::callForms("NewChrom", "orderweave", {"OldChrom"}, {"XOVR", "Half_N", "Parallel", "params4"}),
-    R"(
-输入参数:
-    OldChrom : array - 排列编码的种群染色体矩阵，按int32处理(小数向零截断)，每行元素互不相同。
-                       只有一行，或Half_N为False且只有一列时，原样返回(转换后的)OldChrom。
-
-)",
+    "\n输入参数:\n",
+    blend::help::kOldChromPerm,
+    "\n",
     blend::help::kXOVR,
     "\n",
     blend::help::kHalfNXOVR,

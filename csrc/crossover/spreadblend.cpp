@@ -100,11 +100,9 @@ spreadblend : function - 模拟二进制交叉(Simulated binary crossover, SBX)
 语法:
 )",
     help::callForms("NewChrom", "spreadblend", {"OldChrom"}, {"XOVR", "Half_N", "n", "Parallel"}),
-    R"(
-输入参数:
-    OldChrom : array - 种群染色体矩阵，每行对应一个个体，按float64处理。
-
-)",
+    "\n输入参数:\n",
+    blend::help::kOldChromReal,
+    "\n",
     blend::help::kXOVR,
     "\n",
     blend::help::kHalfNXOVR,

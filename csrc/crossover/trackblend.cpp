@@ -86,11 +86,9 @@ trackblend : function - 线性重组(Line recombination)
 语法:
 )",
     help::callForms("NewChrom", "trackblend", {"OldChrom"}, {"RecOpt", "Half_N", "Alpha", "Parallel"}),
-    R"(
-输入参数:
-    OldChrom : array - 种群染色体矩阵，每行对应一个个体，按float64处理。
-
-)",
+    "\n输入参数:\n",
+    blend::help::kOldChromReal,
+    "\n",
     blend::help::kRecOpt,
     "\n",
     blend::help::kHalfNRecOpt,
