@@ -68,9 +68,7 @@ edgemend : function - 边界修复(Boundary repair)
 )",
     help::callForms("NewChrom", "edgemend", {"Encoding", "OldChrom", "FieldDR"}, {"FixType", "Parallel"})},
     {real::help::kEncoding, real::help::kOldChrom, real::help::kFieldDR, real::help::kFixType,
-     R"(    Parallel : bool  - (可选参数)表示是否采用并行计算，缺省或为None时默认为False。
-                       它不改变计算结果。
-)"},
+     VEMDAR_HELP_PARALLEL_ARG "                       它不改变计算结果。\n"},
     R"(    NewChrom : array - 修复后的种群染色体矩阵。当所有变量都是离散型时，其元素为int32类型。
 )",
     "");

@@ -55,17 +55,11 @@ struct Probabilities {
     const double* data() const { return given != nullptr ? given : same.data(); }
 };
 
-[[noreturn]] void floatDivision() {
-    PyErr_SetString(PyExc_ZeroDivisionError, "float division");
-    throw py::error_already_set();
-}
-
 Probabilities probabilitiesArg(py::handle Pm, int32_t lind) {
     const size_t n = static_cast<size_t>(lind);
     Probabilities p;
     if (Pm.is_none()) {
-        if (lind == 0) floatDivision();
-        p.same.assign(n, 1.0 / static_cast<double>(lind));
+        p.same.assign(n, mutation::real::inverseLength(n));
     } else if (permjolt::isNumber(Pm)) {
         if (permjolt::outsideUnit(Pm)) fail(permjolt::msg::kPmRange);
         p.same.assign(n, permjolt::floatOf(Pm));
@@ -116,8 +110,7 @@ flipjolt : function - 二进制/格雷编码种群的位翻转变异(Bit-flip mu
     permjolt::help::kEncodings,
     "                       本函数只允许'BG'。\n\n",
     permjolt::help::kOldChrom,
-    "\n    params2  : ",
-    permjolt::help::kUnused,
+    permjolt::help::unused({"params2"}),
     R"(
     Pm       : float - (可选参数)变异概率，即变异算子作用的最小单元(此处为每一位)发生变异的
                        概率：一个[0, 1]之间的float，对所有位相同；
@@ -126,12 +119,7 @@ flipjolt : function - 二进制/格雷编码种群的位翻转变异(Bit-flip mu
 
 )",
     permjolt::help::kParallel,
-    "\n    params5  : ",
-    permjolt::help::kUnused,
-    "\n    params6  : ",
-    permjolt::help::kUnused,
-    "\n    params7  : ",
-    permjolt::help::kUnused,
+    permjolt::help::unused({"params5", "params6", "params7"}),
     R"(
 输出参数:
     NewChrom : array - 变异后的种群染色体矩阵，int32类型。

@@ -1,5 +1,5 @@
 // orderjolt: value-replacing mutation of permutation populations.
-#include <cstring>
+#include <algorithm>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -134,11 +134,6 @@ void _orderjolt(int32_t* chrom, size_t nind, size_t lind, int32_t lb, int32_t ub
 
 // ------------------------------------------------------------------ function
 
-[[noreturn]] void floatDivision() {
-    PyErr_SetString(PyExc_ZeroDivisionError, "float division");
-    throw py::error_already_set();
-}
-
 size_t mutNArg(py::handle MutN, int32_t lind) {
     if (!isPositiveInt(MutN)) fail(kMutN);
     int overflow = 0;
@@ -161,8 +156,7 @@ py::object orderjolt(py::object Encoding, py::object OldChrom, py::object FieldD
     if (!perm::ValueTable(lb, ub, lind).distinctRows(src.data, nind, lind)) fail(kChromosome);
     double pm;
     if (Pm.is_none()) {
-        if (dims.lind == 0) floatDivision();
-        pm = 1.0 / static_cast<double>(dims.lind);
+        pm = mutation::real::inverseLength(lind);
     } else {
         pm = permjolt::probabilityArg(Pm, 0.0, fail, permjolt::msg::kPmType, permjolt::msg::kPmRange);
     }
@@ -180,7 +174,7 @@ py::object orderjolt(py::object Encoding, py::object OldChrom, py::object FieldD
     const int32_t seed = drawSeed();
     py::array NewChrom = empty2<int32_t>(py::int_(dims.nind), py::int_(dims.lind));
     int32_t* chrom = out<int32_t>(NewChrom);
-    if (nind > 0) std::memcpy(chrom, src.data, nind * lind * sizeof(int32_t));
+    std::copy_n(src.data, nind * lind, chrom);
     if (scan) {
         RowScan rows;
         _orderjolt(chrom, nind, lind, lb, ub, mutN, pm, seed, parallel, rows);
@@ -228,10 +222,7 @@ orderjolt : function - 排列编码种群的换值变异(Value-replacing permuta
 
 )",
     permjolt::help::kParallel,
-    "\n    params6  : ",
-    permjolt::help::kUnused,
-    "\n    params7  : ",
-    permjolt::help::kUnused,
+    permjolt::help::unused({"params6", "params7"}),
     R"(
 输出参数:
     NewChrom : array - 变异后的种群染色体矩阵，int32类型。

@@ -3,13 +3,22 @@
 // continuation lines to 23 blanks; every piece ends with a newline.
 #pragma once
 
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "common/help.hpp"
+
 namespace vemdar::permjolt::help {
 
-inline constexpr const char* kEncodings =
-    "    Encoding : str   - 染色体编码方式，\n"
-    "                       'BG':二进制/格雷编码；\n"
-    "                       'RI':实整数编码，即实数和整数的混合编码；\n"
-    "                       'P':排列编码。\n";
+// The three encodings, also the start of the real-integer operators'
+// Encoding paragraph (the macro is its literal).
+#define VEMDAR_MUTATION_ENCODINGS                                \
+    "    Encoding : str   - 染色体编码方式，\n"                  \
+    "                       'BG':二进制/格雷编码；\n"            \
+    "                       'RI':实整数编码，即实数和整数的混合编码；\n" \
+    "                       'P':排列编码。\n"
+inline constexpr const char* kEncodings = VEMDAR_MUTATION_ENCODINGS;
 
 inline constexpr const char* kOldChrom = "    OldChrom : array - 种群染色体矩阵，每一行对应一个个体的一条染色体。\n";
 
@@ -21,8 +30,7 @@ inline constexpr const char* kFieldDR =
     "                       其是否为3行、列数等于染色体长度的Numpy ndarray，不读取其内容。\n";
 
 inline constexpr const char* kParallel =
-    "    Parallel : bool  - (可选参数)表示是否采用并行计算，缺省或为None时默认为False。\n"
-    "                       为True时每个个体的随机数由调用的种子与该个体的序号决定。\n";
+    VEMDAR_HELP_PARALLEL_ARG "                       为True时每个个体的随机数由调用的种子与该个体的序号决定。\n";
 
 inline constexpr const char* kRepair =
     "    编码为'RI'时，结果中的每个元素(无论是否被移动)都按它所在列的范围进行随机修复：\n"
@@ -34,6 +42,15 @@ inline constexpr const char* kNewChrom =
     "                       编码为'RI'时，若varTypes中没有0则为int32类型，否则为float64类型。\n"
     "                       染色体长度小于2时直接返回OldChrom本身。\n";
 
-inline constexpr const char* kUnused = "无用参数，用于保持与其他变异算子的参数列表兼容。\n";
+// The placeholder arguments, each "\n    <name>  : 无用参数，..." with the
+// name padded to eight characters.
+inline std::string unused(std::initializer_list<std::string_view> names) {
+    std::string s;
+    for (std::string_view name : names) {
+        s.append("\n    ").append(name).append(name.size() < 8 ? 8 - name.size() : 0, ' ');
+        s += " : 无用参数，用于保持与其他变异算子的参数列表兼容。\n";
+    }
+    return s;
+}
 
 }  // namespace vemdar::permjolt::help

@@ -76,6 +76,9 @@ int32_t fixTypeArg(py::handle FixType, const Err& fail);
 // float64 scalar); NumPy's integer and float32 scalars are not.
 bool isNumber(py::handle v);
 
+// 1 / lind as Python divides: ZeroDivisionError "float division" for 0.
+double inverseLength(size_t lind);
+
 // float(v): OverflowError for an int beyond float64, TypeError without a
 // float conversion.
 double asDouble(py::handle v);

@@ -1,6 +1,7 @@
 #include "mutation/realhelp.hpp"
 
 #include "common/help.hpp"
+#include "mutation/permhelp.hpp"
 
 namespace vemdar::mutation::real::help {
 
@@ -17,12 +18,7 @@ const char* const kRepair = R"(    超出FieldDR所设范围的值按FixType指�
 const char* const kBoundsNote = R"(    注意：本函数不检查FieldDR中的边界是否设置正确，建议用rangesow函数构建FieldDR。
 )";
 
-const char* const kEncoding = R"(    Encoding : str   - 染色体编码方式，
-                       'BG':二进制/格雷编码；
-                       'RI':实整数编码，即实数和整数的混合编码；
-                       'P':排列编码。
-                       本函数只允许传入'RI'。
-)";
+const char* const kEncoding = VEMDAR_MUTATION_ENCODINGS "                       本函数只允许传入'RI'。\n";
 
 const char* const kOldChrom = R"(    OldChrom : array - 种群染色体矩阵，每一行对应一个个体的一条染色体，每一列对应一个基因。
 )";

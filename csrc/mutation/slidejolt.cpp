@@ -14,7 +14,6 @@
 namespace {
 namespace py = pybind11;
 using namespace vemdar;
-using permjolt::Encoding;
 
 const Err fail{"slidejolt"};
 // Parallel: vemdar::kParallelMessage
@@ -73,8 +72,7 @@ void slideRow(crand::Stream& draws, size_t lind, size_t m, bool drawLength, cons
     }
     const size_t len = drawLength ? lengths(draws) : m;
     const size_t k = lind - len + 1;
-    const size_t s = draws.below(k);
-    const size_t d = (s + draws.below(k - 1) + 1) % k;
+    const auto [s, d] = permjolt::twoPositions(draws, k);
     if (d < s) {
         put(0, 0, d, false);
         const bool reversed = pr > draws.unit();
@@ -173,20 +171,21 @@ MoveLength moveLenArg(py::handle MoveLen, int32_t lind) {
     fail(kMoveLen);
 }
 
+const permjolt::RearrangeTexts kTexts{kParallelMessage, kEncoding, permjolt::msg::kFieldDR,
+                                      permjolt::FieldShape::Unpack};
+
 py::object slidejolt(py::object Encoding, py::object OldChrom, py::object FieldDR, py::object Pm, py::object MoveLen,
                      py::object Pr, py::object Parallel, py::object /*params7*/) {
-    const bool parallel = parallelArg(Parallel, fail);
-    const permjolt::Encoding enc = permjolt::encodingArg(Encoding, fail, kEncoding);
-    const permjolt::Dims dims = permjolt::dimsOf(OldChrom);
-    if (dims.lind < 2) return OldChrom;
-    if (enc != Encoding::BG) permjolt::checkFieldDR(FieldDR, dims.lind, fail, permjolt::msg::kFieldDR, permjolt::FieldShape::Unpack);
-    const MoveLength move = moveLenArg(MoveLen, dims.lind);
+    const auto call = permjolt::rearrangeArgs(Encoding, OldChrom, FieldDR, Parallel, fail, kTexts);
+    if (!call) return OldChrom;
+    const MoveLength move = moveLenArg(MoveLen, call->dims.lind);
     const double pm = permjolt::probabilityArg(Pm, 1.0, fail, permjolt::msg::kPmType, permjolt::msg::kPmRange);
     const double pr = permjolt::probabilityArg(Pr, 0.0, fail, kPrType, kPrRange);
     const int32_t seed = drawSeed();
-    const size_t nind = static_cast<size_t>(dims.nind), lind = static_cast<size_t>(dims.lind);
+    const size_t nind = static_cast<size_t>(call->dims.nind), lind = static_cast<size_t>(call->dims.lind);
+    const bool parallel = call->parallel;
     return permjolt::rearrange(
-        OldChrom, FieldDR, enc, dims,
+        OldChrom, FieldDR, *call,
         [&](const int32_t* src, int32_t* dst) {
             (move.drawn ? _slidejolt_p_max : _slidejolt_p_len)(src, nind, lind, dst, move.m, seed, pm, pr, parallel);
         },
@@ -236,8 +235,7 @@ slidejolt : function - 片段移动变异(Segment-moving mutation)
 
 )",
     permjolt::help::kParallel,
-    "\n    params7  : ",
-    permjolt::help::kUnused,
+    permjolt::help::unused({"params7"}),
     "\n输出参数:\n",
     permjolt::help::kNewChrom,
     R"(

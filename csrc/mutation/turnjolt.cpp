@@ -2,7 +2,6 @@
 // populations: a mutated row has the genes between two distinct positions,
 // both included, put in reverse order.
 #include <algorithm>
-#include <cstring>
 
 #include "common/crand.hpp"
 #include "common/help.hpp"
@@ -14,7 +13,6 @@
 namespace {
 namespace py = pybind11;
 using namespace vemdar;
-using permjolt::Encoding;
 
 // Messages, in the order checked: vemdar::kParallelMessage,
 // permjolt::msg::kEncoding, permjolt::msg::kFieldDR (type, rows, columns),
@@ -30,18 +28,12 @@ struct Stretch {
     size_t lo, hi;
 };
 
-Stretch drawStretch(crand::Stream& draws, size_t lind) {
-    const size_t a = draws.below(lind);
-    const size_t b = (a + draws.below(lind - 1) + 1) % lind;
-    return {std::min(a, b), std::max(a, b)};
-}
+Stretch stretchOf(permjolt::Positions p) { return {std::min(p.a, p.b), std::max(p.a, p.b)}; }
 
 // "BG" and "P", in place: a row draws u, and a mutated row its two ends.
 void _turnjolt_p(int32_t* chrom, size_t nind, size_t lind, int32_t seed, bool perRow, double pm) {
-    crand::forEachSeeded(nind, seed, perRow, [&](crand::Stream& draws, size_t i) {
-        if (!(pm > draws.unit())) return;
-        int32_t* row = chrom + i * lind;
-        const Stretch s = drawStretch(draws, lind);
+    permjolt::mutateRows(chrom, nind, lind, seed, perRow, pm, [](int32_t* row, permjolt::Positions p) {
+        const Stretch s = stretchOf(p);
         std::reverse(row + s.lo, row + s.hi + 1);
     });
 }
@@ -55,32 +47,31 @@ void _turnjolt_ri(const double* src, size_t nind, size_t lind, double* lb, doubl
         const double* x = src + i * lind;
         double* y = dst + i * lind;
         Stretch s{lind, 0};  // empty: nothing inverted
-        if (pm > draws.unit()) s = drawStretch(draws, lind);
+        if (pm > draws.unit()) s = stretchOf(permjolt::twoPositions(draws, lind));
         for (size_t j = 0; j < lind; ++j) y[j] = repair(draws, j, x[j >= s.lo && j <= s.hi ? s.lo + s.hi - j : j]);
     });
 }
 
 // ------------------------------------------------------------------ function
 
+const permjolt::RearrangeTexts kTexts{kParallelMessage, permjolt::msg::kEncoding, permjolt::msg::kFieldDR,
+                                      permjolt::FieldShape::Unpack};
+
 py::object turnjolt(py::object Encoding, py::object OldChrom, py::object FieldDR, py::object Pm, py::object Parallel,
                     py::object /*params5*/, py::object /*params6*/, py::object /*params7*/) {
-    const bool parallel = parallelArg(Parallel, fail);
-    const permjolt::Encoding enc = permjolt::encodingArg(Encoding, fail, permjolt::msg::kEncoding);
-    const permjolt::Dims dims = permjolt::dimsOf(OldChrom);
-    if (dims.lind < 2) return OldChrom;
-    if (enc != Encoding::BG)
-        permjolt::checkFieldDR(FieldDR, dims.lind, fail, permjolt::msg::kFieldDR, permjolt::FieldShape::Unpack);
+    const auto call = permjolt::rearrangeArgs(Encoding, OldChrom, FieldDR, Parallel, fail, kTexts);
+    if (!call) return OldChrom;
     const double pm = permjolt::probabilityArg(Pm, 1.0, fail, permjolt::msg::kPmType, permjolt::msg::kPmRange);
     const int32_t seed = drawSeed();
-    const size_t nind = static_cast<size_t>(dims.nind), lind = static_cast<size_t>(dims.lind);
+    const size_t nind = static_cast<size_t>(call->dims.nind), lind = static_cast<size_t>(call->dims.lind);
     return permjolt::rearrange(
-        OldChrom, FieldDR, enc, dims,
+        OldChrom, FieldDR, *call,
         [&](const int32_t* src, int32_t* dst) {
-            if (nind > 0) std::memcpy(dst, src, nind * lind * sizeof(int32_t));
-            _turnjolt_p(dst, nind, lind, seed, parallel, pm);
+            std::copy_n(src, nind * lind, dst);
+            _turnjolt_p(dst, nind, lind, seed, call->parallel, pm);
         },
         [&](const double* src, double* dst, double* lb, double* ub, const int32_t* varTypes) {
-            _turnjolt_ri(src, nind, lind, lb, ub, varTypes, pm, dst, seed, parallel);
+            _turnjolt_ri(src, nind, lind, lb, ub, varTypes, pm, dst, seed, call->parallel);
         });
 }
 
@@ -115,12 +106,7 @@ turnjolt : function - 逆转变异(Inversion mutation)
 
 )",
     permjolt::help::kParallel,
-    "\n    params5  : ",
-    permjolt::help::kUnused,
-    "\n    params6  : ",
-    permjolt::help::kUnused,
-    "\n    params7  : ",
-    permjolt::help::kUnused,
+    permjolt::help::unused({"params5", "params6", "params7"}),
     "\n输出参数:\n",
     permjolt::help::kNewChrom,
     R"(

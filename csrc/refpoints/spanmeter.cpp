@@ -221,8 +221,9 @@ spanmeter : function - 距离计算(spanmeter)
                        'cosine'(余弦距离，即1减去余弦相似度)、
                        'cosine_similarity'(A和B的余弦相似度)。
 
-    Parallel : bool  - (可选参数)表示是否采用并行计算，缺省或为None时默认为False。
-
+)",
+    help::kParallelArg,
+    R"(
 输出参数:
     dis      : array - float64的距离矩阵，行数等于A的行数，列数等于B的行数。
 
