@@ -140,13 +140,11 @@ py::object breedjolt(py::object Encoding, py::object OldChrom, py::object FieldD
     const ReadBuf<double> shrink = real::columnRow(MutShrink, l, 0.5, true, kMutShrink, fail);
     const ReadBuf<int32_t> gradient = gradientRow(Gradient, l);
     const int32_t fixType = real::fixTypeArg(FixType, fail);
-    const ReadBuf<double> chrom = real::chromBuffer(OldChrom, n, l);
-    py::array newChrom = empty2<double>(py::int_(nind), py::int_(lind));
-    const int32_t seed = drawSeed();
-    real::Bounds b = real::boundsOf(FieldDR, l);
-    _breedjolt(chrom.data, n, l, b.lbs.data, b.ubs.data, b.varTypes.data, out<double>(newChrom), pm.data,
-               shrink.data, gradient.data, fixType, seed, parallel);
-    return real::typedResult(newChrom, b.varTypes.data, l);
+    return real::mutateCall(
+        OldChrom, FieldDR, nind, lind, [&](const double* chrom, double* out, real::Bounds& b, int32_t seed) {
+            _breedjolt(chrom, n, l, b.lbs.data, b.ubs.data, b.varTypes.data, out, pm.data, shrink.data, gradient.data,
+                       fixType, seed, parallel);
+        });
 }
 
 const std::string kHelp = real::help::text(

@@ -106,17 +106,15 @@ py::object curvejolt(py::object Encoding, py::object OldChrom, py::object FieldD
     const ReadBuf<double> pm = real::pmRow(Pm, l, fail);
     const ReadBuf<double> disI = real::columnRow(DisI, l, 20.0, false, kDisI, fail);
     const int32_t fixType = real::fixTypeArg(FixType, fail);
-    const ReadBuf<double> chrom = real::chromBuffer(OldChrom, n, l);
-    py::array newChrom = empty2<double>(py::int_(nind), py::int_(lind));
-    const int32_t seed = drawSeed();
-    real::Bounds b = real::boundsOf(FieldDR, l);
-    if (n == 1)
-        _curvejolt_1D(chrom.data, l, b.lbs.data, b.ubs.data, b.varTypes.data, out<double>(newChrom), pm.data,
-                      disI.data, fixType, seed, parallel);
-    else
-        _curvejolt(chrom.data, n, l, b.lbs.data, b.ubs.data, b.varTypes.data, out<double>(newChrom), pm.data,
-                   disI.data, fixType, seed, parallel);
-    return real::typedResult(newChrom, b.varTypes.data, l);
+    return real::mutateCall(
+        OldChrom, FieldDR, nind, lind, [&](const double* chrom, double* out, real::Bounds& b, int32_t seed) {
+            if (n == 1)
+                _curvejolt_1D(chrom, l, b.lbs.data, b.ubs.data, b.varTypes.data, out, pm.data, disI.data, fixType, seed,
+                              parallel);
+            else
+                _curvejolt(chrom, n, l, b.lbs.data, b.ubs.data, b.varTypes.data, out, pm.data, disI.data, fixType, seed,
+                           parallel);
+        });
 }
 
 const std::string kHelp = real::help::text(
