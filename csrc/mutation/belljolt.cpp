@@ -140,9 +140,8 @@ belljolt : function - 高斯变异算子(Gaussian mutation)
     返回新的种群染色体矩阵。变异后的值服从以中心点为均值、以Sigma3 / 3为标准差的正态分布，
     绝大多数结果落在中心点加减Sigma3的范围之内。中心点由Middle决定：Middle为False时是变量
     变异前的值，为True时是该变量取值范围的中点(离散型变量取扩展后的范围)。
-    本函数先按实数进行变异；每个基因(不论是否发生变异)都经过越界修复。
 )",
-     real::help::kRepair, real::help::kBoundsNote, R"(
+     real::help::kMutatesAsReal, real::help::kRepair, real::help::kBoundsNote, R"(
 语法:
 )",
     help::callForms("NewChrom", "belljolt", {"Encoding", "OldChrom", "FieldDR"},
@@ -155,9 +154,7 @@ belljolt : function - 高斯变异算子(Gaussian mutation)
                        为False时标准差为(ub - lb) / 6。
                        缺省或为None时默认为False。
 )",
-     R"(    Middle   : bool  - (可选参数)为True时以变量取值范围的中点为变异中心，为False时以变量
-                       变异前的值为中心。缺省或为None时默认为False。
-)",
+     real::help::kMiddle,
      real::help::kFixType, real::help::kParallel},
     real::help::kNewChrom,
     R"(    [1] Obuchowicz A. Multi-dimensional Gaussian and Cauchy mutations[C]// Intelligent

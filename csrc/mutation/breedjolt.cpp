@@ -158,9 +158,8 @@ breedjolt : function - Breeder GA算法变异算子(Mutation of Breeder Genetic 
     0.5^(Gradient-1)这Gradient个梯度中各以1 / Gradient的概率选中的梯度之和(都未选中时取
     0.5^(Gradient-1))。收缩率越小、梯度划分越多，变异步长越小，局部搜索能力越强。
     MutShrink为0的变量不发生移动。
-    本函数先按实数进行变异；每个基因(不论是否发生变异)都经过越界修复。
 )",
-     real::help::kRepair, real::help::kBoundsNote, R"(
+     real::help::kMutatesAsReal, real::help::kRepair, real::help::kBoundsNote, R"(
 语法:
 )",
     help::callForms("NewChrom", "breedjolt", {"Encoding", "OldChrom", "FieldDR"},

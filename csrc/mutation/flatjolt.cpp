@@ -5,6 +5,7 @@
 #include "common/help.hpp"
 #include "common/module.hpp"
 #include "mutation/fixtype.hpp"
+#include "mutation/help.hpp"
 #include "mutation/realframe.hpp"
 #include "mutation/realhelp.hpp"
 
@@ -121,9 +122,8 @@ flatjolt : function - 均匀变异算子(Uniform mutation)
     返回新的种群染色体矩阵。变异后的值服从[中心点 - Alpha, 中心点 + Alpha)上的均匀分布，
     Alpha为变异的半径。中心点由Middle决定：Middle为False时是变量变异前的值，为True时是该
     变量取值范围的中点(离散型变量取扩展后的范围)。
-    本函数先按实数进行变异；每个基因(不论是否发生变异)都经过越界修复。
 )",
-     real::help::kRepair, real::help::kBoundsNote, R"(
+     real::help::kMutatesAsReal, real::help::kRepair, real::help::kBoundsNote, R"(
 语法:
 )",
     help::callForms("NewChrom", "flatjolt", {"Encoding", "OldChrom", "FieldDR"},
@@ -139,14 +139,10 @@ flatjolt : function - 均匀变异算子(Uniform mutation)
                        为False时半径为0.5 * (ub - lb)。
                        缺省或为None时默认为False。
 )",
-     R"(    Middle   : bool  - (可选参数)为True时以变量取值范围的中点为变异中心，为False时以变量
-                       变异前的值为中心。缺省或为None时默认为False。
-)",
+     real::help::kMiddle,
      real::help::kFixType, real::help::kParallel},
     real::help::kNewChrom,
-    R"(    [1] Michalewicz Z. Genetic Algorithms + Data Structures = Evolution Programs[M].
-        3rd ed. Berlin: Springer, 1996.
-)");
+    mutation::refs::kMichalewicz);
 
 }  // namespace
 

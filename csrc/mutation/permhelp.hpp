@@ -8,16 +8,10 @@
 #include <string_view>
 
 #include "common/help.hpp"
+#include "mutation/help.hpp"
 
 namespace vemdar::permjolt::help {
 
-// The three encodings, also the start of the real-integer operators'
-// Encoding paragraph (the macro is its literal).
-#define VEMDAR_MUTATION_ENCODINGS                                \
-    "    Encoding : str   - 染色体编码方式，\n"                  \
-    "                       'BG':二进制/格雷编码；\n"            \
-    "                       'RI':实整数编码，即实数和整数的混合编码；\n" \
-    "                       'P':排列编码。\n"
 inline constexpr const char* kEncodings = VEMDAR_MUTATION_ENCODINGS;
 
 inline constexpr const char* kOldChrom = "    OldChrom : array - 种群染色体矩阵，每一行对应一个个体的一条染色体。\n";

@@ -1,9 +1,12 @@
 #include "mutation/realhelp.hpp"
 
 #include "common/help.hpp"
-#include "mutation/permhelp.hpp"
+#include "mutation/help.hpp"
 
 namespace vemdar::mutation::real::help {
+
+const char* const kMutatesAsReal = R"(    本函数先按实数进行变异；每个基因(不论是否发生变异)都经过越界修复。
+)";
 
 const char* const kRepair = R"(    超出FieldDR所设范围的值按FixType指定的方式修复，以范围[0, 2]为例：
         截断修复：超出上界的值变为上界，低于下界的值变为下界，如2.1变为2，-0.3变为0；
@@ -33,6 +36,10 @@ const char* const kFieldDR = R"(    FieldDR  : array - 实值译码矩阵，结�
 const char* const kPm = R"(    Pm       : float / array - (可选参数)变异概率，为[0, 1]之间的一个数(对所有基因都适用)，
                        或长度等于染色体长度的一维数组(每个元素为对应基因的变异概率，
                        均在[0, 1]之间)。缺省或为None时默认为1 / 染色体长度。
+)";
+
+const char* const kMiddle = R"(    Middle   : bool  - (可选参数)为True时以变量取值范围的中点为变异中心，为False时以变量
+                       变异前的值为中心。缺省或为None时默认为False。
 )";
 
 const char* const kFixType = R"(    FixType  : int   - (可选参数)越界修复方式，缺省或为None时默认为1：

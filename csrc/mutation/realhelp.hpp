@@ -10,6 +10,7 @@
 namespace vemdar::mutation::real::help {
 
 // Paragraphs of the 描述 section.
+extern const char* const kMutatesAsReal;  // every gene, mutated or not, is repaired
 extern const char* const kRepair;      // the four repairs with examples on [0, 2], then rounding
 extern const char* const kBoundsNote;  // the bounds are not checked; build FieldDR with rangesow
 
@@ -18,6 +19,7 @@ extern const char* const kEncoding;
 extern const char* const kOldChrom;
 extern const char* const kFieldDR;
 extern const char* const kPm;
+extern const char* const kMiddle;  // the centre of the Gaussian and the uniform mutation
 extern const char* const kFixType;
 extern const char* const kParallel;  // per-row seeding
 

@@ -7,6 +7,7 @@
 #include "common/crand.hpp"
 #include "common/help.hpp"
 #include "common/module.hpp"
+#include "mutation/help.hpp"
 #include "mutation/permframe.hpp"
 #include "mutation/permhelp.hpp"
 #include "mutation/permrepair.hpp"
@@ -238,11 +239,8 @@ slidejolt : function - 片段移动变异(Segment-moving mutation)
     permjolt::help::unused({"params7"}),
     "\n输出参数:\n",
     permjolt::help::kNewChrom,
-    R"(
-参考文献:
-    [1] Michalewicz Z. Genetic Algorithms + Data Structures = Evolution Programs[M].
-        3rd ed. Berlin: Springer, 1996.
-)",
+    "\n参考文献:\n",
+    mutation::refs::kMichalewicz,
 });
 
 }  // namespace
