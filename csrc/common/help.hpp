@@ -46,4 +46,31 @@ inline std::string text(std::initializer_list<std::string_view> pieces) {
     return s;
 }
 
+// A help text in the usual sections: the pieces of `head` (the title line
+// and the 描述 section), 语法 with `forms`, 输入参数 with the argument blocks
+// of `inputs` separated by blank lines, 输出参数 with the blocks of
+// `outputs` likewise, 参考文献 with the pieces of `references` when there
+// are any, and the closing lines of `text`.
+inline std::string sections(std::initializer_list<std::string_view> head, std::string_view forms,
+                            std::initializer_list<std::string_view> inputs,
+                            std::initializer_list<std::string_view> outputs,
+                            std::initializer_list<std::string_view> references = {}) {
+    auto blocks = [](std::string& s, std::initializer_list<std::string_view> list) {
+        const char* sep = "";
+        for (std::string_view b : list) {
+            s.append(sep).append(b);
+            sep = "\n";
+        }
+    };
+    std::string s;
+    for (std::string_view p : head) s += p;
+    s.append("\n语法:\n").append(forms).append("\n输入参数:\n");
+    blocks(s, inputs);
+    s += "\n输出参数:\n";
+    blocks(s, outputs);
+    if (references.size() != 0) s += "\n参考文献:\n";
+    for (std::string_view p : references) s += p;
+    return text({s});
+}
+
 }  // namespace vemdar::help

@@ -47,25 +47,19 @@ inline constexpr const char* kParallel =
                        默认为False。
 )";
 
-// The 输出参数 section of the real-valued members.
+// NewChrom of the real-valued members.
 inline constexpr const char* kNewChromReal =
-    R"(
-输出参数:
-    NewChrom : array - 交叉后得到的新种群染色体矩阵(float64)。
+    R"(    NewChrom : array - 交叉后得到的新种群染色体矩阵(float64)。
 )";
 
-// The 输出参数 section of the permutation members.
+// NewChrom of the permutation members.
 inline constexpr const char* kNewChromPerm =
-    R"(
-输出参数:
-    NewChrom : array - 交叉后得到的新种群染色体矩阵(int32)，每行仍是互不相同的元素。
+    R"(    NewChrom : array - 交叉后得到的新种群染色体矩阵(int32)，每行仍是互不相同的元素。
 )";
 
 // The shared reference of the line and intermediate crossovers.
 inline constexpr const char* kBreederReference =
-    R"(
-参考文献:
-    [1] Mühlenbein H, Schlierkamp-Voosen D. Predictive Models for the Breeder Genetic
+    R"(    [1] Mühlenbein H, Schlierkamp-Voosen D. Predictive Models for the Breeder Genetic
         Algorithm I. Continuous Parameter Optimization[J]. Evolutionary Computation,
         1993, 1(1): 25-49.
 )";

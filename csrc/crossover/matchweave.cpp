@@ -161,8 +161,8 @@ py::object matchweave(py::object OldChrom, py::object XOVR, py::object Half_N, p
         [&](auto&&... a) { _matchweave_gb(a..., !twoPointForm()); });
 }
 
-const std::string kHelp = help::text({
-    R"(
+const std::string kHelp = help::sections(
+    {R"(
 matchweave : function - 部分匹配交叉(Partially matched crossover, PMX)
 
 描述:
@@ -171,32 +171,21 @@ matchweave : function - 部分匹配交叉(Partially matched crossover, PMX)
     的元素换成换出值，因此子代中不会出现重复元素。Method为1时为两点形式：交换两个随机
     切点之间的片段；Method为2时为均匀形式：逐个位置以交叉概率决定是否交换。
 )",
-    blend::help::kPairing,
-    R"(
-语法:
-)",
+     blend::help::kPairing},
     help::callForms("NewChrom", "matchweave", {"OldChrom"}, {"XOVR", "Half_N", "Method", "Parallel"}),
-    "\n输入参数:\n",
-    blend::help::kOldChromPerm,
-    R"(
-    XOVR     : float - (可选参数)交叉概率，取值范围[0, 1]，缺省、为None或NaN时默认为0.7。
+    {blend::help::kOldChromPerm,
+     R"(    XOVR     : float - (可选参数)交叉概率，取值范围[0, 1]，缺省、为None或NaN时默认为0.7。
                        两点形式下是每对个体交叉的概率，均匀形式下是每个位置交换的概率。
-
 )",
-    blend::help::kHalfNXOVR,
-    R"(
-    Method   : int   - (可选参数)1表示两点形式，2表示均匀形式，缺省或为None时默认为1。
-
+     blend::help::kHalfNXOVR,
+     R"(    Method   : int   - (可选参数)1表示两点形式，2表示均匀形式，缺省或为None时默认为1。
 )",
-    blend::help::kParallel,
-    blend::help::kNewChromPerm,
-    R"(
-参考文献:
-    [1] Goldberg D E, Lingle R. Alleles, Loci, and the Traveling Salesman Problem[C].
+     blend::help::kParallel},
+    {blend::help::kNewChromPerm},
+    {R"(    [1] Goldberg D E, Lingle R. Alleles, Loci, and the Traveling Salesman Problem[C].
         Proceedings of the First International Conference on Genetic Algorithms and Their
         Applications, 1985: 154-159.
-)",
-});
+)"});
 
 }  // namespace
 

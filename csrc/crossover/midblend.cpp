@@ -78,8 +78,8 @@ py::object midblend(py::object OldChrom, py::object RecOpt, py::object Half_N, p
         _midblend_gb);
 }
 
-const std::string kHelp = help::text({
-    R"(
+const std::string kHelp = help::sections(
+    {R"(
 midblend : function - 中间重组(Intermediate recombination)
 
 描述:
@@ -87,27 +87,16 @@ midblend : function - 中间重组(Intermediate recombination)
     子代为 OldChrom1 + a * (OldChrom2 - OldChrom1)，其中a是长度等于染色体长度的向量，
     元素在[-0.25, 1.25)之间，不同交配个体的a各不相同，由Alpha决定。
 )",
-    blend::help::kPairing,
-    R"(
-语法:
-)",
+     blend::help::kPairing},
     help::callForms("NewChrom", "midblend", {"OldChrom"}, {"RecOpt", "Half_N", "Alpha", "Parallel"}),
-    "\n输入参数:\n",
-    blend::help::kOldChromReal,
-    "\n",
-    blend::help::kRecOpt,
-    "\n",
-    blend::help::kHalfNRecOpt,
-    R"(
-    Alpha    : float/array - (可选参数)一个[-0.25, 1.25)之间的数，作为a的所有元素；或与
+    {blend::help::kOldChromReal, blend::help::kRecOpt, blend::help::kHalfNRecOpt,
+     R"(    Alpha    : float/array - (可选参数)一个[-0.25, 1.25)之间的数，作为a的所有元素；或与
                        OldChrom大小相同、元素均在[-0.25, 1.25)之间的Numpy ndarray矩阵，
                        每行是一个子代的a。缺省或为None时a为[-0.25, 1.25)之间的随机数矩阵。
-
 )",
-    blend::help::kParallel,
-    blend::help::kNewChromReal,
-    blend::help::kBreederReference,
-});
+     blend::help::kParallel},
+    {blend::help::kNewChromReal},
+    {blend::help::kBreederReference});
 
 }  // namespace
 

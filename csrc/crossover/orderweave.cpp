@@ -98,8 +98,8 @@ py::object orderweave(py::object OldChrom, py::object XOVR, py::object Half_N, p
         _orderweave_gb);
 }
 
-const std::string kHelp = help::text({
-    R"(
+const std::string kHelp = help::sections(
+    {R"(
 orderweave : function - 顺序交叉(Order crossover, OX)
 
 描述:
@@ -107,29 +107,15 @@ orderweave : function - 顺序交叉(Order crossover, OX)
     在两个随机切点之间，子代保留一个父代的片段(位置不变)，其余位置从第一个位置起，
     按另一个父代中的先后顺序依次填入该父代中不属于此片段的基因。
 )",
-    blend::help::kPairing,
-    R"(
-语法:
-)",
+     blend::help::kPairing},
     help::callForms("NewChrom", "orderweave", {"OldChrom"}, {"XOVR", "Half_N", "Parallel", "params4"}),
-    "\n输入参数:\n",
-    blend::help::kOldChromPerm,
-    "\n",
-    blend::help::kXOVR,
-    "\n",
-    blend::help::kHalfNXOVR,
-    "\n",
-    blend::help::kParallel,
-    R"(
-    params4  : 无用参数，仅为与其他交叉算子保持参数位置一致而保留。
-)",
-    blend::help::kNewChromPerm,
-    R"(
-参考文献:
-    [1] Davis L. Applying Adaptive Algorithms to Epistatic Domains[C]. Proceedings of the
+    {blend::help::kOldChromPerm, blend::help::kXOVR, blend::help::kHalfNXOVR, blend::help::kParallel,
+     R"(    params4  : 无用参数，仅为与其他交叉算子保持参数位置一致而保留。
+)"},
+    {blend::help::kNewChromPerm},
+    {R"(    [1] Davis L. Applying Adaptive Algorithms to Epistatic Domains[C]. Proceedings of the
         9th International Joint Conference on Artificial Intelligence, 1985: 162-164.
-)",
-});
+)"});
 
 }  // namespace
 

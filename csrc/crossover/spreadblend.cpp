@@ -86,8 +86,8 @@ py::object spreadblend(py::object OldChrom, py::object XOVR, py::object Half_N, 
         _spreadblend_gb);
 }
 
-const std::string kHelp = help::text({
-    R"(
+const std::string kHelp = help::sections(
+    {R"(
 spreadblend : function - 模拟二进制交叉(Simulated binary crossover, SBX)
 
 描述:
@@ -95,30 +95,17 @@ spreadblend : function - 模拟二进制交叉(Simulated binary crossover, SBX)
     配对的两个个体每个基因以0.5的概率交叉，交叉时两个子代位于父代均值的两侧，
     与均值的距离由分布指数n控制的扩展因子决定，n越大子代越靠近父代。
 )",
-    blend::help::kPairing,
-    R"(
-语法:
-)",
+     blend::help::kPairing},
     help::callForms("NewChrom", "spreadblend", {"OldChrom"}, {"XOVR", "Half_N", "n", "Parallel"}),
-    "\n输入参数:\n",
-    blend::help::kOldChromReal,
-    "\n",
-    blend::help::kXOVR,
-    "\n",
-    blend::help::kHalfNXOVR,
-    R"(
-    n        : float/array - (可选参数)分布指数，一个不小于0的数或长度等于染色体长度、
+    {blend::help::kOldChromReal, blend::help::kXOVR, blend::help::kHalfNXOVR,
+     R"(    n        : float/array - (可选参数)分布指数，一个不小于0的数或长度等于染色体长度、
                        元素均不小于0的一维Numpy ndarray，缺省或为None时默认为20。
-
 )",
-    blend::help::kParallel,
-    blend::help::kNewChromReal,
-    R"(
-参考文献:
-    [1] Deb K, Agrawal R B. Simulated Binary Crossover for Continuous Search Space[J].
+     blend::help::kParallel},
+    {blend::help::kNewChromReal},
+    {R"(    [1] Deb K, Agrawal R B. Simulated Binary Crossover for Continuous Search Space[J].
         Complex Systems, 1995, 9(3): 115-148.
-)",
-});
+)"});
 
 }  // namespace
 

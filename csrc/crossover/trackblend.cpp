@@ -72,8 +72,8 @@ py::object trackblend(py::object OldChrom, py::object RecOpt, py::object Half_N,
         _trackblend_gb);
 }
 
-const std::string kHelp = help::text({
-    R"(
+const std::string kHelp = help::sections(
+    {R"(
 trackblend : function - 线性重组(Line recombination)
 
 描述:
@@ -81,27 +81,16 @@ trackblend : function - 线性重组(Line recombination)
     子代为 OldChrom1 + a * (OldChrom2 - OldChrom1)，其中a是[-0.25, 1.25)之间的随机数，
     同一子代的所有基因共用一个a，不同交配个体的a各不相同。线性重组是中间重组的特例。
 )",
-    blend::help::kPairing,
-    R"(
-语法:
-)",
+     blend::help::kPairing},
     help::callForms("NewChrom", "trackblend", {"OldChrom"}, {"RecOpt", "Half_N", "Alpha", "Parallel"}),
-    "\n输入参数:\n",
-    blend::help::kOldChromReal,
-    "\n",
-    blend::help::kRecOpt,
-    "\n",
-    blend::help::kHalfNRecOpt,
-    R"(
-    Alpha    : float/array - (可选参数)线性重组的系数a：一个[-0.25, 1.25]之间的数(所有子代
+    {blend::help::kOldChromReal, blend::help::kRecOpt, blend::help::kHalfNRecOpt,
+     R"(    Alpha    : float/array - (可选参数)线性重组的系数a：一个[-0.25, 1.25]之间的数(所有子代
                        共用)，或长度等于Nind、元素均在[-0.25, 1.25)之间的一维Numpy ndarray
                        (第r个元素用于结果第r行的子代)。缺省或为None时a为随机数。
-
 )",
-    blend::help::kParallel,
-    blend::help::kNewChromReal,
-    blend::help::kBreederReference,
-});
+     blend::help::kParallel},
+    {blend::help::kNewChromReal},
+    {blend::help::kBreederReference});
 
 }  // namespace
 
