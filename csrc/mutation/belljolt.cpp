@@ -131,7 +131,7 @@ py::object belljolt(py::object Encoding, py::object OldChrom, py::object FieldDR
         });
 }
 
-const std::string kHelp = real::help::text(
+const std::string kHelp = help::sections(
     {R"(
 belljolt : function - 高斯变异算子(Gaussian mutation)
 
@@ -141,11 +141,9 @@ belljolt : function - 高斯变异算子(Gaussian mutation)
     绝大多数结果落在中心点加减Sigma3的范围之内。中心点由Middle决定：Middle为False时是变量
     变异前的值，为True时是该变量取值范围的中点(离散型变量取扩展后的范围)。
 )",
-     real::help::kMutatesAsReal, real::help::kRepair, real::help::kBoundsNote, R"(
-语法:
-)",
+     real::help::kMutatesAsReal, real::help::kRepair, real::help::kBoundsNote},
     help::callForms("NewChrom", "belljolt", {"Encoding", "OldChrom", "FieldDR"},
-                    {"Pm", "Sigma3", "Middle", "FixType", "Parallel"})},
+                    {"Pm", "Sigma3", "Middle", "FixType", "Parallel"}),
     {real::help::kEncoding, real::help::kOldChrom, real::help::kFieldDR, real::help::kPm,
      R"(    Sigma3   : int / float / array / bool - (可选参数)3倍的标准差，即变异的半径：
                        为int或float时(不小于0)对所有变量适用，离散型变量另加0.499999；
@@ -156,10 +154,10 @@ belljolt : function - 高斯变异算子(Gaussian mutation)
 )",
      real::help::kMiddle,
      real::help::kFixType, real::help::kParallel},
-    real::help::kNewChrom,
-    R"(    [1] Obuchowicz A. Multi-dimensional Gaussian and Cauchy mutations[C]// Intelligent
+    {real::help::kNewChrom},
+    {R"(    [1] Obuchowicz A. Multi-dimensional Gaussian and Cauchy mutations[C]// Intelligent
         Information Systems. Heidelberg: Physica, 2001: 133-142.
-)");
+)"});
 
 }  // namespace
 

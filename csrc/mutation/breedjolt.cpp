@@ -147,7 +147,7 @@ py::object breedjolt(py::object Encoding, py::object OldChrom, py::object FieldD
         });
 }
 
-const std::string kHelp = real::help::text(
+const std::string kHelp = help::sections(
     {R"(
 breedjolt : function - Breeder GA算法变异算子(Mutation of Breeder Genetic Algorithm)
 
@@ -159,11 +159,9 @@ breedjolt : function - Breeder GA算法变异算子(Mutation of Breeder Genetic 
     0.5^(Gradient-1))。收缩率越小、梯度划分越多，变异步长越小，局部搜索能力越强。
     MutShrink为0的变量不发生移动。
 )",
-     real::help::kMutatesAsReal, real::help::kRepair, real::help::kBoundsNote, R"(
-语法:
-)",
+     real::help::kMutatesAsReal, real::help::kRepair, real::help::kBoundsNote},
     help::callForms("NewChrom", "breedjolt", {"Encoding", "OldChrom", "FieldDR"},
-                    {"Pm", "MutShrink", "Gradient", "FixType", "Parallel"})},
+                    {"Pm", "MutShrink", "Gradient", "FixType", "Parallel"}),
     {real::help::kEncoding, real::help::kOldChrom, real::help::kFieldDR, real::help::kPm,
      R"(    MutShrink: float / array - (可选参数)收缩率，为[0, 1]之间的一个数，或长度等于染色体长度、
                        元素均在[0, 1]之间的一维数组。缺省或为None时默认为0.5。
@@ -173,11 +171,11 @@ breedjolt : function - Breeder GA算法变异算子(Mutation of Breeder Genetic 
                        梯度为1, 0.5, 0.25, 0.125。缺省或为None时默认为20。
 )",
      real::help::kFixType, real::help::kParallel},
-    real::help::kNewChrom,
-    R"(    [1] Mühlenbein H, Schlierkamp-Voosen D. Predictive models for the breeder genetic
+    {real::help::kNewChrom},
+    {R"(    [1] Mühlenbein H, Schlierkamp-Voosen D. Predictive models for the breeder genetic
         algorithm I. Continuous parameter optimization[J]. Evolutionary Computation, 1993,
         1(1): 25-49.
-)");
+)"});
 
 }  // namespace
 

@@ -113,7 +113,7 @@ py::object flatjolt(py::object Encoding, py::object OldChrom, py::object FieldDR
         });
 }
 
-const std::string kHelp = real::help::text(
+const std::string kHelp = help::sections(
     {R"(
 flatjolt : function - 均匀变异算子(Uniform mutation)
 
@@ -123,11 +123,9 @@ flatjolt : function - 均匀变异算子(Uniform mutation)
     Alpha为变异的半径。中心点由Middle决定：Middle为False时是变量变异前的值，为True时是该
     变量取值范围的中点(离散型变量取扩展后的范围)。
 )",
-     real::help::kMutatesAsReal, real::help::kRepair, real::help::kBoundsNote, R"(
-语法:
-)",
+     real::help::kMutatesAsReal, real::help::kRepair, real::help::kBoundsNote},
     help::callForms("NewChrom", "flatjolt", {"Encoding", "OldChrom", "FieldDR"},
-                    {"Pm", "Alpha", "Middle", "FixType", "Parallel"})},
+                    {"Pm", "Alpha", "Middle", "FixType", "Parallel"}),
     {real::help::kEncoding, real::help::kOldChrom, real::help::kFieldDR, real::help::kPm,
      R"(    Alpha    : int / float / array / bool - (可选参数)变异的半径：
                        为int或float时(不小于0，按单精度浮点数使用)对所有变量适用，
@@ -141,8 +139,8 @@ flatjolt : function - 均匀变异算子(Uniform mutation)
 )",
      real::help::kMiddle,
      real::help::kFixType, real::help::kParallel},
-    real::help::kNewChrom,
-    mutation::refs::kMichalewicz);
+    {real::help::kNewChrom},
+    {mutation::refs::kMichalewicz});
 
 }  // namespace
 

@@ -36,15 +36,25 @@ inline constexpr const char* kNewChrom =
     "                       编码为'RI'时，若varTypes中没有0则为int32类型，否则为float64类型。\n"
     "                       染色体长度小于2时直接返回OldChrom本身。\n";
 
-// The placeholder arguments, each "\n    <name>  : 无用参数，..." with the
-// name padded to eight characters.
+// The placeholder arguments, each "    <name>  : 无用参数，..." with the name
+// padded to eight characters, as blocks separated by blank lines.
 inline std::string unused(std::initializer_list<std::string_view> names) {
     std::string s;
     for (std::string_view name : names) {
-        s.append("\n    ").append(name).append(name.size() < 8 ? 8 - name.size() : 0, ' ');
+        if (!s.empty()) s += "\n";
+        s.append("    ").append(name).append(name.size() < 8 ? 8 - name.size() : 0, ' ');
         s += " : 无用参数，用于保持与其他变异算子的参数列表兼容。\n";
     }
     return s;
 }
+
+// The Encoding paragraph: the three encodings, then which the operator
+// allows.
+inline std::string encodings(std::string_view allowed) {
+    return std::string(kEncodings).append(23, ' ').append(allowed).append("\n");
+}
+
+// NewChrom of the operators that always return int32.
+inline constexpr const char* kNewChromInt = "    NewChrom : array - 变异后的种群染色体矩阵，int32类型。\n";
 
 }  // namespace vemdar::permjolt::help

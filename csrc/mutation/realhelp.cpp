@@ -1,6 +1,5 @@
 #include "mutation/realhelp.hpp"
 
-#include "common/help.hpp"
 #include "mutation/help.hpp"
 
 namespace vemdar::mutation::real::help {
@@ -55,25 +54,5 @@ const char* const kParallel = R"(    Parallel : bool  - (可选参数)表示是�
 
 const char* const kNewChrom = R"(    NewChrom : array - 变异后的种群染色体矩阵。当所有变量都是离散型时，其元素为int32类型。
 )";
-
-std::string text(std::initializer_list<std::string_view> head, std::initializer_list<const char*> inputs,
-                 const char* outputs, const char* reference) {
-    std::string s;
-    for (std::string_view piece : head) s += piece;
-    s += "\n输入参数:\n";
-    const char* sep = "";
-    for (const char* block : inputs) {
-        s += sep;
-        s += block;
-        sep = "\n";
-    }
-    s += "\n输出参数:\n";
-    s += outputs;
-    if (reference[0] != '\0') {
-        s += "\n参考文献:\n";
-        s += reference;
-    }
-    return vemdar::help::text({s});
-}
 
 }  // namespace vemdar::mutation::real::help

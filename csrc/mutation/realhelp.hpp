@@ -1,11 +1,7 @@
 // Help texts of the real-integer mutation and repair operators: the
-// argument descriptions and paragraphs that several of them share, and the
-// assembly of a whole text around them.
+// argument descriptions and paragraphs that several of them share (a whole
+// text is laid out by vemdar::help::sections).
 #pragma once
-
-#include <initializer_list>
-#include <string>
-#include <string_view>
 
 namespace vemdar::mutation::real::help {
 
@@ -25,12 +21,5 @@ extern const char* const kParallel;  // per-row seeding
 
 // The output of the operators that return a matrix.
 extern const char* const kNewChrom;
-
-// The pieces of `head` joined (the title, 描述 and 语法 sections), then
-// 输入参数 with the argument blocks separated by blank lines, 输出参数 with
-// `outputs`, the 参考文献 section when `reference` is not empty, and the
-// core version line.
-std::string text(std::initializer_list<std::string_view> head, std::initializer_list<const char*> inputs,
-                 const char* outputs, const char* reference);
 
 }  // namespace vemdar::mutation::real::help

@@ -196,8 +196,8 @@ py::object slidejolt(py::object Encoding, py::object OldChrom, py::object FieldD
         });
 }
 
-const std::string kHelp = help::text({
-    R"(
+const std::string kHelp = help::sections(
+    {R"(
 slidejolt : function - 片段移动变异(Segment-moving mutation)
 
 描述:
@@ -208,22 +208,12 @@ slidejolt : function - 片段移动变异(Segment-moving mutation)
     为只含一个整数的list时表示固定长度。'BG'与'P'编码只改变基因的排列顺序，
     因此排列编码的染色体变异后仍是排列。
 )",
-    permjolt::help::kRepair,
-    R"(
-语法:
-)",
+     permjolt::help::kRepair},
     help::callForms("NewChrom", "slidejolt", {"Encoding", "OldChrom", "FieldDR"},
                     {"Pm", "MoveLen", "Pr", "Parallel", "params7"}),
-    R"(
-输入参数:
-)",
-    permjolt::help::kEncodings,
-    "                       本函数支持以上三种编码。\n\n",
-    permjolt::help::kOldChrom,
-    "\n",
-    permjolt::help::kFieldDR,
-    R"(
-    Pm       : float - (可选参数)变异概率，即变异算子作用的最小单元(此处为整条染色体)
+    {permjolt::help::encodings("本函数支持以上三种编码。"),
+     permjolt::help::kOldChrom, permjolt::help::kFieldDR,
+     R"(    Pm       : float - (可选参数)变异概率，即变异算子作用的最小单元(此处为整条染色体)
                        发生变异的概率，取值范围为[0, 1]。缺省或为None时为1，
                        即同域片段长度除以染色体长度(整条染色体为一个片段时为1)。
 
@@ -233,15 +223,10 @@ slidejolt : function - 片段移动变异(Segment-moving mutation)
                        染色体长度。染色体长度为1时不发生变异。
 
     Pr       : float - (可选参数)被移动片段的逆转概率，取值范围为[0, 1]，缺省或为None时为0。
-
 )",
-    permjolt::help::kParallel,
-    permjolt::help::unused({"params7"}),
-    "\n输出参数:\n",
-    permjolt::help::kNewChrom,
-    "\n参考文献:\n",
-    mutation::refs::kMichalewicz,
-});
+     permjolt::help::kParallel, permjolt::help::unused({"params7"})},
+    {permjolt::help::kNewChrom},
+    {mutation::refs::kMichalewicz});
 
 }  // namespace
 

@@ -70,8 +70,8 @@ py::object tradejolt(py::object Encoding, py::object OldChrom, py::object FieldD
         });
 }
 
-const std::string kHelp = help::text({
-    R"(
+const std::string kHelp = help::sections(
+    {R"(
 tradejolt : function - 两点互换变异(Two-point swap mutation)
 
 描述:
@@ -79,37 +79,21 @@ tradejolt : function - 两点互换变异(Two-point swap mutation)
     染色体上两个不同的位置，交换这两个位置上的元素。'BG'与'P'编码只交换元素，
     因此排列编码的染色体变异后仍是排列。
 )",
-    permjolt::help::kRepair,
-    R"(
-语法:
-)",
+     permjolt::help::kRepair},
     help::callForms("NewChrom", "tradejolt", {"Encoding", "OldChrom", "FieldDR"},
                     {"Pm", "Parallel", "params5", "params6", "params7"}),
-    R"(
-输入参数:
-)",
-    permjolt::help::kEncodings,
-    "                       本函数只允许'RI'、'BG'和'P'三种编码。\n\n",
-    permjolt::help::kOldChrom,
-    "\n",
-    permjolt::help::kFieldDR,
-    R"(
-    Pm       : float - (可选参数)变异概率，即变异算子作用的最小单元(此处为整条染色体)
+    {permjolt::help::encodings("本函数只允许'RI'、'BG'和'P'三种编码。"),
+     permjolt::help::kOldChrom, permjolt::help::kFieldDR,
+     R"(    Pm       : float - (可选参数)变异概率，即变异算子作用的最小单元(此处为整条染色体)
                        发生变异的概率，取值范围为[0, 1]，按Python的float转换。
                        缺省或为None时为1。
-
 )",
-    permjolt::help::kParallel,
-    permjolt::help::unused({"params5", "params6", "params7"}),
-    "\n输出参数:\n",
-    permjolt::help::kNewChrom,
-    R"(
-参考文献:
-    [1] Oliver I M, Smith D J, Holland J R C. A study of permutation crossover operators
+     permjolt::help::kParallel, permjolt::help::unused({"params5", "params6", "params7"})},
+    {permjolt::help::kNewChrom},
+    {R"(    [1] Oliver I M, Smith D J, Holland J R C. A study of permutation crossover operators
         on the traveling salesman problem[C]// Proceedings of the Second International
         Conference on Genetic Algorithms. 1987: 224-230.
-)",
-});
+)"});
 
 }  // namespace
 

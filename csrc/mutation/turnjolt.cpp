@@ -75,8 +75,8 @@ py::object turnjolt(py::object Encoding, py::object OldChrom, py::object FieldDR
         });
 }
 
-const std::string kHelp = help::text({
-    R"(
+const std::string kHelp = help::sections(
+    {R"(
 turnjolt : function - 逆转变异(Inversion mutation)
 
 描述:
@@ -85,36 +85,20 @@ turnjolt : function - 逆转变异(Inversion mutation)
     所有包含至少两个元素的连续片段被选中的概率相等。'BG'与'P'编码只改变元素的顺序，
     因此排列编码的染色体变异后仍是排列。
 )",
-    permjolt::help::kRepair,
-    R"(
-语法:
-)",
+     permjolt::help::kRepair},
     help::callForms("NewChrom", "turnjolt", {"Encoding", "OldChrom", "FieldDR"},
                     {"Pm", "Parallel", "params5", "params6", "params7"}),
-    R"(
-输入参数:
-)",
-    permjolt::help::kEncodings,
-    "                       本函数支持以上三种编码。\n\n",
-    permjolt::help::kOldChrom,
-    "\n",
-    permjolt::help::kFieldDR,
-    R"(
-    Pm       : float - (可选参数)变异概率，即变异算子作用的最小单元(此处为整条染色体)
+    {permjolt::help::encodings("本函数支持以上三种编码。"),
+     permjolt::help::kOldChrom, permjolt::help::kFieldDR,
+     R"(    Pm       : float - (可选参数)变异概率，即变异算子作用的最小单元(此处为整条染色体)
                        发生变异的概率，int或float类型，取值范围为[0, 1]。
                        缺省或为None时为1。
-
 )",
-    permjolt::help::kParallel,
-    permjolt::help::unused({"params5", "params6", "params7"}),
-    "\n输出参数:\n",
-    permjolt::help::kNewChrom,
-    R"(
-参考文献:
-    [1] Holland J H. Adaptation in Natural and Artificial Systems[M]. Ann Arbor:
+     permjolt::help::kParallel, permjolt::help::unused({"params5", "params6", "params7"})},
+    {permjolt::help::kNewChrom},
+    {R"(    [1] Holland J H. Adaptation in Natural and Artificial Systems[M]. Ann Arbor:
         University of Michigan Press, 1975.
-)",
-});
+)"});
 
 }  // namespace
 
