@@ -22,7 +22,8 @@ py::object deckrunweave(py::object OldChrom, py::object XOVR, py::object Half_N,
     return cross(kOperator, OldChrom, XOVR, Half_N, GeneID, Parallel);
 }
 
-const std::string kHelp = vemdar::help::text({R"(
+const std::string kHelp = weave::help::text(
+    R"(
 deckrunweave : function - 洗牌指数交叉(Shuffled exponential crossover)
 
 描述:
@@ -30,10 +31,8 @@ deckrunweave : function - 洗牌指数交叉(Shuffled exponential crossover)
     顺序，再在打乱后的顺序上像指数交叉那样，从随机的起始位置开始循环地连续取另一个亲代的若干个
     基因(基因段)，因此被交换的基因分散在整条染色体上。被交换的个数服从以交叉概率XOVR为参数的
     几何分布。全局交叉模式下，每个子代以随机选出的一个个体为基础，从另一个随机个体取基因。
-)", weave::help::kDescription, weave::help::syntax("deckrunweave", "XOVR", "  "), R"(输入参数:
-)", weave::help::kOldChrom, "\n", weave::help::kXOVR, "\n", weave::help::kHalfN, "\n",
-                                              weave::help::kGeneID, "\n", weave::help::kParallel, "\n",
-                                              weave::help::kOutputs, weave::help::kDEReference});
+)",
+    "deckrunweave", "XOVR", weave::help::kXOVR, {weave::help::kDEReference}, "  ");
 
 }  // namespace
 

@@ -41,20 +41,17 @@ py::object deckweave(py::object OldChrom, py::object XOVR, py::object Half_N, py
     return cross(kOperator, OldChrom, XOVR, Half_N, GeneID, Parallel);
 }
 
-const std::string kHelp = vemdar::help::text({R"(
+const std::string kHelp = weave::help::text(
+    R"(
 deckweave : function - 洗牌交叉(Shuffle crossover)
 
 描述:
     本函数对种群染色体矩阵进行洗牌交叉: 每次交叉先把染色体的各个基因(或基因段)随机打乱顺序，
     再在打乱后的顺序上随机选取一个交叉点，排在交叉点之后的基因来自另一个亲代，其余基因来自
     自身的亲代。因此被交换的基因不必相邻，且交叉后的子代总含有两个亲代各至少一个基因(基因段)。
-)", weave::help::kDescription, weave::help::syntax("deckweave", "XOVR"), R"(输入参数:
-)", weave::help::kOldChrom, "\n", weave::help::kXOVR,
-                                              weave::help::kRateUnusedGlobal, "\n", weave::help::kHalfN, "\n",
-                                              weave::help::kGeneID, "\n", weave::help::kParallel, "\n",
-                                              weave::help::kOutputs, R"(
-参考文献:
-    [1] Eshelman L J, Caruana R A, Schaffer J D. Biases in the crossover landscape[C].
+)",
+    "deckweave", "XOVR", weave::help::pairedRate(weave::help::kXOVR),
+    {R"(    [1] Eshelman L J, Caruana R A, Schaffer J D. Biases in the crossover landscape[C].
         Proceedings of the Third International Conference on Genetic Algorithms, 1989: 10-19.
 )"});
 

@@ -34,17 +34,15 @@ py::object duoweave(py::object OldChrom, py::object XOVR, py::object Half_N, py:
     return cross(kOperator, OldChrom, XOVR, Half_N, GeneID, Parallel);
 }
 
-const std::string kHelp = vemdar::help::text({R"(
+const std::string kHelp = weave::help::text(
+    R"(
 duoweave : function - 两点交叉(Double-point crossover)
 
 描述:
     本函数对种群染色体矩阵进行两点交叉: 每次交叉随机选取两个交叉点，两个交叉点之间(包括交叉点
     本身)的基因来自另一个亲代，其余基因来自自身的亲代。两个交叉点相同时只交换一个基因。
-)", weave::help::kDescription, weave::help::syntax("duoweave", "XOVR"), R"(输入参数:
-)", weave::help::kOldChrom, "\n", weave::help::kXOVR,
-                                              weave::help::kRateUnusedGlobal, "\n", weave::help::kHalfN, "\n",
-                                              weave::help::kGeneID, "\n", weave::help::kParallel, "\n",
-                                              weave::help::kOutputs});
+)",
+    "duoweave", "XOVR", weave::help::pairedRate(weave::help::kXOVR));
 
 }  // namespace
 

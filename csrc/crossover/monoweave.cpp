@@ -32,18 +32,16 @@ py::object monoweave(py::object OldChrom, py::object XOVR, py::object Half_N, py
     return cross(kOperator, OldChrom, XOVR, Half_N, GeneID, Parallel);
 }
 
-const std::string kHelp = vemdar::help::text({R"(
+const std::string kHelp = weave::help::text(
+    R"(
 monoweave : function - 单点交叉(Single-point crossover)
 
 描述:
     本函数对种群染色体矩阵进行单点交叉: 每次交叉随机选取一个交叉点，交叉点之后的全部基因来自
     另一个亲代，交叉点及其之前的基因来自自身的亲代。第一个基因(基因段)从不交换，最后一个基因
     (基因段)总被交换。按基因段交叉时，基因段按标识从小到大排列。
-)", weave::help::kDescription, weave::help::syntax("monoweave", "XOVR"), R"(输入参数:
-)", weave::help::kOldChrom, "\n", weave::help::kXOVR,
-                                              weave::help::kRateUnusedGlobal, "\n", weave::help::kHalfN, "\n",
-                                              weave::help::kGeneID, "\n", weave::help::kParallel, "\n",
-                                              weave::help::kOutputs});
+)",
+    "monoweave", "XOVR", weave::help::pairedRate(weave::help::kXOVR));
 
 }  // namespace
 

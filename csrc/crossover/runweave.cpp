@@ -20,7 +20,8 @@ py::object runweave(py::object OldChrom, py::object XOVR, py::object Half_N, py:
     return cross(kOperator, OldChrom, XOVR, Half_N, GeneID, Parallel);
 }
 
-const std::string kHelp = vemdar::help::text({R"(
+const std::string kHelp = weave::help::text(
+    R"(
 runweave : function - 指数交叉(Exponential crossover)
 
 描述:
@@ -28,10 +29,8 @@ runweave : function - 指数交叉(Exponential crossover)
     取另一个亲代的若干个基因(或基因段)，其余基因来自自身的亲代。连续段的长度服从以交叉概率
     XOVR为参数的几何分布: 起始基因总被交换，之后的每个基因以XOVR的概率继续加入。
     全局交叉模式下，每个子代以随机选出的一个个体为基础，从另一个随机个体取一个连续段。
-)", weave::help::kDescription, weave::help::syntax("runweave", "XOVR", "  "), R"(输入参数:
-)", weave::help::kOldChrom, "\n", weave::help::kXOVR, "\n", weave::help::kHalfN, "\n",
-                                              weave::help::kGeneID, "\n", weave::help::kParallel, "\n",
-                                              weave::help::kOutputs, weave::help::kDEReference});
+)",
+    "runweave", "XOVR", weave::help::kXOVR, {weave::help::kDEReference}, "  ");
 
 }  // namespace
 

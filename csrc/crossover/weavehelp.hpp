@@ -3,7 +3,9 @@
 // Each piece ends with a newline; argument names are padded to one width.
 #pragma once
 
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "common/help.hpp"
 
@@ -60,24 +62,30 @@ inline constexpr const char* kParallel = R"(    Parallel : bool  - (可选参数
                        每对(全局模式下每个子代)使用各自的随机数种子。
 )";
 
-inline constexpr const char* kOutputs = R"(输出参数:
-    NewChrom : array - 交叉后得到的新种群染色体矩阵。
+inline constexpr const char* kOutputs = R"(    NewChrom : array - 交叉后得到的新种群染色体矩阵。
     NewChroms: list  - OldChrom为list时，交叉后得到的新种群染色体矩阵列表。
 )";
 
-// 语法: the five call forms.  `gap` is what stands between "NewChrom =" and
-// the name.
-inline std::string syntax(const char* name, const char* rate, const char* gap = " ") {
-    return "\n语法:\n" +
-           vemdar::help::callForms("NewChrom", name, {"OldChrom"}, {rate, "Half_N", "GeneID", "Parallel"}, gap) +
-           "\n";
-}
-
 // 参考文献 of the differential-evolution crossovers.
-inline constexpr const char* kDEReference = R"(
-参考文献:
-    [1] Tanabe R, Fukunaga A. Reevaluating Exponential Crossover in Differential Evolution[C].
+inline constexpr const char* kDEReference =
+    R"(    [1] Tanabe R, Fukunaga A. Reevaluating Exponential Crossover in Differential Evolution[C].
         Parallel Problem Solving from Nature - PPSN XIII, 2014: 201-210.
 )";
+
+// The rate paragraph of the paired crossovers, with its note on the global
+// mode.
+inline std::string pairedRate(std::string_view paragraph) { return std::string(paragraph) + kRateUnusedGlobal; }
+
+// A member's whole help text: its title line and own description (`head`),
+// then the family's description, the five call forms (`gap` stands between
+// "NewChrom =" and the name), the arguments around its rate paragraph, the
+// outputs and its references (none when empty).
+inline std::string text(std::string_view head, const char* name, const char* rate, std::string_view rateParagraph,
+                        std::initializer_list<std::string_view> references = {}, const char* gap = " ") {
+    return vemdar::help::sections(
+        {head, kDescription},
+        vemdar::help::callForms("NewChrom", name, {"OldChrom"}, {rate, "Half_N", "GeneID", "Parallel"}, gap),
+        {kOldChrom, rateParagraph, kHalfN, kGeneID, kParallel}, {kOutputs}, references);
+}
 
 }  // namespace vemdar::weave::help
