@@ -5,6 +5,7 @@
 // an integer or a real-integer routine and applies the int32 result rule.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -142,6 +143,26 @@ py::object rearrange(py::handle OldChrom, py::handle FieldDR, const Rearrange& c
     py::array NewChrom = empty2<int32_t>(py::int_(d.nind), py::int_(d.lind));
     ints(src.data, out<int32_t>(NewChrom));
     return std::move(NewChrom);
+}
+
+// The rest of the swap and the inversion mutation, after their Pm: the
+// seed, then inPlace(chrom, nind, lind, seed, perRow, pm) on a copy of the
+// population ("BG", "P") or reals(src, nind, lind, lb, ub, varTypes, pm,
+// dst, seed, perRow) ("RI").
+template <class InPlace, class Reals>
+py::object rearrangeRows(py::handle OldChrom, py::handle FieldDR, const Rearrange& call, double pm, InPlace&& inPlace,
+                         Reals&& reals) {
+    const int32_t seed = drawSeed();
+    const size_t nind = static_cast<size_t>(call.dims.nind), lind = static_cast<size_t>(call.dims.lind);
+    return rearrange(
+        OldChrom, FieldDR, call,
+        [&](const int32_t* src, int32_t* dst) {
+            std::copy_n(src, nind * lind, dst);
+            inPlace(dst, nind, lind, seed, call.parallel, pm);
+        },
+        [&](const double* src, double* dst, double* lb, double* ub, const int32_t* varTypes) {
+            reals(src, nind, lind, lb, ub, varTypes, pm, dst, seed, call.parallel);
+        });
 }
 
 // The in-place routine of "BG" and "P" for the swap and the inversion: a

@@ -1,6 +1,5 @@
 // tradejolt: two-point swap mutation of binary/Gray, real-integer and
 // permutation populations.
-#include <algorithm>
 #include <utility>
 
 #include "common/crand.hpp"
@@ -57,17 +56,7 @@ py::object tradejolt(py::object Encoding, py::object OldChrom, py::object FieldD
     const auto call = permjolt::rearrangeArgs(Encoding, OldChrom, FieldDR, Parallel, fail, kTexts);
     if (!call) return OldChrom;
     const double pm = Pm.is_none() ? 1.0 : permjolt::floatOf(Pm);
-    const int32_t seed = drawSeed();
-    const size_t nind = static_cast<size_t>(call->dims.nind), lind = static_cast<size_t>(call->dims.lind);
-    return permjolt::rearrange(
-        OldChrom, FieldDR, *call,
-        [&](const int32_t* src, int32_t* dst) {
-            std::copy_n(src, nind * lind, dst);
-            _tradejolt_p(dst, nind, lind, seed, call->parallel, pm);
-        },
-        [&](const double* src, double* dst, double* lb, double* ub, const int32_t* varTypes) {
-            _tradejolt_ri(src, nind, lind, lb, ub, varTypes, pm, dst, seed, call->parallel);
-        });
+    return permjolt::rearrangeRows(OldChrom, FieldDR, *call, pm, _tradejolt_p, _tradejolt_ri);
 }
 
 const std::string kHelp = help::sections(

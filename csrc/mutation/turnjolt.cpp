@@ -62,17 +62,7 @@ py::object turnjolt(py::object Encoding, py::object OldChrom, py::object FieldDR
     const auto call = permjolt::rearrangeArgs(Encoding, OldChrom, FieldDR, Parallel, fail, kTexts);
     if (!call) return OldChrom;
     const double pm = permjolt::probabilityArg(Pm, 1.0, fail, permjolt::msg::kPmType, permjolt::msg::kPmRange);
-    const int32_t seed = drawSeed();
-    const size_t nind = static_cast<size_t>(call->dims.nind), lind = static_cast<size_t>(call->dims.lind);
-    return permjolt::rearrange(
-        OldChrom, FieldDR, *call,
-        [&](const int32_t* src, int32_t* dst) {
-            std::copy_n(src, nind * lind, dst);
-            _turnjolt_p(dst, nind, lind, seed, call->parallel, pm);
-        },
-        [&](const double* src, double* dst, double* lb, double* ub, const int32_t* varTypes) {
-            _turnjolt_ri(src, nind, lind, lb, ub, varTypes, pm, dst, seed, call->parallel);
-        });
+    return permjolt::rearrangeRows(OldChrom, FieldDR, *call, pm, _turnjolt_p, _turnjolt_ri);
 }
 
 const std::string kHelp = help::sections(
