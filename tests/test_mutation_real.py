@@ -95,6 +95,27 @@ class Frame:
     def finish(self, j, v):
         return c_round(v) if self.vt[j] == 1 else v
 
+    def mutate_genes(self, chrom, pm, middle, fix_type, seed, parallel, step, row_start=lambda: None):
+        """The gene loop of the Gaussian and the uniform mutation: a unit draw
+        per non-degenerate gene; a mutating gene takes step(j, x, c) around
+        the centre c; every such gene is then repaired and rounded."""
+        out = np.empty(chrom.shape)
+
+        def row(i):
+            row_start()
+            for j in range(self.lind):
+                if self.degenerate(j):
+                    v = self.lb[j]
+                else:
+                    x = v = float(chrom[i, j])
+                    if pm[j] > unit():
+                        v = step(j, x, self.mid(j) if middle else x)
+                    v = self.fix(j, fix_type, v)
+                out[i, j] = self.finish(j, v)
+
+        seeded(chrom.shape[0], seed, parallel, row)
+        return self.typed(out)
+
     def typed(self, out):
         return out if 0 in self.vt else out.astype(np.int32)
 
@@ -129,30 +150,19 @@ def ref_bell(chrom, field, pm, sigma3, middle, fix_type, seed, parallel):
     if not flag:
         s3 = [float(v) for v in sigma3] if isinstance(sigma3, np.ndarray) else [float(sigma3)] * f.lind
         sd = [(s + 0.499999) / 3.0 if t == 1 else s / 3.0 for s, t in zip(s3, f.vt)]
-    out = np.empty(chrom.shape)
-    g = Gauss()
+    g = [Gauss()]
 
-    def row(i):
-        nonlocal g
+    def restart():
         if parallel:
-            g = Gauss()
-        for j in range(f.lind):
-            if f.degenerate(j):
-                v = f.lb[j]
-            else:
-                x = v = float(chrom[i, j])
-                if pm[j] > unit():
-                    c = f.mid(j) if middle else x
-                    if flag:
-                        s = fmin(abs(f.ub[j] - x), abs(x - f.lb[j])) / 3.0 if sigma3 else (f.ub[j] - f.lb[j]) / 6.0
-                        v = c + s * g()
-                    else:
-                        v = c + sd[j] * g() if sd[j] > 1e-15 else c
-                v = f.fix(j, fix_type, v)
-            out[i, j] = f.finish(j, v)
+            g[0] = Gauss()
 
-    seeded(chrom.shape[0], seed, parallel, row)
-    return f.typed(out)
+    def step(j, x, c):
+        if flag:
+            s = fmin(abs(f.ub[j] - x), abs(x - f.lb[j])) / 3.0 if sigma3 else (f.ub[j] - f.lb[j]) / 6.0
+            return c + s * g[0]()
+        return c + sd[j] * g[0]() if sd[j] > 1e-15 else c
+
+    return f.mutate_genes(chrom, pm, middle, fix_type, seed, parallel, step, restart)
 
 
 def ref_breed(chrom, field, pm, shrink, gradient, fix_type, seed, parallel):
@@ -189,7 +199,6 @@ def ref_flat(chrom, field, pm, alpha, middle, fix_type, seed, parallel):
     chrom = np.asarray(chrom, dtype=np.float64)
     pm = pm_row(pm, f.lind)
     alpha = False if alpha is None else alpha
-    out = np.empty(chrom.shape)
 
     def half_width(j, x):
         if isinstance(alpha, bool):
@@ -200,21 +209,11 @@ def ref_flat(chrom, field, pm, alpha, middle, fix_type, seed, parallel):
             a = float(np.float32(alpha))
         return a + 0.5 if f.vt[j] == 1 else a
 
-    def row(i):
-        for j in range(f.lind):
-            if f.degenerate(j):
-                v = f.lb[j]
-            else:
-                x = v = float(chrom[i, j])
-                if pm[j] > unit():
-                    a = half_width(j, x)
-                    c = f.mid(j) if middle else x
-                    v = (crand.rand() * (2.0 * a)) * UNIT + (c - a)
-                v = f.fix(j, fix_type, v)
-            out[i, j] = f.finish(j, v)
+    def step(j, x, c):
+        a = half_width(j, x)
+        return (crand.rand() * (2.0 * a)) * UNIT + (c - a)
 
-    seeded(chrom.shape[0], seed, parallel, row)
-    return f.typed(out)
+    return f.mutate_genes(chrom, pm, middle, fix_type, seed, parallel, step)
 
 
 def ref_curve(chrom, field, pm, disi, fix_type, seed, parallel):
