@@ -542,29 +542,13 @@ def test_chromosomes_too_short_to_cut():
 
 # ----------------------------------------------------------- help texts
 
-TITLES = {
-    "duoweave": "两点交叉(Double-point crossover)",
-    "monoweave": "单点交叉(Single-point crossover)",
-    "deckweave": "洗牌交叉(Shuffle crossover)",
-    "flatweave": "均匀分布交叉(Uniform distribution crossover)",
-    "pickblend": "离散重组(Discrete recombination)",
-    "runweave": "指数交叉(Exponential crossover)",
-    "deckrunweave": "洗牌指数交叉(Shuffled exponential crossover)",
-    "coinweave": "二项式分布交叉(Binomial distribution crossover)",
-}
+# Titles, call forms and layout: tests/test_help.py.  Here what the family
+# words its own way.
 
 
 @pytest.mark.parametrize("name", ALL)
 def test_help_texts(name):
     doc = ALL[name].__doc__
-    assert doc.startswith(f"\n{name} : function - {TITLES[name]}\n")
-    for section in ("描述:", "语法:", "输入参数:", "输出参数:"):
-        assert f"\n{section}\n" in doc
     assert ("\n参考文献:\n" in doc) == (name in ("deckweave", "pickblend", *DE))
     assert ("在全局交叉模式下该参数不起作用" in doc) == (name in PAIRED)
-    assert "[1,1,1,2,2,3,3,3]" in doc and "\n\n\n" not in doc
-    rate = RATE_TEXT[name]
-    eq = "NewChrom =  " if name in DE else "NewChrom = "
-    args = ["OldChrom", rate, "Half_N", "GeneID", "Parallel"]
-    syntax = doc.split("\n语法:\n")[1].split("\n\n")[0].splitlines()
-    assert syntax == [f"    {eq}{name}({', '.join(args[:k])})" for k in range(1, 6)]
+    assert "[1,1,1,2,2,3,3,3]" in doc

@@ -5,7 +5,6 @@ One replay of the pairing frame (pair loop, offspring loop, seeding) serves
 every operator; each operator adds its gene rule.  Every replayed call is
 also checked for where it leaves the C generator."""
 
-import math
 import random
 import re
 
@@ -13,6 +12,7 @@ import numpy as np
 import pytest
 
 from conftest import CRand, next_seed, same, snapshot
+from gauss_reference import Gauss
 from vemdar.core.matchweave import matchweave
 from vemdar.core.midblend import midblend
 from vemdar.core.normblend import normblend
@@ -175,24 +175,6 @@ class Mid(Frame):
             r2 = second_pick(D.next(), r1, self.N)
             row.append(line(self.factor(r1, k), self.S[r1][k], self.S[r2][k]))
         return row
-
-
-class Gauss:
-    """Box-Muller pairs, with a zero U draw taken as 2^-31."""
-
-    def __init__(self):
-        self.phase, self.U, self.V = 0, 0.0, 0.0
-
-    def __call__(self):
-        if self.phase == 0:
-            self.U, self.V = D.unit(), D.unit()
-            if self.U == 0.0:
-                self.U = UNIT
-            x = math.sqrt(math.log(self.U) * -2.0) * math.sin(self.V * 6.28318531)
-        else:
-            x = math.sqrt(math.log(self.U) * -2.0) * math.cos(self.V * 6.28318531)
-        self.phase = 1 - self.phase
-        return x
 
 
 class Norm(Frame):

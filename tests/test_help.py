@@ -263,9 +263,290 @@ HELP = {
             "NewChrIxs = herdpick(SEL_F, FitnVs, NSel, MSel, Separate)",
         ],
     ),
-    # crossover
+    # crossover (weave and blend frames, dispatcher)
+    "duoweave": (
+        "duoweave : function - 两点交叉(Double-point crossover)",
+        [
+            "NewChrom = duoweave(OldChrom)",
+            "NewChrom = duoweave(OldChrom, XOVR)",
+            "NewChrom = duoweave(OldChrom, XOVR, Half_N)",
+            "NewChrom = duoweave(OldChrom, XOVR, Half_N, GeneID)",
+            "NewChrom = duoweave(OldChrom, XOVR, Half_N, GeneID, Parallel)",
+        ],
+    ),
+    "monoweave": (
+        "monoweave : function - 单点交叉(Single-point crossover)",
+        [
+            "NewChrom = monoweave(OldChrom)",
+            "NewChrom = monoweave(OldChrom, XOVR)",
+            "NewChrom = monoweave(OldChrom, XOVR, Half_N)",
+            "NewChrom = monoweave(OldChrom, XOVR, Half_N, GeneID)",
+            "NewChrom = monoweave(OldChrom, XOVR, Half_N, GeneID, Parallel)",
+        ],
+    ),
+    "deckweave": (
+        "deckweave : function - 洗牌交叉(Shuffle crossover)",
+        [
+            "NewChrom = deckweave(OldChrom)",
+            "NewChrom = deckweave(OldChrom, XOVR)",
+            "NewChrom = deckweave(OldChrom, XOVR, Half_N)",
+            "NewChrom = deckweave(OldChrom, XOVR, Half_N, GeneID)",
+            "NewChrom = deckweave(OldChrom, XOVR, Half_N, GeneID, Parallel)",
+        ],
+    ),
+    "flatweave": (
+        "flatweave : function - 均匀分布交叉(Uniform distribution crossover)",
+        [
+            "NewChrom = flatweave(OldChrom)",
+            "NewChrom = flatweave(OldChrom, XOVR)",
+            "NewChrom = flatweave(OldChrom, XOVR, Half_N)",
+            "NewChrom = flatweave(OldChrom, XOVR, Half_N, GeneID)",
+            "NewChrom = flatweave(OldChrom, XOVR, Half_N, GeneID, Parallel)",
+        ],
+    ),
+    "pickblend": (
+        "pickblend : function - 离散重组(Discrete recombination)",
+        [
+            "NewChrom = pickblend(OldChrom)",
+            "NewChrom = pickblend(OldChrom, RecOpt)",
+            "NewChrom = pickblend(OldChrom, RecOpt, Half_N)",
+            "NewChrom = pickblend(OldChrom, RecOpt, Half_N, GeneID)",
+            "NewChrom = pickblend(OldChrom, RecOpt, Half_N, GeneID, Parallel)",
+        ],
+    ),
+    "runweave": (
+        "runweave : function - 指数交叉(Exponential crossover)",
+        [
+            "NewChrom =  runweave(OldChrom)",
+            "NewChrom =  runweave(OldChrom, XOVR)",
+            "NewChrom =  runweave(OldChrom, XOVR, Half_N)",
+            "NewChrom =  runweave(OldChrom, XOVR, Half_N, GeneID)",
+            "NewChrom =  runweave(OldChrom, XOVR, Half_N, GeneID, Parallel)",
+        ],
+    ),
+    "deckrunweave": (
+        "deckrunweave : function - 洗牌指数交叉(Shuffled exponential crossover)",
+        [
+            "NewChrom =  deckrunweave(OldChrom)",
+            "NewChrom =  deckrunweave(OldChrom, XOVR)",
+            "NewChrom =  deckrunweave(OldChrom, XOVR, Half_N)",
+            "NewChrom =  deckrunweave(OldChrom, XOVR, Half_N, GeneID)",
+            "NewChrom =  deckrunweave(OldChrom, XOVR, Half_N, GeneID, Parallel)",
+        ],
+    ),
+    "coinweave": (
+        "coinweave : function - 二项式分布交叉(Binomial distribution crossover)",
+        [
+            "NewChrom =  coinweave(OldChrom)",
+            "NewChrom =  coinweave(OldChrom, XOVR)",
+            "NewChrom =  coinweave(OldChrom, XOVR, Half_N)",
+            "NewChrom =  coinweave(OldChrom, XOVR, Half_N, GeneID)",
+            "NewChrom =  coinweave(OldChrom, XOVR, Half_N, GeneID, Parallel)",
+        ],
+    ),
+    "trackblend": (
+        "trackblend : function - 线性重组(Line recombination)",
+        [
+            "NewChrom = trackblend(OldChrom)",
+            "NewChrom = trackblend(OldChrom, RecOpt)",
+            "NewChrom = trackblend(OldChrom, RecOpt, Half_N)",
+            "NewChrom = trackblend(OldChrom, RecOpt, Half_N, Alpha)",
+            "NewChrom = trackblend(OldChrom, RecOpt, Half_N, Alpha, Parallel)",
+        ],
+    ),
+    "midblend": (
+        "midblend : function - 中间重组(Intermediate recombination)",
+        [
+            "NewChrom = midblend(OldChrom)",
+            "NewChrom = midblend(OldChrom, RecOpt)",
+            "NewChrom = midblend(OldChrom, RecOpt, Half_N)",
+            "NewChrom = midblend(OldChrom, RecOpt, Half_N, Alpha)",
+            "NewChrom = midblend(OldChrom, RecOpt, Half_N, Alpha, Parallel)",
+        ],
+    ),
+    "normblend": (
+        "normblend : function - 正态分布交叉(Normal distribution crossover)",
+        [
+            "NewChrom = normblend(OldChrom)",
+            "NewChrom = normblend(OldChrom, XOVR)",
+            "NewChrom = normblend(OldChrom, XOVR, Half_N)",
+            "NewChrom = normblend(OldChrom, XOVR, Half_N, A)",
+            "NewChrom = normblend(OldChrom, XOVR, Half_N, A, Parallel)",
+        ],
+    ),
+    "spreadblend": (
+        "spreadblend : function - 模拟二进制交叉(Simulated binary crossover, SBX)",
+        [
+            "NewChrom = spreadblend(OldChrom)",
+            "NewChrom = spreadblend(OldChrom, XOVR)",
+            "NewChrom = spreadblend(OldChrom, XOVR, Half_N)",
+            "NewChrom = spreadblend(OldChrom, XOVR, Half_N, n)",
+            "NewChrom = spreadblend(OldChrom, XOVR, Half_N, n, Parallel)",
+        ],
+    ),
+    "matchweave": (
+        "matchweave : function - 部分匹配交叉(Partially matched crossover, PMX)",
+        [
+            "NewChrom = matchweave(OldChrom)",
+            "NewChrom = matchweave(OldChrom, XOVR)",
+            "NewChrom = matchweave(OldChrom, XOVR, Half_N)",
+            "NewChrom = matchweave(OldChrom, XOVR, Half_N, Method)",
+            "NewChrom = matchweave(OldChrom, XOVR, Half_N, Method, Parallel)",
+        ],
+    ),
+    "orderweave": (
+        "orderweave : function - 顺序交叉(Order crossover, OX)",
+        [
+            "NewChrom = orderweave(OldChrom)",
+            "NewChrom = orderweave(OldChrom, XOVR)",
+            "NewChrom = orderweave(OldChrom, XOVR, Half_N)",
+            "NewChrom = orderweave(OldChrom, XOVR, Half_N, Parallel)",
+            "NewChrom = orderweave(OldChrom, XOVR, Half_N, Parallel, params4)",
+        ],
+    ),
+    "blendhub": (
+        "blendhub : function - 重组(Recombination)，按名称调用低级交叉函数（高级函数）",
+        [
+            "NewChrom = blendhub(REC_F, Chrom)",
+            "NewChrom = blendhub(REC_F, Chrom, RecOpt)",
+            "NewChrom = blendhub(REC_F, Chrom, RecOpt, params2)",
+            "NewChrom = blendhub(REC_F, Chrom, RecOpt, params2, params3)",
+            "NewChrom = blendhub(REC_F, Chrom, RecOpt, params2, params3, params4)",
+        ],
+    ),
 
     # mutation and repair
+    "belljolt": (
+        "belljolt : function - 高斯变异算子(Gaussian mutation)",
+        [
+            "NewChrom = belljolt(Encoding, OldChrom, FieldDR)",
+            "NewChrom = belljolt(Encoding, OldChrom, FieldDR, Pm)",
+            "NewChrom = belljolt(Encoding, OldChrom, FieldDR, Pm, Sigma3)",
+            "NewChrom = belljolt(Encoding, OldChrom, FieldDR, Pm, Sigma3, Middle)",
+            "NewChrom = belljolt(Encoding, OldChrom, FieldDR, Pm, Sigma3, Middle, FixType)",
+            "NewChrom = belljolt(Encoding, OldChrom, FieldDR, Pm, Sigma3, Middle, FixType, Parallel)",
+        ],
+    ),
+    "breedjolt": (
+        "breedjolt : function - Breeder GA算法变异算子(Mutation of Breeder Genetic Algorithm)",
+        [
+            "NewChrom = breedjolt(Encoding, OldChrom, FieldDR)",
+            "NewChrom = breedjolt(Encoding, OldChrom, FieldDR, Pm)",
+            "NewChrom = breedjolt(Encoding, OldChrom, FieldDR, Pm, MutShrink)",
+            "NewChrom = breedjolt(Encoding, OldChrom, FieldDR, Pm, MutShrink, Gradient)",
+            "NewChrom = breedjolt(Encoding, OldChrom, FieldDR, Pm, MutShrink, Gradient, FixType)",
+            "NewChrom = breedjolt(Encoding, OldChrom, FieldDR, Pm, MutShrink, Gradient, FixType, Parallel)",
+        ],
+    ),
+    "flatjolt": (
+        "flatjolt : function - 均匀变异算子(Uniform mutation)",
+        [
+            "NewChrom = flatjolt(Encoding, OldChrom, FieldDR)",
+            "NewChrom = flatjolt(Encoding, OldChrom, FieldDR, Pm)",
+            "NewChrom = flatjolt(Encoding, OldChrom, FieldDR, Pm, Alpha)",
+            "NewChrom = flatjolt(Encoding, OldChrom, FieldDR, Pm, Alpha, Middle)",
+            "NewChrom = flatjolt(Encoding, OldChrom, FieldDR, Pm, Alpha, Middle, FixType)",
+            "NewChrom = flatjolt(Encoding, OldChrom, FieldDR, Pm, Alpha, Middle, FixType, Parallel)",
+        ],
+    ),
+    "curvejolt": (
+        "curvejolt : function - 多项式变异(Polynomial mutation)",
+        [
+            "NewChrom = curvejolt(Encoding, OldChrom, FieldDR)",
+            "NewChrom = curvejolt(Encoding, OldChrom, FieldDR, Pm)",
+            "NewChrom = curvejolt(Encoding, OldChrom, FieldDR, Pm, DisI)",
+            "NewChrom = curvejolt(Encoding, OldChrom, FieldDR, Pm, DisI, FixType)",
+            "NewChrom = curvejolt(Encoding, OldChrom, FieldDR, Pm, DisI, FixType, Parallel)",
+            "NewChrom = curvejolt(Encoding, OldChrom, FieldDR, Pm, DisI, FixType, Parallel, params7)",
+        ],
+    ),
+    "edgemend": (
+        "edgemend : function - 边界修复(Boundary repair)",
+        [
+            "NewChrom = edgemend(Encoding, OldChrom, FieldDR)",
+            "NewChrom = edgemend(Encoding, OldChrom, FieldDR, FixType)",
+            "NewChrom = edgemend(Encoding, OldChrom, FieldDR, FixType, Parallel)",
+        ],
+    ),
+    "diffjolt": (
+        "diffjolt : function - 差分变异算子(Differential mutation)",
+        [
+            "NewChrom = diffjolt(Encoding, OldChrom, FieldDR)",
+            "NewChrom = diffjolt(Encoding, OldChrom, FieldDR, XrList)",
+            "NewChrom = diffjolt(Encoding, OldChrom, FieldDR, XrList, F)",
+            "NewChrom = diffjolt(Encoding, OldChrom, FieldDR, XrList, F, FixType)",
+            "NewChrom = diffjolt(Encoding, OldChrom, FieldDR, XrList, F, FixType, Mask_N)",
+            "NewChrom = diffjolt(Encoding, OldChrom, FieldDR, XrList, F, FixType, Mask_N, Parallel)",
+        ],
+    ),
+    "slidejolt": (
+        "slidejolt : function - 片段移动变异(Segment-moving mutation)",
+        [
+            "NewChrom = slidejolt(Encoding, OldChrom, FieldDR)",
+            "NewChrom = slidejolt(Encoding, OldChrom, FieldDR, Pm)",
+            "NewChrom = slidejolt(Encoding, OldChrom, FieldDR, Pm, MoveLen)",
+            "NewChrom = slidejolt(Encoding, OldChrom, FieldDR, Pm, MoveLen, Pr)",
+            "NewChrom = slidejolt(Encoding, OldChrom, FieldDR, Pm, MoveLen, Pr, Parallel)",
+            "NewChrom = slidejolt(Encoding, OldChrom, FieldDR, Pm, MoveLen, Pr, Parallel, params7)",
+        ],
+    ),
+    "tradejolt": (
+        "tradejolt : function - 两点互换变异(Two-point swap mutation)",
+        [
+            "NewChrom = tradejolt(Encoding, OldChrom, FieldDR)",
+            "NewChrom = tradejolt(Encoding, OldChrom, FieldDR, Pm)",
+            "NewChrom = tradejolt(Encoding, OldChrom, FieldDR, Pm, Parallel)",
+            "NewChrom = tradejolt(Encoding, OldChrom, FieldDR, Pm, Parallel, params5)",
+            "NewChrom = tradejolt(Encoding, OldChrom, FieldDR, Pm, Parallel, params5, params6)",
+            "NewChrom = tradejolt(Encoding, OldChrom, FieldDR, Pm, Parallel, params5, params6, params7)",
+        ],
+    ),
+    "flipjolt": (
+        "flipjolt : function - 二进制/格雷编码种群的位翻转变异(Bit-flip mutation)",
+        [
+            "NewChrom = flipjolt(Encoding, OldChrom)",
+            "NewChrom = flipjolt(Encoding, OldChrom, params2)",
+            "NewChrom = flipjolt(Encoding, OldChrom, params2, Pm)",
+            "NewChrom = flipjolt(Encoding, OldChrom, params2, Pm, Parallel)",
+            "NewChrom = flipjolt(Encoding, OldChrom, params2, Pm, Parallel, params5)",
+            "NewChrom = flipjolt(Encoding, OldChrom, params2, Pm, Parallel, params5, params6)",
+            "NewChrom = flipjolt(Encoding, OldChrom, params2, Pm, Parallel, params5, params6, params7)",
+        ],
+    ),
+    "orderjolt": (
+        "orderjolt : function - 排列编码种群的换值变异(Value-replacing permutation mutation)",
+        [
+            "NewChrom = orderjolt(Encoding, OldChrom, FieldDR)",
+            "NewChrom = orderjolt(Encoding, OldChrom, FieldDR, Pm)",
+            "NewChrom = orderjolt(Encoding, OldChrom, FieldDR, Pm, MutN)",
+            "NewChrom = orderjolt(Encoding, OldChrom, FieldDR, Pm, MutN, Parallel)",
+            "NewChrom = orderjolt(Encoding, OldChrom, FieldDR, Pm, MutN, Parallel, params6)",
+            "NewChrom = orderjolt(Encoding, OldChrom, FieldDR, Pm, MutN, Parallel, params6, params7)",
+        ],
+    ),
+    "turnjolt": (
+        "turnjolt : function - 逆转变异(Inversion mutation)",
+        [
+            "NewChrom = turnjolt(Encoding, OldChrom, FieldDR)",
+            "NewChrom = turnjolt(Encoding, OldChrom, FieldDR, Pm)",
+            "NewChrom = turnjolt(Encoding, OldChrom, FieldDR, Pm, Parallel)",
+            "NewChrom = turnjolt(Encoding, OldChrom, FieldDR, Pm, Parallel, params5)",
+            "NewChrom = turnjolt(Encoding, OldChrom, FieldDR, Pm, Parallel, params5, params6)",
+            "NewChrom = turnjolt(Encoding, OldChrom, FieldDR, Pm, Parallel, params5, params6, params7)",
+        ],
+    ),
+    "mutate": (
+        "mutate : function - 变异(Mutation)，按名称调用低级变异函数（高级函数）",
+        [
+            "NewChrom = mutate(MUT_F, Encoding, OldChrom)",
+            "NewChrom = mutate(MUT_F, Encoding, OldChrom, params2)",
+            "NewChrom = mutate(MUT_F, Encoding, OldChrom, params2, params3)",
+            "NewChrom = mutate(MUT_F, Encoding, OldChrom, params2, params3, params4)",
+            "NewChrom = mutate(MUT_F, Encoding, OldChrom, params2, params3, params4, params5)",
+            "NewChrom = mutate(MUT_F, Encoding, OldChrom, params2, params3, params4, params5, params6)",
+            "NewChrom = mutate(MUT_F, Encoding, OldChrom, params2, params3, params4, params5, params6, params7)",
+        ],
+    ),
 
     # non-dominated sorting
     "treelayer": (
@@ -319,12 +600,88 @@ HELP = {
     ),
 
     # reference points, ideal points, distances
+    "simplexpts": (
+        "simplexpts : function -(simplexpts)创建在单位超平面内均匀分布的点集。",
+        [
+            "[Point, Sizes] = simplexpts(Dim, NUM)",
+            "[Point, Sizes] = simplexpts(Dim, None, Div)",
+        ],
+    ),
+    "gridpts": (
+        "gridpts : function -(gridpts)创建在单位超空间内均匀的网格点集。",
+        [
+            "[Point, Sizes] = gridpts(Dim, NUM)",
+        ],
+    ),
+    "apexpts": (
+        "apexpts : function - 生成多目标函数值空间中的理想点(apexpts)",
+        [
+            "idealPoint = apexpts(ObjV)",
+            "idealPoint = apexpts(ObjV, CV)",
+            "idealPoint = apexpts(ObjV, CV, maxormins)",
+            "idealPoint = apexpts(ObjV, CV, maxormins, old_idealPoint)",
+            "idealPoint = apexpts(ObjV, CV, maxormins, old_idealPoint, reverse)",
+        ],
+    ),
+    "spanmeter": (
+        "spanmeter : function - 距离计算(spanmeter)",
+        [
+            "dis = spanmeter(A, B)",
+            "dis = spanmeter(A, B, metric)",
+            "dis = spanmeter(A, B, metric, Parallel)",
+        ],
+    ),
 
     # environmental selection
+    "nichepick": (
+        "nichepick : function - 根据参考点的“入龛”个体筛选(Niche-selection based on reference points)",
+        [
+            "chooseFlag = nichepick(ObjV, levels, criLevel, needNum, refPoint)",
+            "chooseFlag = nichepick(ObjV, levels, criLevel, needNum, refPoint, maxormins)",
+            "chooseFlag = nichepick(ObjV, levels, criLevel, needNum, refPoint, maxormins, Parallel)",
+        ],
+    ),
+    "guidepick": (
+        "guidepick : function - 根据参考点引导的个体筛选(Reference points guide selection)",
+        [
+            "chooseFlag, Gamma = guidepick(ObjV, refPoint, P_theta)",
+            "chooseFlag, Gamma = guidepick(ObjV, refPoint, P_theta, CV)",
+            "chooseFlag, Gamma = guidepick(ObjV, refPoint, P_theta, CV, Gamma)",
+            "chooseFlag, Gamma = guidepick(ObjV, refPoint, P_theta, CV, Gamma, maxormins)",
+            "chooseFlag, Gamma = guidepick(ObjV, refPoint, P_theta, CV, Gamma, maxormins, Parallel)",
+            "chooseFlag, Gamma = guidepick(ObjV, refPoint, P_theta, CV, Gamma, maxormins, Parallel)",
+        ],
+    ),
 
     # migration
+    "migrate": (
+        "migrate : funtcion - 种群间个体迁移(Migrate operator)",
+        [
+            "Aborigines, Foreigners, FromPlaces = migrate(PopSizes, MIGR)",
+            "Aborigines, Foreigners, FromPlaces = migrate(PopSizes, MIGR, Structure)",
+            "Aborigines, Foreigners, FromPlaces = migrate(PopSizes, MIGR, Structure, Select)",
+            "Aborigines, Foreigners, FromPlaces = migrate(PopSizes, MIGR, Structure, Select, Replacement)",
+            "Aborigines, Foreigners, FromPlaces = migrate(PopSizes, MIGR, Structure, Select, Replacement, FitnVs)",
+            "Indices = migrate(PopSizes, MIGR, Structure, Select, Replacement, FitnVs, Separate)",
+        ],
+    ),
 
     # plotting
+    "frontdraw": (
+        "frontdraw : function - 多目标优化目标空间绘图函数",
+        [
+            "newAx = frontdraw(ObjV)",
+            "newAx = frontdraw(ObjV, Label)",
+            "newAx = frontdraw(ObjV, Label, saveFlag)",
+            "newAx = frontdraw(ObjV, Label, saveFlag, ax)",
+            "newAx = frontdraw(ObjV, Label, saveFlag, ax, gen)",
+            "newAx = frontdraw(ObjV, Label, saveFlag, ax, gen, interval)",
+            "newAx = frontdraw(ObjV, Label, saveFlag, ax, gen, interval, title)",
+            "newAx = frontdraw(ObjV, Label, saveFlag, ax, gen, interval, title, save_path)",
+            "newAx = frontdraw(ObjV, Label, saveFlag, ax, gen, interval, title, save_path, xyzLabel)",
+            "newAx = frontdraw(ObjV, Label, saveFlag, ax, gen, interval, title, save_path, xyzLabel, gridFlag)",
+        ],
+    ),
 }
 
 

@@ -14,6 +14,7 @@ import numpy as np
 import pytest
 
 from conftest import CRand, next_seed, same, snapshot
+from gauss_reference import Gauss
 from vemdar.core.belljolt import belljolt
 from vemdar.core.breedjolt import breedjolt
 from vemdar.core.curvejolt import curvejolt
@@ -94,6 +95,27 @@ class Frame:
     def finish(self, j, v):
         return c_round(v) if self.vt[j] == 1 else v
 
+    def mutate_genes(self, chrom, pm, middle, fix_type, seed, parallel, step, row_start=lambda: None):
+        """The gene loop of the Gaussian and the uniform mutation: a unit draw
+        per non-degenerate gene; a mutating gene takes step(j, x, c) around
+        the centre c; every such gene is then repaired and rounded."""
+        out = np.empty(chrom.shape)
+
+        def row(i):
+            row_start()
+            for j in range(self.lind):
+                if self.degenerate(j):
+                    v = self.lb[j]
+                else:
+                    x = v = float(chrom[i, j])
+                    if pm[j] > unit():
+                        v = step(j, x, self.mid(j) if middle else x)
+                    v = self.fix(j, fix_type, v)
+                out[i, j] = self.finish(j, v)
+
+        seeded(chrom.shape[0], seed, parallel, row)
+        return self.typed(out)
+
     def typed(self, out):
         return out if 0 in self.vt else out.astype(np.int32)
 
@@ -116,23 +138,6 @@ def pm_row(pm, lind):
     return [float(pm)] * lind
 
 
-class Gauss:
-    def __init__(self):
-        self.phase, self.U, self.V = 0, 0.0, 0.0
-
-    def next(self):
-        if self.phase == 0:
-            self.U = unit()
-            self.V = unit()
-            if self.U == 0.0:
-                self.U = UNIT
-            x = math.sqrt(math.log(self.U) * -2.0) * math.sin(self.V * 6.28318531)
-        else:
-            x = math.sqrt(math.log(self.U) * -2.0) * math.cos(self.V * 6.28318531)
-        self.phase = 1 - self.phase
-        return x
-
-
 # ------------------------------------------------------------ references
 
 
@@ -145,30 +150,19 @@ def ref_bell(chrom, field, pm, sigma3, middle, fix_type, seed, parallel):
     if not flag:
         s3 = [float(v) for v in sigma3] if isinstance(sigma3, np.ndarray) else [float(sigma3)] * f.lind
         sd = [(s + 0.499999) / 3.0 if t == 1 else s / 3.0 for s, t in zip(s3, f.vt)]
-    out = np.empty(chrom.shape)
-    g = Gauss()
+    g = [Gauss()]
 
-    def row(i):
-        nonlocal g
+    def restart():
         if parallel:
-            g = Gauss()
-        for j in range(f.lind):
-            if f.degenerate(j):
-                v = f.lb[j]
-            else:
-                x = v = float(chrom[i, j])
-                if pm[j] > unit():
-                    c = f.mid(j) if middle else x
-                    if flag:
-                        s = fmin(abs(f.ub[j] - x), abs(x - f.lb[j])) / 3.0 if sigma3 else (f.ub[j] - f.lb[j]) / 6.0
-                        v = c + s * g.next()
-                    else:
-                        v = c + sd[j] * g.next() if sd[j] > 1e-15 else c
-                v = f.fix(j, fix_type, v)
-            out[i, j] = f.finish(j, v)
+            g[0] = Gauss()
 
-    seeded(chrom.shape[0], seed, parallel, row)
-    return f.typed(out)
+    def step(j, x, c):
+        if flag:
+            s = fmin(abs(f.ub[j] - x), abs(x - f.lb[j])) / 3.0 if sigma3 else (f.ub[j] - f.lb[j]) / 6.0
+            return c + s * g[0]()
+        return c + sd[j] * g[0]() if sd[j] > 1e-15 else c
+
+    return f.mutate_genes(chrom, pm, middle, fix_type, seed, parallel, step, restart)
 
 
 def ref_breed(chrom, field, pm, shrink, gradient, fix_type, seed, parallel):
@@ -205,7 +199,6 @@ def ref_flat(chrom, field, pm, alpha, middle, fix_type, seed, parallel):
     chrom = np.asarray(chrom, dtype=np.float64)
     pm = pm_row(pm, f.lind)
     alpha = False if alpha is None else alpha
-    out = np.empty(chrom.shape)
 
     def half_width(j, x):
         if isinstance(alpha, bool):
@@ -216,21 +209,11 @@ def ref_flat(chrom, field, pm, alpha, middle, fix_type, seed, parallel):
             a = float(np.float32(alpha))
         return a + 0.5 if f.vt[j] == 1 else a
 
-    def row(i):
-        for j in range(f.lind):
-            if f.degenerate(j):
-                v = f.lb[j]
-            else:
-                x = v = float(chrom[i, j])
-                if pm[j] > unit():
-                    a = half_width(j, x)
-                    c = f.mid(j) if middle else x
-                    v = (crand.rand() * (2.0 * a)) * UNIT + (c - a)
-                v = f.fix(j, fix_type, v)
-            out[i, j] = f.finish(j, v)
+    def step(j, x, c):
+        a = half_width(j, x)
+        return (crand.rand() * (2.0 * a)) * UNIT + (c - a)
 
-    seeded(chrom.shape[0], seed, parallel, row)
-    return f.typed(out)
+    return f.mutate_genes(chrom, pm, middle, fix_type, seed, parallel, step)
 
 
 def ref_curve(chrom, field, pm, disi, fix_type, seed, parallel):
@@ -335,20 +318,6 @@ BELL_CASES = {
 }
 
 
-@pytest.mark.parametrize("parallel", PARALLEL)
-@pytest.mark.parametrize("fix_type", FIX_TYPES)
-@pytest.mark.parametrize("case", BELL_CASES)
-def test_belljolt_replays(case, fix_type, parallel):
-    c = BELL_CASES[case]
-    chrom = population()
-    before = snapshot([chrom, FIELD, c["pm"], c["sigma3"]])
-    replay(
-        lambda: belljolt("RI", chrom, FIELD, c["pm"], c["sigma3"], c["middle"], fix_type, parallel),
-        lambda seed: ref_bell(chrom, FIELD, c["pm"], c["sigma3"], bool(c["middle"]), fix_type, seed, parallel),
-    )
-    assert all(same(a, b) for a, b in zip([chrom, FIELD, c["pm"], c["sigma3"]], before))
-
-
 BREED_CASES = {
     "defaults": dict(pm=None, shrink=None, gradient=None),
     "gradient 1": dict(pm=0.8, shrink=1, gradient=1),
@@ -357,20 +326,6 @@ BREED_CASES = {
     "zero shrink": dict(pm=1.0, shrink=A([0.0, 0.5, 0.0, 0.5, 0.5, 0.0, 0.5]), gradient=3),
     "float gradient": dict(pm=1.0, shrink=0.9, gradient=A([2.9, 3.1, 1.5, 4.0, 2.0, 1.0, 5.7])),
 }
-
-
-@pytest.mark.parametrize("parallel", PARALLEL)
-@pytest.mark.parametrize("fix_type", FIX_TYPES)
-@pytest.mark.parametrize("case", BREED_CASES)
-def test_breedjolt_replays(case, fix_type, parallel):
-    c = BREED_CASES[case]
-    chrom = population(spread=12.0)
-    before = snapshot([chrom, FIELD, c["pm"], c["shrink"], c["gradient"]])
-    replay(
-        lambda: breedjolt("RI", chrom, FIELD, c["pm"], c["shrink"], c["gradient"], fix_type, parallel),
-        lambda seed: ref_breed(chrom, FIELD, c["pm"], c["shrink"], c["gradient"], fix_type, seed, parallel),
-    )
-    assert all(same(a, b) for a, b in zip([chrom, FIELD, c["pm"], c["shrink"], c["gradient"]], before))
 
 
 FLAT_CASES = {
@@ -383,20 +338,6 @@ FLAT_CASES = {
 }
 
 
-@pytest.mark.parametrize("parallel", PARALLEL)
-@pytest.mark.parametrize("fix_type", FIX_TYPES)
-@pytest.mark.parametrize("case", FLAT_CASES)
-def test_flatjolt_replays(case, fix_type, parallel):
-    c = FLAT_CASES[case]
-    chrom = population()
-    before = snapshot([chrom, FIELD, c["pm"], c["alpha"]])
-    replay(
-        lambda: flatjolt("RI", chrom, FIELD, c["pm"], c["alpha"], c["middle"], fix_type, parallel),
-        lambda seed: ref_flat(chrom, FIELD, c["pm"], c["alpha"], bool(c["middle"]), fix_type, seed, parallel),
-    )
-    assert all(same(a, b) for a, b in zip([chrom, FIELD, c["pm"], c["alpha"]], before))
-
-
 CURVE_CASES = {
     "defaults": dict(nind=6, pm=None, disi=None),
     "one row": dict(nind=1, pm=0.9, disi=5),
@@ -406,18 +347,47 @@ CURVE_CASES = {
 }
 
 
+# Every case of the four mutations: the operator and its reference, the
+# population's shape, the arguments between FieldDR and FixType as the
+# operator takes them and as the reference takes them, and what follows
+# Parallel in the operator's call.
+REPLAYS = {
+    **{
+        f"belljolt {k}": (belljolt, ref_bell, {}, (c["pm"], c["sigma3"], c["middle"]),
+                          (c["pm"], c["sigma3"], bool(c["middle"])), ())
+        for k, c in BELL_CASES.items()
+    },
+    **{
+        f"breedjolt {k}": (breedjolt, ref_breed, dict(spread=12.0), (c["pm"], c["shrink"], c["gradient"]),
+                           (c["pm"], c["shrink"], c["gradient"]), ())
+        for k, c in BREED_CASES.items()
+    },
+    **{
+        f"flatjolt {k}": (flatjolt, ref_flat, {}, (c["pm"], c["alpha"], c["middle"]),
+                          (c["pm"], c["alpha"], bool(c["middle"])), ())
+        for k, c in FLAT_CASES.items()
+    },
+    **{
+        f"curvejolt {k}": (curvejolt, ref_curve, dict(nind=c["nind"]), (c["pm"], c["disi"]), (c["pm"], c["disi"]),
+                           ("ignored",))
+        for k, c in CURVE_CASES.items()
+    },
+}
+
+
 @pytest.mark.parametrize("parallel", PARALLEL)
 @pytest.mark.parametrize("fix_type", FIX_TYPES)
-@pytest.mark.parametrize("case", CURVE_CASES)
-def test_curvejolt_replays(case, fix_type, parallel):
-    c = CURVE_CASES[case]
-    chrom = population(nind=c["nind"])
-    before = snapshot([chrom, FIELD, c["pm"], c["disi"]])
+@pytest.mark.parametrize("case", REPLAYS)
+def test_mutation_replays(case, fix_type, parallel):
+    op, ref, shape, args, ref_args, tail = REPLAYS[case]
+    chrom = population(**shape)
+    inputs = [chrom, FIELD, *args]
+    before = snapshot(inputs)
     replay(
-        lambda: curvejolt("RI", chrom, FIELD, c["pm"], c["disi"], fix_type, parallel, "ignored"),
-        lambda seed: ref_curve(chrom, FIELD, c["pm"], c["disi"], fix_type, seed, parallel),
+        lambda: op("RI", chrom, FIELD, *args, fix_type, parallel, *tail),
+        lambda seed: ref(chrom, FIELD, *ref_args, fix_type, seed, parallel),
     )
-    assert all(same(a, b) for a, b in zip([chrom, FIELD, c["pm"], c["disi"]], before))
+    assert all(same(a, b) for a, b in zip(inputs, before))
 
 
 @pytest.mark.parametrize("parallel", [False, True, None])

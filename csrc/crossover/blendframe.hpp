@@ -12,17 +12,16 @@
 
 #include "common/crand.hpp"
 #include "common/pyargs.hpp"
+#include "crossover/messages.hpp"
 
 namespace vemdar::blend {
 
 // Texts several members share.
 namespace msg {
-// The Parallel text of the members that write a blank after the comma.
-inline constexpr const char* kParallelSpaced =
-    "Parallel must be None, True or False. (传入参数Parallel必须是None, True或者False。)";
-inline constexpr const char* kXOVR = "XOVR must be in [0,1]. (交叉概率XOVR必须在[0, 1]之间。)";
-inline constexpr const char* kRecOpt = "RecOpt must be in [0,1]. (重组概率RecOpt必须在[0, 1]之间。)";
-inline constexpr const char* kHalfN = "Half_N error. (传入参数Half_N有误，详见API文档。)";
+using crossover::msg::kHalfN;
+using crossover::msg::kParallelSpaced;  // the members that write a blank after the comma
+using crossover::msg::kRecOpt;
+using crossover::msg::kXOVR;
 inline constexpr const char* kChromosome = "Chromosome error. (染色体不满足排列编码规则。)";
 }  // namespace msg
 
@@ -208,5 +207,59 @@ Alpha alphaArg(py::handle v, int32_t rows, int32_t cols, const Err& fail, const 
 // The blend factor drawn at random: rand() * 1.5 * 2^-31 - 0.25, in
 // [-0.25, 1.25).
 inline double factorDraw(crand::Stream& draws) { return draws.uniform(-0.25, 1.5); }
+
+// What the routines read of an operator-specific argument: the per-gene
+// values as a pointer, the blend factors as they are.
+inline const double* routineView(const GeneValues& g) { return g.data; }
+inline const Alpha& routineView(const Alpha& a) { return a; }
+
+// How a real-valued member returns early for a small population.
+enum class Small {
+    OneRowCopy,     // one row: OldChrom.copy(), right after the sizes
+    OneRowItself,   // one row: the OldChrom argument itself, right after the sizes
+    FewRowsItself,  // fewer than two rows: the argument itself, before the
+                    // sizes are read (then unpacked from the shape)
+};
+
+// A real-valued member: its reporter, its Parallel and probability texts,
+// and its early return.
+struct RealMember {
+    Err fail;
+    const char* parallelText;  // msg::kParallelSpaced or vemdar::kParallelMessage
+    const char* probText;      // msg::kXOVR or msg::kRecOpt
+    Small small;
+};
+
+// The whole call of a real-valued member: Parallel, the sizes with the
+// member's early return, the probability, Half_N, the member's argument
+// (`arg(sizes)` checks and converts it), the probability as a double, the
+// seed, OldChrom as float64, NewChrom, then one routine:
+//   paired(src, nind, lind, dst, both, value, seed, pc, perPair), or
+//   global(src, nind, lind, dst, num, value, seed, perOffspring),
+// with `value` the routine view of the converted argument.
+template <class Arg, class Paired, class Global>
+py::object crossReal(const RealMember& m, py::handle OldChrom, py::handle prob, py::handle Half_N,
+                     py::handle Parallel, Arg&& arg, Paired&& paired, Global&& global) {
+    const bool parallel = parallelArg(Parallel, m.fail, m.parallelText);
+    auto argument = [&] { return py::reinterpret_borrow<py::object>(OldChrom); };
+    if (m.small == Small::FewRowsItself && truth(compare(shapeAt(OldChrom, 0), py::int_(2), Py_LT)))
+        return argument();
+    const Sizes s = m.small == Small::FewRowsItself ? unpackedSizes(OldChrom) : sizes(OldChrom);
+    if (s.nind == 1) return m.small == Small::OneRowCopy ? OldChrom.attr("copy")() : argument();
+    py::object p = probabilityArg(prob, m.fail, m.probText);
+    const HalfN half = halfNArg(Half_N, m.fail);
+    const auto value = arg(s);
+    const double pc = toDouble(p);
+    const int32_t seed = drawSeed();
+    auto src = source<double>(OldChrom, s);
+    py::array chrom = newChrom<double>(half, s);
+    const size_t nind = static_cast<size_t>(s.nind), lind = static_cast<size_t>(s.lind);
+    if (half.mode == Mode::Global)
+        global(src.data, nind, lind, out<double>(chrom), resultRows(half, s.nind), routineView(value), seed, parallel);
+    else
+        paired(src.data, nind, lind, out<double>(chrom), half.mode == Mode::Both, routineView(value), seed, pc,
+               parallel);
+    return chrom;
+}
 
 }  // namespace vemdar::blend

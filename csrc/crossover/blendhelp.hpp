@@ -25,6 +25,15 @@ inline constexpr const char* kHalfNRecOpt = VEMDAR_BLEND_HALF_N("RecOpt");
 
 #undef VEMDAR_BLEND_HALF_N
 
+// OldChrom of the real-valued members (normblend words its own).
+inline constexpr const char* kOldChromReal = R"(    OldChrom : array - 种群染色体矩阵，每行对应一个个体，按float64处理。
+)";
+
+// OldChrom of the permutation members.
+inline constexpr const char* kOldChromPerm = R"(    OldChrom : array - 排列编码的种群染色体矩阵，按int32处理(小数向零截断)，每行元素互不相同。
+                       只有一行，或Half_N为False且只有一列时，原样返回(转换后的)OldChrom。
+)";
+
 inline constexpr const char* kXOVR =
     R"(    XOVR     : float - (可选参数)交叉概率，取值范围[0, 1]，缺省或为None时默认为0.7。
 )";
@@ -38,25 +47,19 @@ inline constexpr const char* kParallel =
                        默认为False。
 )";
 
-// The 输出参数 section of the real-valued members.
+// NewChrom of the real-valued members.
 inline constexpr const char* kNewChromReal =
-    R"(
-输出参数:
-    NewChrom : array - 交叉后得到的新种群染色体矩阵(float64)。
+    R"(    NewChrom : array - 交叉后得到的新种群染色体矩阵(float64)。
 )";
 
-// The 输出参数 section of the permutation members.
+// NewChrom of the permutation members.
 inline constexpr const char* kNewChromPerm =
-    R"(
-输出参数:
-    NewChrom : array - 交叉后得到的新种群染色体矩阵(int32)，每行仍是互不相同的元素。
+    R"(    NewChrom : array - 交叉后得到的新种群染色体矩阵(int32)，每行仍是互不相同的元素。
 )";
 
 // The shared reference of the line and intermediate crossovers.
 inline constexpr const char* kBreederReference =
-    R"(
-参考文献:
-    [1] Mühlenbein H, Schlierkamp-Voosen D. Predictive Models for the Breeder Genetic
+    R"(    [1] Mühlenbein H, Schlierkamp-Voosen D. Predictive Models for the Breeder Genetic
         Algorithm I. Continuous Parameter Optimization[J]. Evolutionary Computation,
         1993, 1(1): 25-49.
 )";

@@ -32,12 +32,9 @@ blendhub : function - 重组(Recombination)，按名称调用低级交叉函数�
     本函数不检查也不转换任何参数，没有自己的出错信息：交叉函数的出错信息原样传给调用者。
 
 语法:
-    NewChrom = blendhub(REC_F, Chrom)
-    NewChrom = blendhub(REC_F, Chrom, RecOpt)
-    NewChrom = blendhub(REC_F, Chrom, RecOpt, params2)
-    NewChrom = blendhub(REC_F, Chrom, RecOpt, params2, params3)
-    NewChrom = blendhub(REC_F, Chrom, RecOpt, params2, params3, params4)
-
+)",
+    help::callForms("NewChrom", "blendhub", {"REC_F", "Chrom"}, {"RecOpt", "params2", "params3", "params4"}),
+    R"(
 输入参数:
     REC_F    : str   - 低级交叉函数的名称，可以是：
                        "pickblend"    - 离散交叉(Discrete crossover)；

@@ -58,4 +58,33 @@ inline bool keepsPopulation(const Sizes& s, const HalfN& half) {
     return s.nind < 2 || (s.lind < 2 && half.mode == Mode::Both);
 }
 
+// The call of a permutation member from the sizes on: the sizes, the
+// matrix in its int32 form, Half_N and the early return; `probability()`
+// then checks the crossover probability and gives it as a double; the
+// member's scratch (allocated before the seed), the seed, NewChrom, one
+// routine, and the values back for the ranks it wrote:
+//   paired(values, nind, lind, lb, scratch, dst, both, pc, seed, perPair), or
+//   global(values, nind, lind, lb, scratch, dst, num, seed, perOffspring).
+template <class Scratch, class Probability, class Paired, class Global>
+py::object crossPermutation(py::handle OldChrom, py::handle Half_N, bool parallel, const Err& fail,
+                            Probability&& probability, Paired&& paired, Global&& global) {
+    const Sizes s = sizes(OldChrom);
+    PermChrom chrom = permChrom(OldChrom, s, fail);
+    const HalfN half = halfNArg(Half_N, fail);
+    if (keepsPopulation(s, half)) return chrom.converted;
+    const double pc = probability();
+    const size_t nind = static_cast<size_t>(s.nind), lind = static_cast<size_t>(s.lind);
+    Scratch scratch(chrom, lind);
+    const int32_t seed = drawSeed();
+    py::array result = newChrom<int32_t>(half, s);
+    int32_t* dst = out<int32_t>(result);
+    const size_t rows = resultRows(half, s.nind);
+    if (half.mode == Mode::Global)
+        global(chrom.values, nind, lind, chrom.lb, scratch, dst, rows, seed, parallel);
+    else
+        paired(chrom.values, nind, lind, chrom.lb, scratch, dst, half.mode == Mode::Both, pc, seed, parallel);
+    unrank(chrom, dst, rows * lind);
+    return result;
+}
+
 }  // namespace vemdar::blend

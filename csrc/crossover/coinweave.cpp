@@ -96,7 +96,8 @@ py::object coinweave(py::object OldChrom, py::object XOVR, py::object Half_N, py
     return cross(kOperator, OldChrom, XOVR, Half_N, GeneID, Parallel);
 }
 
-const std::string kHelp = vemdar::help::text({R"(
+const std::string kHelp = weave::help::text(
+    R"(
 coinweave : function - 二项式分布交叉(Binomial distribution crossover)
 
 描述:
@@ -104,11 +105,8 @@ coinweave : function - 二项式分布交叉(Binomial distribution crossover)
     (或该基因所在的基因段)，取另一个亲代的该基因；其余每个基因(基因段)以交叉概率XOVR独立地
     决定是否取另一个亲代的基因。因此每个子代至少含有另一个亲代的一个基因(基因段)。
     全局交叉模式下，每个子代以随机选出的一个个体为基础，从另一个随机个体取基因。
-)", weave::help::kDescription, weave::help::syntax("coinweave", "XOVR", "  "), R"(输入参数:
-)", weave::help::kOldChrom, R"(
-    XOVR     : float - (可选参数)交叉概率，取值范围为[0, 1]，缺省或为None时默认为0.7。
-)", "\n", weave::help::kHalfN, "\n", weave::help::kGeneID, "\n", weave::help::kParallel, "\n",
-                                              weave::help::kOutputs, weave::help::kDEReference});
+)",
+    "coinweave", "XOVR", weave::help::kXOVR, {weave::help::kDEReference}, "  ");
 
 }  // namespace
 

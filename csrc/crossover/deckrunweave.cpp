@@ -13,46 +13,17 @@ using namespace vemdar::weave;
 // Messages: the frame's (crossover/weaveframe.hpp); Parallel is checked
 // before the rate.
 
-// Every pair (every offspring) first shuffles its units (one draw per unit,
-// before any other draw of its own, the global parents included), then
-// crosses one exponential run over that order.  With no unit there is
-// nothing to write and nothing is drawn (the frame never hands over a
-// matrix without genes and two or more rows).
-struct ShuffledExponential {
-    template <bool Both, class T, class Units>
-    static void pairs(const T* src, T* dst, const Job& job, const Units& units) {
-        const RunRate rate(job.pc);
-        std::vector<size_t> order;
-        forPairs<T, Both>(src, dst, job, [&](crand::Stream& draws, const auto& kids) {
-            if (units.count() == 0) return;
-            shuffleUnits(draws, order, units.count());
-            exponentialRun(draws, units, kids, rate, order.data());
-        });
-    }
-
-    template <class T, class Units>
-    static void global(const T* src, T* dst, const Job& job, const Units& units) {
-        const RunRate rate(job.pc);
-        std::vector<size_t> order;
-        forOffspring(dst, job, [&](crand::Stream& draws, T* row) {
-            if (units.count() == 0) return;
-            shuffleUnits(draws, order, units.count());
-            const auto kids = drawParents(draws, src, job, row);
-            exponentialRun(draws, units, kids, rate, order.data());
-        });
-    }
-};
-
 const Operator kOperator{Err{"deckrunweave"}, 0.7, msg::kXOVR, kParallelMessage,
                          /*parallelFirst=*/true, /*skipGeneless=*/true,
-                         &run<ShuffledExponential, double>, &run<ShuffledExponential, int32_t>};
+                         &run<ExponentialRuns<true>, double>, &run<ExponentialRuns<true>, int32_t>};
 
 py::object deckrunweave(py::object OldChrom, py::object XOVR, py::object Half_N, py::object GeneID,
                         py::object Parallel) {
     return cross(kOperator, OldChrom, XOVR, Half_N, GeneID, Parallel);
 }
 
-const std::string kHelp = vemdar::help::text({R"(
+const std::string kHelp = weave::help::text(
+    R"(
 deckrunweave : function - 洗牌指数交叉(Shuffled exponential crossover)
 
 描述:
@@ -60,11 +31,8 @@ deckrunweave : function - 洗牌指数交叉(Shuffled exponential crossover)
     顺序，再在打乱后的顺序上像指数交叉那样，从随机的起始位置开始循环地连续取另一个亲代的若干个
     基因(基因段)，因此被交换的基因分散在整条染色体上。被交换的个数服从以交叉概率XOVR为参数的
     几何分布。全局交叉模式下，每个子代以随机选出的一个个体为基础，从另一个随机个体取基因。
-)", weave::help::kDescription, weave::help::syntax("deckrunweave", "XOVR", "  "), R"(输入参数:
-)", weave::help::kOldChrom, R"(
-    XOVR     : float - (可选参数)交叉概率，取值范围为[0, 1]，缺省或为None时默认为0.7。
-)", "\n", weave::help::kHalfN, "\n", weave::help::kGeneID, "\n", weave::help::kParallel, "\n",
-                                              weave::help::kOutputs, weave::help::kDEReference});
+)",
+    "deckrunweave", "XOVR", weave::help::kXOVR, {weave::help::kDEReference}, "  ");
 
 }  // namespace
 

@@ -31,52 +31,27 @@ struct Shuffle {
         kids.keepAll();
         for (size_t place = c + 1; place < n; ++place) swapUnit(units, kids, order[place]);
     }
-
-    // One crossing draw per pair; a pair that does not cross is copied.
-    template <bool Both, class T, class Units>
-    static void pairs(const T* src, T* dst, const Job& job, const Units& units) {
-        if (singleUnit(units)) return copyRows(src, dst, Both ? job.nind : job.nind / 2, job.lind);
-        std::vector<size_t> order;
-        forPairs<T, Both>(src, dst, job, [&](crand::Stream& draws, const auto& kids) {
-            if (job.pc > draws.unit())
-                cross(draws, units, kids, order);
-            else
-                kids.keepAll();
-        });
-    }
-
-    template <class T, class Units>
-    static void global(const T* src, T* dst, const Job& job, const Units& units) {
-        if (singleUnit(units)) return copyRows(src, dst, job.num, job.lind);
-        std::vector<size_t> order;
-        forOffspring(dst, job, [&](crand::Stream& draws, T* row) {
-            cross(draws, units, drawParents(draws, src, job, row), order);
-        });
-    }
 };
 
 const Operator kOperator{Err{"deckweave"}, 0.7, msg::kXOVR, kParallelMessage,
                          /*parallelFirst=*/false, /*skipGeneless=*/false,
-                         &run<Shuffle, double>, &run<Shuffle, int32_t>};
+                         &run<CrossOnce<Shuffle>, double>, &run<CrossOnce<Shuffle>, int32_t>};
 
 py::object deckweave(py::object OldChrom, py::object XOVR, py::object Half_N, py::object GeneID, py::object Parallel) {
     return cross(kOperator, OldChrom, XOVR, Half_N, GeneID, Parallel);
 }
 
-const std::string kHelp = vemdar::help::text({R"(
+const std::string kHelp = weave::help::text(
+    R"(
 deckweave : function - 洗牌交叉(Shuffle crossover)
 
 描述:
     本函数对种群染色体矩阵进行洗牌交叉: 每次交叉先把染色体的各个基因(或基因段)随机打乱顺序，
     再在打乱后的顺序上随机选取一个交叉点，排在交叉点之后的基因来自另一个亲代，其余基因来自
     自身的亲代。因此被交换的基因不必相邻，且交叉后的子代总含有两个亲代各至少一个基因(基因段)。
-)", weave::help::kDescription, weave::help::syntax("deckweave", "XOVR"), R"(输入参数:
-)", weave::help::kOldChrom, R"(
-    XOVR     : float - (可选参数)交叉概率，取值范围为[0, 1]，缺省或为None时默认为0.7。
-)", weave::help::kRateUnusedGlobal, "\n", weave::help::kHalfN, "\n", weave::help::kGeneID, "\n",
-                                              weave::help::kParallel, "\n", weave::help::kOutputs, R"(
-参考文献:
-    [1] Eshelman L J, Caruana R A, Schaffer J D. Biases in the crossover landscape[C].
+)",
+    "deckweave", "XOVR", weave::help::pairedRate(weave::help::kXOVR),
+    {R"(    [1] Eshelman L J, Caruana R A, Schaffer J D. Biases in the crossover landscape[C].
         Proceedings of the Third International Conference on Genetic Algorithms, 1989: 10-19.
 )"});
 

@@ -17,54 +17,32 @@ using namespace vemdar::weave;
 // children stay copies and nothing more is drawn.
 struct TwoPoint {
     template <class Units, class K>
-    static void cross(crand::Stream& draws, const Units& units, const K& kids) {
+    static void cross(crand::Stream& draws, const Units& units, const K& kids, std::vector<size_t>&) {
         const size_t n = units.count();
         if (n == 0) return kids.keepAll();
         const size_t a = draws.below(n);
         const size_t b = draws.below(n);
         crossRun(units, kids, std::min(a, b), std::max(a, b) + 1);
     }
-
-    // One crossing draw per pair; a pair that does not cross is copied.
-    template <bool Both, class T, class Units>
-    static void pairs(const T* src, T* dst, const Job& job, const Units& units) {
-        if (singleUnit(units)) return copyRows(src, dst, Both ? job.nind : job.nind / 2, job.lind);
-        forPairs<T, Both>(src, dst, job, [&](crand::Stream& draws, const auto& kids) {
-            if (job.pc > draws.unit())
-                cross(draws, units, kids);
-            else
-                kids.keepAll();
-        });
-    }
-
-    template <class T, class Units>
-    static void global(const T* src, T* dst, const Job& job, const Units& units) {
-        if (singleUnit(units)) return copyRows(src, dst, job.num, job.lind);
-        forOffspring(dst, job, [&](crand::Stream& draws, T* row) {
-            cross(draws, units, drawParents(draws, src, job, row));
-        });
-    }
 };
 
 const Operator kOperator{Err{"duoweave"}, 0.7, msg::kXOVR, msg::kParallelSpaced,
                          /*parallelFirst=*/false, /*skipGeneless=*/false,
-                         &run<TwoPoint, double>, &run<TwoPoint, int32_t>};
+                         &run<CrossOnce<TwoPoint>, double>, &run<CrossOnce<TwoPoint>, int32_t>};
 
 py::object duoweave(py::object OldChrom, py::object XOVR, py::object Half_N, py::object GeneID, py::object Parallel) {
     return cross(kOperator, OldChrom, XOVR, Half_N, GeneID, Parallel);
 }
 
-const std::string kHelp = vemdar::help::text({R"(
+const std::string kHelp = weave::help::text(
+    R"(
 duoweave : function - 两点交叉(Double-point crossover)
 
 描述:
     本函数对种群染色体矩阵进行两点交叉: 每次交叉随机选取两个交叉点，两个交叉点之间(包括交叉点
     本身)的基因来自另一个亲代，其余基因来自自身的亲代。两个交叉点相同时只交换一个基因。
-)", weave::help::kDescription, weave::help::syntax("duoweave", "XOVR"), R"(输入参数:
-)", weave::help::kOldChrom, R"(
-    XOVR     : float - (可选参数)交叉概率，取值范围为[0, 1]，缺省或为None时默认为0.7。
-)", weave::help::kRateUnusedGlobal, "\n", weave::help::kHalfN, "\n", weave::help::kGeneID, "\n",
-                                              weave::help::kParallel, "\n", weave::help::kOutputs});
+)",
+    "duoweave", "XOVR", weave::help::pairedRate(weave::help::kXOVR));
 
 }  // namespace
 

@@ -21,18 +21,17 @@ py::object flatweave(py::object OldChrom, py::object XOVR, py::object Half_N, py
     return cross(kOperator, OldChrom, XOVR, Half_N, GeneID, Parallel);
 }
 
-const std::string kHelp = vemdar::help::text({R"(
+const std::string kHelp = weave::help::text(
+    R"(
 flatweave : function - 均匀分布交叉(Uniform distribution crossover)
 
 描述:
     本函数对种群染色体矩阵进行均匀分布交叉: 配对的两个亲代在每个基因(或基因段)上都以交叉概率
     XOVR独立地决定是否交换该基因，两个子代互为镜像。全局交叉模式下，子代的每个基因(基因段)
     分别来自从整个种群中随机选出的一个个体。
-)", weave::help::kDescription, weave::help::syntax("flatweave", "XOVR"), R"(输入参数:
-)", weave::help::kOldChrom, R"(
-    XOVR     : float - (可选参数)交叉概率，取值范围为[0, 1]，缺省或为None时默认为0.5。
-)", weave::help::kRateUnusedGlobal, "\n", weave::help::kHalfN, "\n", weave::help::kGeneID, "\n",
-                                              weave::help::kParallel, "\n", weave::help::kOutputs});
+)",
+    "flatweave", "XOVR",
+    weave::help::pairedRate("    XOVR     : float - (可选参数)交叉概率，取值范围为[0, 1]，缺省或为None时默认为0.5。\n"));
 
 }  // namespace
 

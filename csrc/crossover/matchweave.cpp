@@ -127,7 +127,7 @@ void _umatchweave(const int32_t* src, size_t nind, size_t lind, int32_t lb, Scra
 // two-point rule (cut draws after the parents) or of an exchange at every
 // position (uniform form, no further draw); with one gene, row r2's gene.
 void _matchweave_gb(const int32_t* src, size_t nind, size_t lind, int32_t lb, Scratch& scratch, int32_t* dst,
-                    size_t num, bool uniformForm, int32_t seed, bool perOffspring) {
+                    size_t num, int32_t seed, bool perOffspring, bool uniformForm) {
     blend::offspring(num, seed, perOffspring, blend::Discard::None, [&](crand::Stream& draws, size_t i) {
         const size_t r1 = draws.below(nind);
         const size_t r2 = blend::secondPick(draws.next(), r1, nind);
@@ -148,35 +148,21 @@ py::object matchweave(py::object OldChrom, py::object XOVR, py::object Half_N, p
     const bool parallel = parallelArg(Parallel, fail);
     py::object method = Method.is_none() ? py::int_(1) : Method;
     if (truth(compare(method, py::int_(1), Py_NE)) && truth(compare(method, py::int_(2), Py_NE))) fail(kMethod);
-    const blend::Sizes s = blend::sizes(OldChrom);
-    blend::PermChrom chrom = blend::permChrom(OldChrom, s, fail);
-    const blend::HalfN half = blend::halfNArg(Half_N, fail);
-    if (blend::keepsPopulation(s, half)) return chrom.converted;
-    py::object prob = XOVR;
-    if (prob.is_none() || truth(numpy().attr("isnan")(prob))) prob = py::float_(0.7);
-    prob = blend::probabilityArg(prob, fail, blend::msg::kXOVR);
-    const double pc = blend::toDouble(prob);
-    const size_t nind = static_cast<size_t>(s.nind), lind = static_cast<size_t>(s.lind);
-    Scratch scratch(chrom, lind);
-    const int32_t seed = drawSeed();
-    const bool twoPointForm = truth(compare(method, py::int_(1), Py_EQ));
-    py::array result = blend::newChrom<int32_t>(half, s);
-    int32_t* dst = out<int32_t>(result);
-    const size_t rows = blend::resultRows(half, s.nind);
-    if (half.mode == blend::Mode::Global)
-        _matchweave_gb(chrom.values, nind, lind, chrom.lb, scratch, dst, rows, !twoPointForm, seed, parallel);
-    else if (twoPointForm)
-        _matchweave(chrom.values, nind, lind, chrom.lb, scratch, dst, half.mode == blend::Mode::Both, pc, seed,
-                    parallel);
-    else
-        _umatchweave(chrom.values, nind, lind, chrom.lb, scratch, dst, half.mode == blend::Mode::Both, pc, seed,
-                     parallel);
-    blend::unrank(chrom, dst, rows * lind);
-    return result;
+    auto twoPointForm = [&] { return truth(compare(method, py::int_(1), Py_EQ)); };
+    return blend::crossPermutation<Scratch>(
+        OldChrom, Half_N, parallel, fail,
+        [&] {
+            // None and NaN both stand for the default.
+            py::object prob = XOVR;
+            if (prob.is_none() || truth(numpy().attr("isnan")(prob))) prob = py::float_(0.7);
+            return blend::toDouble(blend::probabilityArg(prob, fail, blend::msg::kXOVR));
+        },
+        [&](auto&&... a) { (twoPointForm() ? _matchweave : _umatchweave)(a...); },
+        [&](auto&&... a) { _matchweave_gb(a..., !twoPointForm()); });
 }
 
-const std::string kHelp = help::text({
-    R"(
+const std::string kHelp = help::sections(
+    {R"(
 matchweave : function - 部分匹配交叉(Partially matched crossover, PMX)
 
 描述:
@@ -185,37 +171,21 @@ matchweave : function - 部分匹配交叉(Partially matched crossover, PMX)
     的元素换成换出值，因此子代中不会出现重复元素。Method为1时为两点形式：交换两个随机
     切点之间的片段；Method为2时为均匀形式：逐个位置以交叉概率决定是否交换。
 )",
-    blend::help::kPairing,
-    R"(
-语法:
-    NewChrom = matchweave(OldChrom)
-    NewChrom = matchweave(OldChrom, XOVR)
-    NewChrom = matchweave(OldChrom, XOVR, Half_N)
-    NewChrom = matchweave(OldChrom, XOVR, Half_N, Method)
-    NewChrom = matchweave(OldChrom, XOVR, Half_N, Method, Parallel)
-
-输入参数:
-    OldChrom : array - 排列编码的种群染色体矩阵，按int32处理(小数向零截断)，每行元素互不相同。
-                       只有一行，或Half_N为False且只有一列时，原样返回(转换后的)OldChrom。
-
-    XOVR     : float - (可选参数)交叉概率，取值范围[0, 1]，缺省、为None或NaN时默认为0.7。
+     blend::help::kPairing},
+    help::callForms("NewChrom", "matchweave", {"OldChrom"}, {"XOVR", "Half_N", "Method", "Parallel"}),
+    {blend::help::kOldChromPerm,
+     R"(    XOVR     : float - (可选参数)交叉概率，取值范围[0, 1]，缺省、为None或NaN时默认为0.7。
                        两点形式下是每对个体交叉的概率，均匀形式下是每个位置交换的概率。
-
 )",
-    blend::help::kHalfNXOVR,
-    R"(
-    Method   : int   - (可选参数)1表示两点形式，2表示均匀形式，缺省或为None时默认为1。
-
+     blend::help::kHalfNXOVR,
+     R"(    Method   : int   - (可选参数)1表示两点形式，2表示均匀形式，缺省或为None时默认为1。
 )",
-    blend::help::kParallel,
-    blend::help::kNewChromPerm,
-    R"(
-参考文献:
-    [1] Goldberg D E, Lingle R. Alleles, Loci, and the Traveling Salesman Problem[C].
+     blend::help::kParallel},
+    {blend::help::kNewChromPerm},
+    {R"(    [1] Goldberg D E, Lingle R. Alleles, Loci, and the Traveling Salesman Problem[C].
         Proceedings of the First International Conference on Genetic Algorithms and Their
         Applications, 1985: 154-159.
-)",
-});
+)"});
 
 }  // namespace
 

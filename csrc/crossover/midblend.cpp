@@ -67,30 +67,19 @@ void _midblend_gb(const double* src, size_t nind, size_t lind, double* dst, size
     });
 }
 
+const blend::RealMember kMember{fail, blend::msg::kParallelSpaced, blend::msg::kRecOpt,
+                                 blend::Small::OneRowItself};
+
 py::object midblend(py::object OldChrom, py::object RecOpt, py::object Half_N, py::object Alpha,
                     py::object Parallel) {
-    const bool parallel = parallelArg(Parallel, fail, blend::msg::kParallelSpaced);
-    const blend::Sizes s = blend::sizes(OldChrom);
-    if (s.nind == 1) return OldChrom;
-    py::object prob = blend::probabilityArg(RecOpt, fail, blend::msg::kRecOpt);
-    const blend::HalfN half = blend::halfNArg(Half_N, fail);
-    const blend::Alpha alpha = blend::alphaArg(Alpha, s.nind, s.lind, fail, kAlphaTexts);
-    const double pc = blend::toDouble(prob);
-    const int32_t seed = drawSeed();
-    auto src = blend::source<double>(OldChrom, s);
-    py::array chrom = blend::newChrom<double>(half, s);
-    const size_t nind = static_cast<size_t>(s.nind), lind = static_cast<size_t>(s.lind);
-    if (half.mode == blend::Mode::Global)
-        _midblend_gb(src.data, nind, lind, out<double>(chrom), blend::resultRows(half, s.nind), alpha, seed,
-                     parallel);
-    else
-        _midblend(src.data, nind, lind, out<double>(chrom), half.mode == blend::Mode::Both, alpha, seed, pc,
-                  parallel);
-    return chrom;
+    return blend::crossReal(
+        kMember, OldChrom, RecOpt, Half_N, Parallel,
+        [&](const blend::Sizes& s) { return blend::alphaArg(Alpha, s.nind, s.lind, fail, kAlphaTexts); }, _midblend,
+        _midblend_gb);
 }
 
-const std::string kHelp = help::text({
-    R"(
+const std::string kHelp = help::sections(
+    {R"(
 midblend : function - 中间重组(Intermediate recombination)
 
 描述:
@@ -98,32 +87,16 @@ midblend : function - 中间重组(Intermediate recombination)
     子代为 OldChrom1 + a * (OldChrom2 - OldChrom1)，其中a是长度等于染色体长度的向量，
     元素在[-0.25, 1.25)之间，不同交配个体的a各不相同，由Alpha决定。
 )",
-    blend::help::kPairing,
-    R"(
-语法:
-    NewChrom = midblend(OldChrom)
-    NewChrom = midblend(OldChrom, RecOpt)
-    NewChrom = midblend(OldChrom, RecOpt, Half_N)
-    NewChrom = midblend(OldChrom, RecOpt, Half_N, Alpha)
-    NewChrom = midblend(OldChrom, RecOpt, Half_N, Alpha, Parallel)
-
-输入参数:
-    OldChrom : array - 种群染色体矩阵，每行对应一个个体，按float64处理。
-
-)",
-    blend::help::kRecOpt,
-    "\n",
-    blend::help::kHalfNRecOpt,
-    R"(
-    Alpha    : float/array - (可选参数)一个[-0.25, 1.25)之间的数，作为a的所有元素；或与
+     blend::help::kPairing},
+    help::callForms("NewChrom", "midblend", {"OldChrom"}, {"RecOpt", "Half_N", "Alpha", "Parallel"}),
+    {blend::help::kOldChromReal, blend::help::kRecOpt, blend::help::kHalfNRecOpt,
+     R"(    Alpha    : float/array - (可选参数)一个[-0.25, 1.25)之间的数，作为a的所有元素；或与
                        OldChrom大小相同、元素均在[-0.25, 1.25)之间的Numpy ndarray矩阵，
                        每行是一个子代的a。缺省或为None时a为[-0.25, 1.25)之间的随机数矩阵。
-
 )",
-    blend::help::kParallel,
-    blend::help::kNewChromReal,
-    blend::help::kBreederReference,
-});
+     blend::help::kParallel},
+    {blend::help::kNewChromReal},
+    {blend::help::kBreederReference});
 
 }  // namespace
 

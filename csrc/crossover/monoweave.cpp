@@ -17,53 +17,31 @@ using namespace vemdar::weave;
 // cut: the children stay copies and nothing more is drawn.
 struct SinglePoint {
     template <class Units, class K>
-    static void cross(crand::Stream& draws, const Units& units, const K& kids) {
+    static void cross(crand::Stream& draws, const Units& units, const K& kids, std::vector<size_t>&) {
         const size_t n = units.count();
         if (n < 2) return kids.keepAll();
         crossRun(units, kids, draws.below(n - 1) + 1, n);
-    }
-
-    // One crossing draw per pair; a pair that does not cross is copied.
-    template <bool Both, class T, class Units>
-    static void pairs(const T* src, T* dst, const Job& job, const Units& units) {
-        if (singleUnit(units)) return copyRows(src, dst, Both ? job.nind : job.nind / 2, job.lind);
-        forPairs<T, Both>(src, dst, job, [&](crand::Stream& draws, const auto& kids) {
-            if (job.pc > draws.unit())
-                cross(draws, units, kids);
-            else
-                kids.keepAll();
-        });
-    }
-
-    template <class T, class Units>
-    static void global(const T* src, T* dst, const Job& job, const Units& units) {
-        if (singleUnit(units)) return copyRows(src, dst, job.num, job.lind);
-        forOffspring(dst, job, [&](crand::Stream& draws, T* row) {
-            cross(draws, units, drawParents(draws, src, job, row));
-        });
     }
 };
 
 const Operator kOperator{Err{"monoweave"}, 0.7, msg::kXOVR, kParallelMessage,
                          /*parallelFirst=*/false, /*skipGeneless=*/false,
-                         &run<SinglePoint, double>, &run<SinglePoint, int32_t>};
+                         &run<CrossOnce<SinglePoint>, double>, &run<CrossOnce<SinglePoint>, int32_t>};
 
 py::object monoweave(py::object OldChrom, py::object XOVR, py::object Half_N, py::object GeneID, py::object Parallel) {
     return cross(kOperator, OldChrom, XOVR, Half_N, GeneID, Parallel);
 }
 
-const std::string kHelp = vemdar::help::text({R"(
+const std::string kHelp = weave::help::text(
+    R"(
 monoweave : function - 单点交叉(Single-point crossover)
 
 描述:
     本函数对种群染色体矩阵进行单点交叉: 每次交叉随机选取一个交叉点，交叉点之后的全部基因来自
     另一个亲代，交叉点及其之前的基因来自自身的亲代。第一个基因(基因段)从不交换，最后一个基因
     (基因段)总被交换。按基因段交叉时，基因段按标识从小到大排列。
-)", weave::help::kDescription, weave::help::syntax("monoweave", "XOVR"), R"(输入参数:
-)", weave::help::kOldChrom, R"(
-    XOVR     : float - (可选参数)交叉概率，取值范围为[0, 1]，缺省或为None时默认为0.7。
-)", weave::help::kRateUnusedGlobal, "\n", weave::help::kHalfN, "\n", weave::help::kGeneID, "\n",
-                                              weave::help::kParallel, "\n", weave::help::kOutputs});
+)",
+    "monoweave", "XOVR", weave::help::pairedRate(weave::help::kXOVR));
 
 }  // namespace
 

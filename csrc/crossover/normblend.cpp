@@ -82,30 +82,18 @@ void _normblend_gb(const double* src, size_t nind, size_t lind, double* dst, siz
     });
 }
 
+// Fewer than two rows give the argument itself, before anything else is read.
+const blend::RealMember kMember{fail, kParallelMessage, blend::msg::kXOVR, blend::Small::FewRowsItself};
+
 py::object normblend(py::object OldChrom, py::object XOVR, py::object Half_N, py::object A, py::object Parallel) {
-    const bool parallel = parallelArg(Parallel, fail);
-    // Fewer than two rows: the argument itself, before anything else is read.
-    if (truth(compare(shapeAt(OldChrom, 0), py::int_(2), Py_LT))) return OldChrom;
-    const blend::Sizes s = blend::unpackedSizes(OldChrom);
-    py::object prob = blend::probabilityArg(XOVR, fail, blend::msg::kXOVR);
-    const blend::HalfN half = blend::halfNArg(Half_N, fail);
-    const blend::GeneValues scale = blend::geneValuesArg(A, 1.4826, s, fail, kScaleTexts);
-    const double pc = blend::toDouble(prob);
-    const int32_t seed = drawSeed();
-    auto src = blend::source<double>(OldChrom, s);
-    py::array chrom = blend::newChrom<double>(half, s);
-    const size_t nind = static_cast<size_t>(s.nind), lind = static_cast<size_t>(s.lind);
-    if (half.mode == blend::Mode::Global)
-        _normblend_gb(src.data, nind, lind, out<double>(chrom), blend::resultRows(half, s.nind), scale.data, seed,
-                      parallel);
-    else
-        _normblend(src.data, nind, lind, out<double>(chrom), half.mode == blend::Mode::Both, scale.data, seed, pc,
-                   parallel);
-    return chrom;
+    return blend::crossReal(
+        kMember, OldChrom, XOVR, Half_N, Parallel,
+        [&](const blend::Sizes& s) { return blend::geneValuesArg(A, 1.4826, s, fail, kScaleTexts); }, _normblend,
+        _normblend_gb);
 }
 
-const std::string kHelp = help::text({
-    R"(
+const std::string kHelp = help::sections(
+    {R"(
 normblend : function - 正态分布交叉(Normal distribution crossover)
 
 描述:
@@ -114,36 +102,20 @@ normblend : function - 正态分布交叉(Normal distribution crossover)
     距离为父代差值的一半乘以一个正态分布的因子，该因子再乘以A。A越大子代越远离父代；
     A为1.4826时子代落在两个父代之间的概率为一半，A在(0, 1.4826]之间更利于局部搜索。
 )",
-    blend::help::kPairing,
-    R"(
-语法:
-    NewChrom = normblend(OldChrom)
-    NewChrom = normblend(OldChrom, XOVR)
-    NewChrom = normblend(OldChrom, XOVR, Half_N)
-    NewChrom = normblend(OldChrom, XOVR, Half_N, A)
-    NewChrom = normblend(OldChrom, XOVR, Half_N, A, Parallel)
-
-输入参数:
-    OldChrom : array - 种群染色体矩阵，每行对应一个个体，按float64处理。少于两行时原样返回。
-
+     blend::help::kPairing},
+    help::callForms("NewChrom", "normblend", {"OldChrom"}, {"XOVR", "Half_N", "A", "Parallel"}),
+    {R"(    OldChrom : array - 种群染色体矩阵，每行对应一个个体，按float64处理。少于两行时原样返回。
 )",
-    blend::help::kXOVR,
-    "\n",
-    blend::help::kHalfNXOVR,
-    R"(
-    A        : float/array - (可选参数)正态分布因子的缩放系数，一个不小于0的数或长度等于
+     blend::help::kXOVR, blend::help::kHalfNXOVR,
+     R"(    A        : float/array - (可选参数)正态分布因子的缩放系数，一个不小于0的数或长度等于
                        染色体长度、元素均不小于0的一维Numpy ndarray，缺省或为None时默认为1.4826。
-
 )",
-    blend::help::kParallel,
-    blend::help::kNewChromReal,
-    R"(
-参考文献:
-    [1] Ono I, Kobayashi S. A Real-coded Genetic Algorithm for Function Optimization Using
+     blend::help::kParallel},
+    {blend::help::kNewChromReal},
+    {R"(    [1] Ono I, Kobayashi S. A Real-coded Genetic Algorithm for Function Optimization Using
         Unimodal Normal Distribution Crossover[C]. Proceedings of the 7th International
         Conference on Genetic Algorithms, 1997: 246-253.
-)",
-});
+)"});
 
 }  // namespace
 

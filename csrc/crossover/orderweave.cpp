@@ -58,7 +58,7 @@ void orderChild(const int32_t* A, const int32_t* B, int32_t* child, size_t lind,
 // segment, child 2 P2's).  With one gene (first children only) a crossing
 // pair's child is P2's gene.
 void _orderweave(const int32_t* src, size_t nind, size_t lind, int32_t lb, Scratch& scratch, int32_t* dst, bool both,
-                 int32_t seed, double pc, bool perPair) {
+                 double pc, int32_t seed, bool perPair) {
     blend::pairs(src, nind, lind, dst, both, pc, seed, perPair,
                  [&](crand::Stream& draws, size_t, const int32_t* p1, const int32_t* p2, int32_t* c1, int32_t* c2) {
                      if (lind < 2) {
@@ -92,29 +92,14 @@ void _orderweave_gb(const int32_t* src, size_t nind, size_t lind, int32_t lb, Sc
 py::object orderweave(py::object OldChrom, py::object XOVR, py::object Half_N, py::object Parallel,
                       py::object /*params4*/) {
     const bool parallel = parallelArg(Parallel, fail);
-    const blend::Sizes s = blend::sizes(OldChrom);
-    blend::PermChrom chrom = blend::permChrom(OldChrom, s, fail);
-    const blend::HalfN half = blend::halfNArg(Half_N, fail);
-    if (blend::keepsPopulation(s, half)) return chrom.converted;
-    py::object prob = blend::probabilityArg(XOVR, fail, blend::msg::kXOVR);
-    const double pc = blend::toDouble(prob);
-    const size_t nind = static_cast<size_t>(s.nind), lind = static_cast<size_t>(s.lind);
-    Scratch scratch(chrom, lind);
-    const int32_t seed = drawSeed();
-    py::array result = blend::newChrom<int32_t>(half, s);
-    int32_t* dst = out<int32_t>(result);
-    const size_t rows = blend::resultRows(half, s.nind);
-    if (half.mode == blend::Mode::Global)
-        _orderweave_gb(chrom.values, nind, lind, chrom.lb, scratch, dst, rows, seed, parallel);
-    else
-        _orderweave(chrom.values, nind, lind, chrom.lb, scratch, dst, half.mode == blend::Mode::Both, seed, pc,
-                    parallel);
-    blend::unrank(chrom, dst, rows * lind);
-    return result;
+    return blend::crossPermutation<Scratch>(
+        OldChrom, Half_N, parallel, fail,
+        [&] { return blend::toDouble(blend::probabilityArg(XOVR, fail, blend::msg::kXOVR)); }, _orderweave,
+        _orderweave_gb);
 }
 
-const std::string kHelp = help::text({
-    R"(
+const std::string kHelp = help::sections(
+    {R"(
 orderweave : function - 顺序交叉(Order crossover, OX)
 
 描述:
@@ -122,35 +107,15 @@ orderweave : function - 顺序交叉(Order crossover, OX)
     在两个随机切点之间，子代保留一个父代的片段(位置不变)，其余位置从第一个位置起，
     按另一个父代中的先后顺序依次填入该父代中不属于此片段的基因。
 )",
-    blend::help::kPairing,
-    R"(
-语法:
-    NewChrom = orderweave(OldChrom)
-    NewChrom = orderweave(OldChrom, XOVR)
-    NewChrom = orderweave(OldChrom, XOVR, Half_N)
-    NewChrom = orderweave(OldChrom, XOVR, Half_N, Parallel)
-    NewChrom = orderweave(OldChrom, XOVR, Half_N, Parallel, params4)
-
-输入参数:
-    OldChrom : array - 排列编码的种群染色体矩阵，按int32处理(小数向零截断)，每行元素互不相同。
-                       只有一行，或Half_N为False且只有一列时，原样返回(转换后的)OldChrom。
-
-)",
-    blend::help::kXOVR,
-    "\n",
-    blend::help::kHalfNXOVR,
-    "\n",
-    blend::help::kParallel,
-    R"(
-    params4  : 无用参数，仅为与其他交叉算子保持参数位置一致而保留。
-)",
-    blend::help::kNewChromPerm,
-    R"(
-参考文献:
-    [1] Davis L. Applying Adaptive Algorithms to Epistatic Domains[C]. Proceedings of the
+     blend::help::kPairing},
+    help::callForms("NewChrom", "orderweave", {"OldChrom"}, {"XOVR", "Half_N", "Parallel", "params4"}),
+    {blend::help::kOldChromPerm, blend::help::kXOVR, blend::help::kHalfNXOVR, blend::help::kParallel,
+     R"(    params4  : 无用参数，仅为与其他交叉算子保持参数位置一致而保留。
+)"},
+    {blend::help::kNewChromPerm},
+    {R"(    [1] Davis L. Applying Adaptive Algorithms to Epistatic Domains[C]. Proceedings of the
         9th International Joint Conference on Artificial Intelligence, 1985: 162-164.
-)",
-});
+)"});
 
 }  // namespace
 

@@ -82,7 +82,8 @@ py::object pickblend(py::object OldChrom, py::object RecOpt, py::object Half_N, 
     return cross(kOperator, OldChrom, RecOpt, Half_N, GeneID, Parallel);
 }
 
-const std::string kHelp = vemdar::help::text({R"(
+const std::string kHelp = weave::help::text(
+    R"(
 pickblend : function - 离散重组(Discrete recombination)
 
 描述:
@@ -90,13 +91,10 @@ pickblend : function - 离散重组(Discrete recombination)
     上都以重组概率RecOpt独立地决定是否取另一个亲代的基因，两个子代各自抽取随机数，互不影响。
     Half_N为True时只生成每对的第一个子代，此时与均匀分布交叉相同；全局交叉模式下也与均匀分布
     交叉相同: 子代的每个基因(基因段)分别来自从整个种群中随机选出的一个个体。
-)", weave::help::kDescription, weave::help::syntax("pickblend", "RecOpt"), R"(输入参数:
-)", weave::help::kOldChrom, R"(
-    RecOpt   : float - (可选参数)重组概率，取值范围为[0, 1]，缺省或为None时默认为0.5。
-)", weave::help::kRateUnusedGlobal, "\n", weave::help::kHalfN, "\n", weave::help::kGeneID, "\n",
-                                              weave::help::kParallel, "\n", weave::help::kOutputs, R"(
-参考文献:
-    [1] Mühlenbein H, Schlierkamp-Voosen D. Predictive Models for the Breeder Genetic Algorithm I.
+)",
+    "pickblend", "RecOpt",
+    weave::help::pairedRate("    RecOpt   : float - (可选参数)重组概率，取值范围为[0, 1]，缺省或为None时默认为0.5。\n"),
+    {R"(    [1] Mühlenbein H, Schlierkamp-Voosen D. Predictive Models for the Breeder Genetic Algorithm I.
         Continuous Parameter Optimization[J]. Evolutionary Computation, 1993, 1(1): 25-49.
 )"});
 

@@ -12,40 +12,16 @@ using namespace vemdar::weave;
 
 // Messages: the frame's (crossover/weaveframe.hpp), in its check order.
 
-// Every pair (every offspring, after its parents) crosses one exponential
-// run over the units in their own order.  A single segment is no special
-// case: its draws are taken and it is exchanged whole.  The frame never
-// hands over a matrix without genes and two or more rows; with no unit
-// there is nothing to write and nothing is drawn.
-struct Exponential {
-    template <bool Both, class T, class Units>
-    static void pairs(const T* src, T* dst, const Job& job, const Units& units) {
-        const RunRate rate(job.pc);
-        forPairs<T, Both>(src, dst, job, [&](crand::Stream& draws, const auto& kids) {
-            if (units.count() == 0) return;
-            exponentialRun(draws, units, kids, rate, nullptr);
-        });
-    }
-
-    template <class T, class Units>
-    static void global(const T* src, T* dst, const Job& job, const Units& units) {
-        const RunRate rate(job.pc);
-        forOffspring(dst, job, [&](crand::Stream& draws, T* row) {
-            if (units.count() == 0) return;
-            exponentialRun(draws, units, drawParents(draws, src, job, row), rate, nullptr);
-        });
-    }
-};
-
 const Operator kOperator{Err{"runweave"}, 0.7, msg::kXOVR, msg::kParallelSpaced,
                          /*parallelFirst=*/false, /*skipGeneless=*/true,
-                         &run<Exponential, double>, &run<Exponential, int32_t>};
+                         &run<ExponentialRuns<false>, double>, &run<ExponentialRuns<false>, int32_t>};
 
 py::object runweave(py::object OldChrom, py::object XOVR, py::object Half_N, py::object GeneID, py::object Parallel) {
     return cross(kOperator, OldChrom, XOVR, Half_N, GeneID, Parallel);
 }
 
-const std::string kHelp = vemdar::help::text({R"(
+const std::string kHelp = weave::help::text(
+    R"(
 runweave : function - 指数交叉(Exponential crossover)
 
 描述:
@@ -53,11 +29,8 @@ runweave : function - 指数交叉(Exponential crossover)
     取另一个亲代的若干个基因(或基因段)，其余基因来自自身的亲代。连续段的长度服从以交叉概率
     XOVR为参数的几何分布: 起始基因总被交换，之后的每个基因以XOVR的概率继续加入。
     全局交叉模式下，每个子代以随机选出的一个个体为基础，从另一个随机个体取一个连续段。
-)", weave::help::kDescription, weave::help::syntax("runweave", "XOVR", "  "), R"(输入参数:
-)", weave::help::kOldChrom, R"(
-    XOVR     : float - (可选参数)交叉概率，取值范围为[0, 1]，缺省或为None时默认为0.7。
-)", "\n", weave::help::kHalfN, "\n", weave::help::kGeneID, "\n", weave::help::kParallel, "\n",
-                                              weave::help::kOutputs, weave::help::kDEReference});
+)",
+    "runweave", "XOVR", weave::help::kXOVR, {weave::help::kDEReference}, "  ");
 
 }  // namespace
 

@@ -77,29 +77,17 @@ void _spreadblend_gb(const double* src, size_t nind, size_t lind, double* dst, s
     });
 }
 
+const blend::RealMember kMember{fail, blend::msg::kParallelSpaced, blend::msg::kXOVR, blend::Small::OneRowCopy};
+
 py::object spreadblend(py::object OldChrom, py::object XOVR, py::object Half_N, py::object n, py::object Parallel) {
-    const bool parallel = parallelArg(Parallel, fail, blend::msg::kParallelSpaced);
-    const blend::Sizes s = blend::sizes(OldChrom);
-    if (s.nind == 1) return OldChrom.attr("copy")();
-    py::object prob = blend::probabilityArg(XOVR, fail, blend::msg::kXOVR);
-    const blend::HalfN half = blend::halfNArg(Half_N, fail);
-    const blend::GeneValues index = blend::geneValuesArg(n, 20.0, s, fail, kIndexTexts);
-    const double pc = blend::toDouble(prob);
-    const int32_t seed = drawSeed();
-    auto src = blend::source<double>(OldChrom, s);
-    py::array chrom = blend::newChrom<double>(half, s);
-    const size_t nind = static_cast<size_t>(s.nind), lind = static_cast<size_t>(s.lind);
-    if (half.mode == blend::Mode::Global)
-        _spreadblend_gb(src.data, nind, lind, out<double>(chrom), blend::resultRows(half, s.nind), index.data, seed,
-                        parallel);
-    else
-        _spreadblend(src.data, nind, lind, out<double>(chrom), half.mode == blend::Mode::Both, index.data, seed, pc,
-                     parallel);
-    return chrom;
+    return blend::crossReal(
+        kMember, OldChrom, XOVR, Half_N, Parallel,
+        [&](const blend::Sizes& s) { return blend::geneValuesArg(n, 20.0, s, fail, kIndexTexts); }, _spreadblend,
+        _spreadblend_gb);
 }
 
-const std::string kHelp = help::text({
-    R"(
+const std::string kHelp = help::sections(
+    {R"(
 spreadblend : function - 模拟二进制交叉(Simulated binary crossover, SBX)
 
 描述:
@@ -107,35 +95,17 @@ spreadblend : function - 模拟二进制交叉(Simulated binary crossover, SBX)
     配对的两个个体每个基因以0.5的概率交叉，交叉时两个子代位于父代均值的两侧，
     与均值的距离由分布指数n控制的扩展因子决定，n越大子代越靠近父代。
 )",
-    blend::help::kPairing,
-    R"(
-语法:
-    NewChrom = spreadblend(OldChrom)
-    NewChrom = spreadblend(OldChrom, XOVR)
-    NewChrom = spreadblend(OldChrom, XOVR, Half_N)
-    NewChrom = spreadblend(OldChrom, XOVR, Half_N, n)
-    NewChrom = spreadblend(OldChrom, XOVR, Half_N, n, Parallel)
-
-输入参数:
-    OldChrom : array - 种群染色体矩阵，每行对应一个个体，按float64处理。
-
-)",
-    blend::help::kXOVR,
-    "\n",
-    blend::help::kHalfNXOVR,
-    R"(
-    n        : float/array - (可选参数)分布指数，一个不小于0的数或长度等于染色体长度、
+     blend::help::kPairing},
+    help::callForms("NewChrom", "spreadblend", {"OldChrom"}, {"XOVR", "Half_N", "n", "Parallel"}),
+    {blend::help::kOldChromReal, blend::help::kXOVR, blend::help::kHalfNXOVR,
+     R"(    n        : float/array - (可选参数)分布指数，一个不小于0的数或长度等于染色体长度、
                        元素均不小于0的一维Numpy ndarray，缺省或为None时默认为20。
-
 )",
-    blend::help::kParallel,
-    blend::help::kNewChromReal,
-    R"(
-参考文献:
-    [1] Deb K, Agrawal R B. Simulated Binary Crossover for Continuous Search Space[J].
+     blend::help::kParallel},
+    {blend::help::kNewChromReal},
+    {R"(    [1] Deb K, Agrawal R B. Simulated Binary Crossover for Continuous Search Space[J].
         Complex Systems, 1995, 9(3): 115-148.
-)",
-});
+)"});
 
 }  // namespace
 

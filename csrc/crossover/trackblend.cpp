@@ -62,30 +62,18 @@ void _trackblend_gb(const double* src, size_t nind, size_t lind, double* dst, si
     });
 }
 
+const blend::RealMember kMember{fail, blend::msg::kParallelSpaced, blend::msg::kRecOpt, blend::Small::OneRowCopy};
+
 py::object trackblend(py::object OldChrom, py::object RecOpt, py::object Half_N, py::object Alpha,
                       py::object Parallel) {
-    const bool parallel = parallelArg(Parallel, fail, blend::msg::kParallelSpaced);
-    const blend::Sizes s = blend::sizes(OldChrom);
-    if (s.nind == 1) return OldChrom.attr("copy")();
-    py::object prob = blend::probabilityArg(RecOpt, fail, blend::msg::kRecOpt);
-    const blend::HalfN half = blend::halfNArg(Half_N, fail);
-    const blend::Alpha alpha = blend::alphaArg(Alpha, s.nind, -1, fail, kAlphaTexts);
-    const double pc = blend::toDouble(prob);
-    const int32_t seed = drawSeed();
-    auto src = blend::source<double>(OldChrom, s);
-    py::array chrom = blend::newChrom<double>(half, s);
-    const size_t nind = static_cast<size_t>(s.nind), lind = static_cast<size_t>(s.lind);
-    if (half.mode == blend::Mode::Global)
-        _trackblend_gb(src.data, nind, lind, out<double>(chrom), blend::resultRows(half, s.nind), alpha, seed,
-                       parallel);
-    else
-        _trackblend(src.data, nind, lind, out<double>(chrom), half.mode == blend::Mode::Both, alpha, seed, pc,
-                    parallel);
-    return chrom;
+    return blend::crossReal(
+        kMember, OldChrom, RecOpt, Half_N, Parallel,
+        [&](const blend::Sizes& s) { return blend::alphaArg(Alpha, s.nind, -1, fail, kAlphaTexts); }, _trackblend,
+        _trackblend_gb);
 }
 
-const std::string kHelp = help::text({
-    R"(
+const std::string kHelp = help::sections(
+    {R"(
 trackblend : function - 线性重组(Line recombination)
 
 描述:
@@ -93,32 +81,16 @@ trackblend : function - 线性重组(Line recombination)
     子代为 OldChrom1 + a * (OldChrom2 - OldChrom1)，其中a是[-0.25, 1.25)之间的随机数，
     同一子代的所有基因共用一个a，不同交配个体的a各不相同。线性重组是中间重组的特例。
 )",
-    blend::help::kPairing,
-    R"(
-语法:
-    NewChrom = trackblend(OldChrom)
-    NewChrom = trackblend(OldChrom, RecOpt)
-    NewChrom = trackblend(OldChrom, RecOpt, Half_N)
-    NewChrom = trackblend(OldChrom, RecOpt, Half_N, Alpha)
-    NewChrom = trackblend(OldChrom, RecOpt, Half_N, Alpha, Parallel)
-
-输入参数:
-    OldChrom : array - 种群染色体矩阵，每行对应一个个体，按float64处理。
-
-)",
-    blend::help::kRecOpt,
-    "\n",
-    blend::help::kHalfNRecOpt,
-    R"(
-    Alpha    : float/array - (可选参数)线性重组的系数a：一个[-0.25, 1.25]之间的数(所有子代
+     blend::help::kPairing},
+    help::callForms("NewChrom", "trackblend", {"OldChrom"}, {"RecOpt", "Half_N", "Alpha", "Parallel"}),
+    {blend::help::kOldChromReal, blend::help::kRecOpt, blend::help::kHalfNRecOpt,
+     R"(    Alpha    : float/array - (可选参数)线性重组的系数a：一个[-0.25, 1.25]之间的数(所有子代
                        共用)，或长度等于Nind、元素均在[-0.25, 1.25)之间的一维Numpy ndarray
                        (第r个元素用于结果第r行的子代)。缺省或为None时a为随机数。
-
 )",
-    blend::help::kParallel,
-    blend::help::kNewChromReal,
-    blend::help::kBreederReference,
-});
+     blend::help::kParallel},
+    {blend::help::kNewChromReal},
+    {blend::help::kBreederReference});
 
 }  // namespace
 

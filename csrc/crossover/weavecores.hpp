@@ -204,6 +204,35 @@ inline void shuffleUnits(crand::Stream& draws, std::vector<size_t>& order, size_
     for (size_t k = 0; k < n; ++k) std::swap(order[k], order[k + draws.below(n - k)]);
 }
 
+// The drivers of a family whose rule crosses a pair at most once.  A single
+// gene segment copies every row without a draw.  A pair takes the crossing
+// draw first and, when it crosses, Rule::cross(draws, units, kids, order),
+// else is copied; a global offspring draws its parents and crosses.
+// `order` is scratch a rule may use (a shuffle order), kept for the call.
+template <class Rule>
+struct CrossOnce {
+    template <bool Both, class T, class Units>
+    static void pairs(const T* src, T* dst, const Job& job, const Units& units) {
+        if (singleUnit(units)) return copyRows(src, dst, Both ? job.nind : job.nind / 2, job.lind);
+        std::vector<size_t> order;
+        forPairs<T, Both>(src, dst, job, [&](crand::Stream& draws, const auto& kids) {
+            if (job.pc > draws.unit())
+                Rule::cross(draws, units, kids, order);
+            else
+                kids.keepAll();
+        });
+    }
+
+    template <class T, class Units>
+    static void global(const T* src, T* dst, const Job& job, const Units& units) {
+        if (singleUnit(units)) return copyRows(src, dst, job.num, job.lind);
+        std::vector<size_t> order;
+        forOffspring(dst, job, [&](crand::Stream& draws, T* row) {
+            Rule::cross(draws, units, drawParents(draws, src, job, row), order);
+        });
+    }
+};
+
 // ------------------------------------------------------------------ routine
 
 // The routine of a family for one element type: genes or gene segments,

@@ -7,18 +7,16 @@
 #include <cstdint>
 
 #include "common/pyargs.hpp"
+#include "crossover/messages.hpp"
 #include "crossover/weavecores.hpp"
 
 namespace vemdar::weave {
 
 namespace msg {
-inline constexpr const char* kXOVR = "XOVR must be in [0,1]. (交叉概率XOVR必须在[0, 1]之间。)";
-inline constexpr const char* kRecOpt = "RecOpt must be in [0,1]. (重组概率RecOpt必须在[0, 1]之间。)";
-// The Parallel text with a blank after "None," (the unspaced one is
-// vemdar::kParallelMessage).
-inline constexpr const char* kParallelSpaced =
-    "Parallel must be None, True or False. (传入参数Parallel必须是None, True或者False。)";
-inline constexpr const char* kHalfN = "Half_N error. (传入参数Half_N有误，详见API文档。)";
+using crossover::msg::kHalfN;
+using crossover::msg::kParallelSpaced;
+using crossover::msg::kRecOpt;
+using crossover::msg::kXOVR;
 inline constexpr const char* kEmptyList =
     "There must be one or more Chroms in OldChroms list. (OldChroms所包含的染色体矩阵个数不能为0。)";
 inline constexpr const char* kGeneID =

@@ -3,7 +3,11 @@
 // Each piece ends with a newline; argument names are padded to one width.
 #pragma once
 
+#include <initializer_list>
 #include <string>
+#include <string_view>
+
+#include "common/help.hpp"
 
 namespace vemdar::weave::help {
 
@@ -36,6 +40,9 @@ inline constexpr const char* kOldChrom = R"(    OldChrom : array - 种群染色�
                        行数相同；函数不对列表中的各个矩阵逐一作检查。
 )";
 
+inline constexpr const char* kXOVR = R"(    XOVR     : float - (可选参数)交叉概率，取值范围为[0, 1]，缺省或为None时默认为0.7。
+)";
+
 // The rate of the paired crossovers has no effect in the global mode.
 inline constexpr const char* kRateUnusedGlobal = "                       在全局交叉模式下该参数不起作用。\n";
 
@@ -55,27 +62,30 @@ inline constexpr const char* kParallel = R"(    Parallel : bool  - (可选参数
                        每对(全局模式下每个子代)使用各自的随机数种子。
 )";
 
-inline constexpr const char* kOutputs = R"(输出参数:
-    NewChrom : array - 交叉后得到的新种群染色体矩阵。
+inline constexpr const char* kOutputs = R"(    NewChrom : array - 交叉后得到的新种群染色体矩阵。
     NewChroms: list  - OldChrom为list时，交叉后得到的新种群染色体矩阵列表。
 )";
 
-// 语法: the five call forms.  `equals` is what follows "NewChrom =".
-inline std::string syntax(const char* name, const char* rate, const char* equals = " ") {
-    const std::string head = std::string("    NewChrom =") + equals + name + "(OldChrom";
-    const std::string tail[] = {")", std::string(", ") + rate + ")", std::string(", ") + rate + ", Half_N)",
-                                std::string(", ") + rate + ", Half_N, GeneID)",
-                                std::string(", ") + rate + ", Half_N, GeneID, Parallel)"};
-    std::string s = "\n语法:\n";
-    for (const std::string& t : tail) s += head + t + "\n";
-    return s + "\n";
-}
-
 // 参考文献 of the differential-evolution crossovers.
-inline constexpr const char* kDEReference = R"(
-参考文献:
-    [1] Tanabe R, Fukunaga A. Reevaluating Exponential Crossover in Differential Evolution[C].
+inline constexpr const char* kDEReference =
+    R"(    [1] Tanabe R, Fukunaga A. Reevaluating Exponential Crossover in Differential Evolution[C].
         Parallel Problem Solving from Nature - PPSN XIII, 2014: 201-210.
 )";
+
+// The rate paragraph of the paired crossovers, with its note on the global
+// mode.
+inline std::string pairedRate(std::string_view paragraph) { return std::string(paragraph) + kRateUnusedGlobal; }
+
+// A member's whole help text: its title line and own description (`head`),
+// then the family's description, the five call forms (`gap` stands between
+// "NewChrom =" and the name), the arguments around its rate paragraph, the
+// outputs and its references (none when empty).
+inline std::string text(std::string_view head, const char* name, const char* rate, std::string_view rateParagraph,
+                        std::initializer_list<std::string_view> references = {}, const char* gap = " ") {
+    return vemdar::help::sections(
+        {head, kDescription},
+        vemdar::help::callForms("NewChrom", name, {"OldChrom"}, {rate, "Half_N", "GeneID", "Parallel"}, gap),
+        {kOldChrom, rateParagraph, kHalfN, kGeneID, kParallel}, {kOutputs}, references);
+}
 
 }  // namespace vemdar::weave::help

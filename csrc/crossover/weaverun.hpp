@@ -71,4 +71,44 @@ void exponentialRun(crand::Stream& draws, const Units& units, const K& kids, con
     crossCyclic(units, kids, r % m, len, order);
 }
 
+// The drivers of the exponential crossovers: every pair (every offspring,
+// after its parents) crosses one exponential run.  The shuffled form first
+// shuffles the units (one draw per unit, before any other draw of its own,
+// the global parents included) and lays the run over that order.  A single
+// segment is no special case: its draws are taken and it is exchanged
+// whole.  With no unit there is nothing to write and nothing is drawn (the
+// frame never hands over a matrix without genes and two or more rows).
+template <bool Shuffled>
+struct ExponentialRuns {
+    template <class Units>
+    static const size_t* order(crand::Stream& draws, std::vector<size_t>& scratch, const Units& units) {
+        if (!Shuffled) return nullptr;
+        shuffleUnits(draws, scratch, units.count());
+        return scratch.data();
+    }
+
+    template <bool Both, class T, class Units>
+    static void pairs(const T* src, T* dst, const Job& job, const Units& units) {
+        const RunRate rate(job.pc);
+        std::vector<size_t> scratch;
+        forPairs<T, Both>(src, dst, job, [&](crand::Stream& draws, const auto& kids) {
+            if (units.count() == 0) return;
+            const size_t* places = order(draws, scratch, units);
+            exponentialRun(draws, units, kids, rate, places);
+        });
+    }
+
+    template <class T, class Units>
+    static void global(const T* src, T* dst, const Job& job, const Units& units) {
+        const RunRate rate(job.pc);
+        std::vector<size_t> scratch;
+        forOffspring(dst, job, [&](crand::Stream& draws, T* row) {
+            if (units.count() == 0) return;
+            const size_t* places = order(draws, scratch, units);
+            const auto kids = drawParents(draws, src, job, row);
+            exponentialRun(draws, units, kids, rate, places);
+        });
+    }
+};
+
 }  // namespace vemdar::weave

@@ -11,6 +11,7 @@
 #include "common/numeric.hpp"
 #include "envselect/cosine.hpp"
 #include "envselect/frame.hpp"
+#include "envselect/help.hpp"
 #include "envselect/matcore.hpp"
 
 namespace {
@@ -175,7 +176,7 @@ py::object guidepick(py::object ObjV, py::object refPoint, py::object P_theta, p
     return _guidepick(objv, ref, pTheta, CV, Gamma, parallel);
 }
 
-const std::string kHelp = help::text({R"(
+const std::string kHelp = vemdar::help::text({R"(
 guidepick : function - 根据参考点引导的个体筛选(Reference points guide selection)
 
 描述:
@@ -185,12 +186,13 @@ guidepick : function - 根据参考点引导的个体筛选(Reference points gui
     没有分得个体的参考向量不保留个体，因此被选中的个体数往往少于需要选择的个体数。
 
 语法:
-    chooseFlag, Gamma = guidepick(ObjV, refPoint, P_theta)
-    chooseFlag, Gamma = guidepick(ObjV, refPoint, P_theta, CV)
-    chooseFlag, Gamma = guidepick(ObjV, refPoint, P_theta, CV, Gamma)
-    chooseFlag, Gamma = guidepick(ObjV, refPoint, P_theta, CV, Gamma, maxormins)
-    chooseFlag, Gamma = guidepick(ObjV, refPoint, P_theta, CV, Gamma, maxormins, Parallel)
-
+)",
+    vemdar::help::callForms("chooseFlag, Gamma", "guidepick", {"ObjV", "refPoint", "P_theta"},
+                            {"CV", "Gamma", "maxormins", "Parallel"}),
+    // The form with every argument stands twice.
+    vemdar::help::callForms("chooseFlag, Gamma", "guidepick",
+                            {"ObjV", "refPoint", "P_theta", "CV", "Gamma", "maxormins", "Parallel"}, {}),
+    R"(
 输入参数:
     ObjV      : array - 待选择个体的目标函数值矩阵，每行对应一个个体，每列对应一个目标。
 
@@ -211,14 +213,13 @@ guidepick : function - 根据参考点引导的个体筛选(Reference points gui
 
     maxormins : array - (可选参数)一维Numpy ndarray，元素个数等于目标个数，
                         1表示最小化该目标，-1表示最大化该目标。
-                        其元素先被转换为int32(小数部分向零截断)。缺省或为None时全为最小化。
-
-    Parallel  : bool  - (可选参数)表示是否采用并行计算，缺省或为None时默认为False。
-
-输出参数:
-    chooseFlag : array - 一维bool类型Numpy ndarray，元素个数等于ObjV的行数，
-                         被选中的个体对应的元素为True。
-
+)",
+    envsel::help::kMaxorminsInt32,
+    "\n",
+    envsel::help::kParallel,
+    "\n输出参数:\n",
+    envsel::help::kChooseFlag,
+    R"(
     Gamma      : array - 同输入参数中的Gamma；传入时返回的就是传入的对象。
 
 参考文献:

@@ -16,6 +16,7 @@
 #include "common/objprep.hpp"
 #include "envselect/cosine.hpp"
 #include "envselect/frame.hpp"
+#include "envselect/help.hpp"
 #include "envselect/matcore.hpp"
 
 namespace {
@@ -238,7 +239,7 @@ py::object nichepick(py::object ObjV, py::object levels, py::object criLevel, py
     return _nichepick(objv, levels, cri, need, refPoint, parallel);
 }
 
-const std::string kHelp = help::text({R"(
+const std::string kHelp = vemdar::help::text({R"(
 nichepick : function - 根据参考点的“入龛”个体筛选(Niche-selection based on reference points)
 
 描述:
@@ -252,10 +253,10 @@ nichepick : function - 根据参考点的“入龛”个体筛选(Niche-selectio
     不能少于needNum。
 
 语法:
-    chooseFlag = nichepick(ObjV, levels, criLevel, needNum, refPoint)
-    chooseFlag = nichepick(ObjV, levels, criLevel, needNum, refPoint, maxormins)
-    chooseFlag = nichepick(ObjV, levels, criLevel, needNum, refPoint, maxormins, Parallel)
-
+)",
+    vemdar::help::callForms("chooseFlag", "nichepick", {"ObjV", "levels", "criLevel", "needNum", "refPoint"},
+                            {"maxormins", "Parallel"}),
+    R"(
 输入参数:
     ObjV      : array - 合并种群的目标函数值矩阵，每行对应一个个体，每列对应一个目标。
 
@@ -271,14 +272,13 @@ nichepick : function - 根据参考点的“入龛”个体筛选(Niche-selectio
 
     maxormins : array - (可选参数)一维Numpy ndarray，元素个数等于目标个数，
                         1表示最小化该目标，-1表示最大化该目标，例如array([1,1,-1,-1])。
-                        其元素先被转换为int32(小数部分向零截断)。缺省或为None时全为最小化。
-
-    Parallel  : bool  - (可选参数)表示是否采用并行计算，缺省或为None时默认为False。
-
-输出参数:
-    chooseFlag : array - 一维bool类型Numpy ndarray，元素个数等于ObjV的行数，
-                         被选中的个体对应的元素为True。
-
+)",
+    envsel::help::kMaxorminsInt32,
+    "\n",
+    envsel::help::kParallel,
+    "\n输出参数:\n",
+    envsel::help::kChooseFlag,
+    R"(
 注意:
     为了运行速度，本函数不检查levels、criLevel、needNum与ObjV是否相符。
     目标较多时，受浮点精度所限，多个个体的关联或距离可能相同，此时选取序号最小的个体，

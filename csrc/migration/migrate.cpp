@@ -181,13 +181,12 @@ migrate : funtcion - 种群间个体迁移(Migrate operator)
     Foreigners为[[0], [0], [1]]；Separate为False时返回的Indices为[[4, 1], [0, 2], [3, 5]]。
 
 语法:
-    Aborigines, Foreigners, FromPlaces = migrate(PopSizes, MIGR)
-    Aborigines, Foreigners, FromPlaces = migrate(PopSizes, MIGR, Structure)
-    Aborigines, Foreigners, FromPlaces = migrate(PopSizes, MIGR, Structure, Select)
-    Aborigines, Foreigners, FromPlaces = migrate(PopSizes, MIGR, Structure, Select, Replacement)
-    Aborigines, Foreigners, FromPlaces = migrate(PopSizes, MIGR, Structure, Select, Replacement, FitnVs)
-    Indices = migrate(PopSizes, MIGR, Structure, Select, Replacement, FitnVs, Separate)
-
+)",
+    help::callForms("Aborigines, Foreigners, FromPlaces", "migrate", {"PopSizes", "MIGR"},
+                    {"Structure", "Select", "Replacement", "FitnVs"}),
+    help::callForms("Indices", "migrate",
+                    {"PopSizes", "MIGR", "Structure", "Select", "Replacement", "FitnVs", "Separate"}, {}),
+    R"(
 输入参数:
     PopSizes    : list  - 各个种群的规模组成的列表，至少有2个种群，每个种群的规模都大于0。
 

@@ -3,6 +3,7 @@
 
 #include "common/crand.hpp"
 #include "common/gauss.hpp"
+#include "common/help.hpp"
 #include "common/module.hpp"
 #include "mutation/fixtype.hpp"
 #include "mutation/realframe.hpp"
@@ -24,39 +25,21 @@ const real::SpreadMessages kSigma3{
     "(当输入参数Sigma3是个Numpy ndarray一维数组时，它的所有元素必须不小于0。)",
 };
 
-// The shared loop of the three cores.  Per non-degenerate gene: one unit
-// draw for the mutation test; a mutating gene moves to step(j, x, c, g)
-// around the centre c (the old value, or with `middle` the midpoint of the
-// widened bounds); every such gene is then repaired and, in a discrete
-// column, rounded.  A degenerate column takes lb and no draw.  The
-// Gaussian pair in progress carries over from row to row, or restarts
-// with each row under per-row seeding.
+// The shared loop of the three cores (real::mutateGenes): a mutating gene
+// moves to step(j, x, c, g) around the centre c.  The Gaussian pair in
+// progress carries over from row to row, or restarts with each row under
+// per-row seeding.
 template <class Step>
 void mutateRows(const double* chrom, size_t nind, size_t lind, double* lbs, double* ubs, const int32_t* varTypes,
                 double* newChrom, const double* pm, bool middle, int32_t fixType, int32_t seed, bool perRow,
                 Step&& step) {
-    const std::vector<double> range = real::widenedRanges(lbs, ubs, varTypes, lind);
     gauss::State g;
-    crand::forEachSeeded(nind, seed, perRow, [&](crand::Stream& draws, size_t i) {
-        if (perRow) g = gauss::State();
-        const double* row = chrom + i * lind;
-        double* out = newChrom + i * lind;
-        for (size_t j = 0; j < lind; ++j) {
-            double v;
-            if (real::isDegenerate(range[j])) {
-                v = lbs[j];
-            } else {
-                const double x = row[j];
-                v = x;
-                if (pm[j] > draws.unit()) {
-                    const double c = middle ? real::midpoint(lbs[j], ubs[j]) : x;
-                    v = step(draws, g, j, x, c);
-                }
-                v = fixValue(range.data(), lbs, ubs, j, fixType, v, draws);
-            }
-            out[j] = real::finish(v, varTypes[j]);
-        }
-    });
+    real::mutateGenes(
+        chrom, nind, lind, lbs, ubs, varTypes, newChrom, pm, middle, fixType, seed, perRow,
+        [&] {
+            if (perRow) g = gauss::State();
+        },
+        [&](crand::Stream& draws, size_t j, double x, double c) { return step(draws, g, j, x, c); });
 }
 
 // Sigma3 a bool: True measures the old value's distance to its nearer
@@ -120,38 +103,35 @@ py::object belljolt(py::object Encoding, py::object OldChrom, py::object FieldDR
     if (Middle.is_none()) Middle = py::bool_(false);
     if (Sigma3.is_none()) Sigma3 = py::bool_(false);
     const real::Spread kind = real::spreadKind(Sigma3, l, kSigma3, fail);
-    const ReadBuf<double> chrom = real::chromBuffer(OldChrom, n, l);
-    py::array newChrom = empty2<double>(py::int_(nind), py::int_(lind));
-    const int32_t seed = drawSeed();
-    real::Bounds b = real::boundsOf(FieldDR, l);
-    double* out = vemdar::out<double>(newChrom);
-    switch (kind) {
-        case real::Spread::Flag: {
-            const int32_t flag = real::intTimesOne(Sigma3);
-            const int32_t middle = real::intTimesOne(Middle);
-            _belljolt_bool(chrom.data, n, l, b.lbs.data, b.ubs.data, b.varTypes.data, out, pm.data, flag, middle,
-                           fixType, seed, parallel);
-            break;
-        }
-        case real::Spread::Number: {
-            const double sigma3 = real::asDouble(Sigma3);
-            const int32_t middle = real::intTimesOne(Middle);
-            _belljolt_scalar(chrom.data, n, l, b.lbs.data, b.ubs.data, b.varTypes.data, sigma3, out, pm.data, middle,
-                             fixType, seed, parallel);
-            break;
-        }
-        case real::Spread::Array: {
-            Buf<double> sd = real::ownedRow(Sigma3, l);
-            const int32_t middle = real::intTimesOne(Middle);
-            _belljolt_array(chrom.data, n, l, b.lbs.data, b.ubs.data, b.varTypes.data, out, pm.data, sd.data, middle,
-                            fixType, seed, parallel);
-            break;
-        }
-    }
-    return real::typedResult(newChrom, b.varTypes.data, l);
+    return real::mutateCall(
+        OldChrom, FieldDR, nind, lind, [&](const double* chrom, double* out, real::Bounds& b, int32_t seed) {
+            switch (kind) {
+                case real::Spread::Flag: {
+                    const int32_t flag = real::intTimesOne(Sigma3);
+                    const int32_t middle = real::intTimesOne(Middle);
+                    _belljolt_bool(chrom, n, l, b.lbs.data, b.ubs.data, b.varTypes.data, out, pm.data, flag, middle,
+                                   fixType, seed, parallel);
+                    break;
+                }
+                case real::Spread::Number: {
+                    const double sigma3 = real::asDouble(Sigma3);
+                    const int32_t middle = real::intTimesOne(Middle);
+                    _belljolt_scalar(chrom, n, l, b.lbs.data, b.ubs.data, b.varTypes.data, sigma3, out, pm.data, middle,
+                                     fixType, seed, parallel);
+                    break;
+                }
+                case real::Spread::Array: {
+                    Buf<double> sd = real::ownedRow(Sigma3, l);
+                    const int32_t middle = real::intTimesOne(Middle);
+                    _belljolt_array(chrom, n, l, b.lbs.data, b.ubs.data, b.varTypes.data, out, pm.data, sd.data, middle,
+                                    fixType, seed, parallel);
+                    break;
+                }
+            }
+        });
 }
 
-const std::string kHelp = real::help::text(
+const std::string kHelp = help::sections(
     {R"(
 belljolt : function - 高斯变异算子(Gaussian mutation)
 
@@ -160,17 +140,10 @@ belljolt : function - 高斯变异算子(Gaussian mutation)
     返回新的种群染色体矩阵。变异后的值服从以中心点为均值、以Sigma3 / 3为标准差的正态分布，
     绝大多数结果落在中心点加减Sigma3的范围之内。中心点由Middle决定：Middle为False时是变量
     变异前的值，为True时是该变量取值范围的中点(离散型变量取扩展后的范围)。
-    本函数先按实数进行变异；每个基因(不论是否发生变异)都经过越界修复。
 )",
-     real::help::kRepair, real::help::kBoundsNote, R"(
-语法:
-    NewChrom = belljolt(Encoding, OldChrom, FieldDR)
-    NewChrom = belljolt(Encoding, OldChrom, FieldDR, Pm)
-    NewChrom = belljolt(Encoding, OldChrom, FieldDR, Pm, Sigma3)
-    NewChrom = belljolt(Encoding, OldChrom, FieldDR, Pm, Sigma3, Middle)
-    NewChrom = belljolt(Encoding, OldChrom, FieldDR, Pm, Sigma3, Middle, FixType)
-    NewChrom = belljolt(Encoding, OldChrom, FieldDR, Pm, Sigma3, Middle, FixType, Parallel)
-)"},
+     real::help::kMutatesAsReal, real::help::kRepair, real::help::kBoundsNote},
+    help::callForms("NewChrom", "belljolt", {"Encoding", "OldChrom", "FieldDR"},
+                    {"Pm", "Sigma3", "Middle", "FixType", "Parallel"}),
     {real::help::kEncoding, real::help::kOldChrom, real::help::kFieldDR, real::help::kPm,
      R"(    Sigma3   : int / float / array / bool - (可选参数)3倍的标准差，即变异的半径：
                        为int或float时(不小于0)对所有变量适用，离散型变量另加0.499999；
@@ -179,14 +152,12 @@ belljolt : function - 高斯变异算子(Gaussian mutation)
                        为False时标准差为(ub - lb) / 6。
                        缺省或为None时默认为False。
 )",
-     R"(    Middle   : bool  - (可选参数)为True时以变量取值范围的中点为变异中心，为False时以变量
-                       变异前的值为中心。缺省或为None时默认为False。
-)",
+     real::help::kMiddle,
      real::help::kFixType, real::help::kParallel},
-    real::help::kNewChrom,
-    R"(    [1] Obuchowicz A. Multi-dimensional Gaussian and Cauchy mutations[C]// Intelligent
+    {real::help::kNewChrom},
+    {R"(    [1] Obuchowicz A. Multi-dimensional Gaussian and Cauchy mutations[C]// Intelligent
         Information Systems. Heidelberg: Physica, 2001: 133-142.
-)");
+)"});
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "common/crand.hpp"
+#include "common/help.hpp"
 #include "common/module.hpp"
 #include "mutation/fixtype.hpp"
 #include "mutation/realframe.hpp"
@@ -139,16 +140,14 @@ py::object breedjolt(py::object Encoding, py::object OldChrom, py::object FieldD
     const ReadBuf<double> shrink = real::columnRow(MutShrink, l, 0.5, true, kMutShrink, fail);
     const ReadBuf<int32_t> gradient = gradientRow(Gradient, l);
     const int32_t fixType = real::fixTypeArg(FixType, fail);
-    const ReadBuf<double> chrom = real::chromBuffer(OldChrom, n, l);
-    py::array newChrom = empty2<double>(py::int_(nind), py::int_(lind));
-    const int32_t seed = drawSeed();
-    real::Bounds b = real::boundsOf(FieldDR, l);
-    _breedjolt(chrom.data, n, l, b.lbs.data, b.ubs.data, b.varTypes.data, out<double>(newChrom), pm.data,
-               shrink.data, gradient.data, fixType, seed, parallel);
-    return real::typedResult(newChrom, b.varTypes.data, l);
+    return real::mutateCall(
+        OldChrom, FieldDR, nind, lind, [&](const double* chrom, double* out, real::Bounds& b, int32_t seed) {
+            _breedjolt(chrom, n, l, b.lbs.data, b.ubs.data, b.varTypes.data, out, pm.data, shrink.data, gradient.data,
+                       fixType, seed, parallel);
+        });
 }
 
-const std::string kHelp = real::help::text(
+const std::string kHelp = help::sections(
     {R"(
 breedjolt : function - Breeder GA算法变异算子(Mutation of Breeder Genetic Algorithm)
 
@@ -159,17 +158,10 @@ breedjolt : function - Breeder GA算法变异算子(Mutation of Breeder Genetic 
     0.5^(Gradient-1)这Gradient个梯度中各以1 / Gradient的概率选中的梯度之和(都未选中时取
     0.5^(Gradient-1))。收缩率越小、梯度划分越多，变异步长越小，局部搜索能力越强。
     MutShrink为0的变量不发生移动。
-    本函数先按实数进行变异；每个基因(不论是否发生变异)都经过越界修复。
 )",
-     real::help::kRepair, real::help::kBoundsNote, R"(
-语法:
-    NewChrom = breedjolt(Encoding, OldChrom, FieldDR)
-    NewChrom = breedjolt(Encoding, OldChrom, FieldDR, Pm)
-    NewChrom = breedjolt(Encoding, OldChrom, FieldDR, Pm, MutShrink)
-    NewChrom = breedjolt(Encoding, OldChrom, FieldDR, Pm, MutShrink, Gradient)
-    NewChrom = breedjolt(Encoding, OldChrom, FieldDR, Pm, MutShrink, Gradient, FixType)
-    NewChrom = breedjolt(Encoding, OldChrom, FieldDR, Pm, MutShrink, Gradient, FixType, Parallel)
-)"},
+     real::help::kMutatesAsReal, real::help::kRepair, real::help::kBoundsNote},
+    help::callForms("NewChrom", "breedjolt", {"Encoding", "OldChrom", "FieldDR"},
+                    {"Pm", "MutShrink", "Gradient", "FixType", "Parallel"}),
     {real::help::kEncoding, real::help::kOldChrom, real::help::kFieldDR, real::help::kPm,
      R"(    MutShrink: float / array - (可选参数)收缩率，为[0, 1]之间的一个数，或长度等于染色体长度、
                        元素均在[0, 1]之间的一维数组。缺省或为None时默认为0.5。
@@ -179,11 +171,11 @@ breedjolt : function - Breeder GA算法变异算子(Mutation of Breeder Genetic 
                        梯度为1, 0.5, 0.25, 0.125。缺省或为None时默认为20。
 )",
      real::help::kFixType, real::help::kParallel},
-    real::help::kNewChrom,
-    R"(    [1] Mühlenbein H, Schlierkamp-Voosen D. Predictive models for the breeder genetic
+    {real::help::kNewChrom},
+    {R"(    [1] Mühlenbein H, Schlierkamp-Voosen D. Predictive models for the breeder genetic
         algorithm I. Continuous parameter optimization[J]. Evolutionary Computation, 1993,
         1(1): 25-49.
-)");
+)"});
 
 }  // namespace
 

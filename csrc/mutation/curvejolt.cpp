@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "common/crand.hpp"
+#include "common/help.hpp"
 #include "common/module.hpp"
 #include "mutation/fixtype.hpp"
 #include "mutation/realframe.hpp"
@@ -105,20 +106,18 @@ py::object curvejolt(py::object Encoding, py::object OldChrom, py::object FieldD
     const ReadBuf<double> pm = real::pmRow(Pm, l, fail);
     const ReadBuf<double> disI = real::columnRow(DisI, l, 20.0, false, kDisI, fail);
     const int32_t fixType = real::fixTypeArg(FixType, fail);
-    const ReadBuf<double> chrom = real::chromBuffer(OldChrom, n, l);
-    py::array newChrom = empty2<double>(py::int_(nind), py::int_(lind));
-    const int32_t seed = drawSeed();
-    real::Bounds b = real::boundsOf(FieldDR, l);
-    if (n == 1)
-        _curvejolt_1D(chrom.data, l, b.lbs.data, b.ubs.data, b.varTypes.data, out<double>(newChrom), pm.data,
-                      disI.data, fixType, seed, parallel);
-    else
-        _curvejolt(chrom.data, n, l, b.lbs.data, b.ubs.data, b.varTypes.data, out<double>(newChrom), pm.data,
-                   disI.data, fixType, seed, parallel);
-    return real::typedResult(newChrom, b.varTypes.data, l);
+    return real::mutateCall(
+        OldChrom, FieldDR, nind, lind, [&](const double* chrom, double* out, real::Bounds& b, int32_t seed) {
+            if (n == 1)
+                _curvejolt_1D(chrom, l, b.lbs.data, b.ubs.data, b.varTypes.data, out, pm.data, disI.data, fixType, seed,
+                              parallel);
+            else
+                _curvejolt(chrom, n, l, b.lbs.data, b.ubs.data, b.varTypes.data, out, pm.data, disI.data, fixType, seed,
+                           parallel);
+        });
 }
 
-const std::string kHelp = real::help::text(
+const std::string kHelp = help::sections(
     {R"(
 curvejolt : function - 多项式变异(Polynomial mutation)
 
@@ -128,15 +127,9 @@ curvejolt : function - 多项式变异(Polynomial mutation)
     本函数先按实数进行变异：每个基因(不论是否发生变异)先经过越界修复，发生变异的基因再按
     有界多项式分布移动，移动后仍在变量的范围之内。
 )",
-     real::help::kRepair, real::help::kBoundsNote, R"(
-语法:
-    NewChrom = curvejolt(Encoding, OldChrom, FieldDR)
-    NewChrom = curvejolt(Encoding, OldChrom, FieldDR, Pm)
-    NewChrom = curvejolt(Encoding, OldChrom, FieldDR, Pm, DisI)
-    NewChrom = curvejolt(Encoding, OldChrom, FieldDR, Pm, DisI, FixType)
-    NewChrom = curvejolt(Encoding, OldChrom, FieldDR, Pm, DisI, FixType, Parallel)
-    NewChrom = curvejolt(Encoding, OldChrom, FieldDR, Pm, DisI, FixType, Parallel, params7)
-)"},
+     real::help::kRepair, real::help::kBoundsNote},
+    help::callForms("NewChrom", "curvejolt", {"Encoding", "OldChrom", "FieldDR"},
+                    {"Pm", "DisI", "FixType", "Parallel", "params7"}),
     {real::help::kEncoding, real::help::kOldChrom, real::help::kFieldDR, real::help::kPm,
      R"(    DisI     : float / array - (可选参数)分布指数，为一个非负实数，或长度等于染色体长度、
                        元素均为非负实数的一维数组。缺省或为None时默认为20。
@@ -147,10 +140,10 @@ curvejolt : function - 多项式变异(Polynomial mutation)
 )",
      R"(    params7  : 无用参数，仅为与其他变异函数的参数格式保持一致。
 )"},
-    real::help::kNewChrom,
-    R"(    [1] Deb K, Goyal M. A combined genetic adaptive search (GeneAS) for engineering
+    {real::help::kNewChrom},
+    {R"(    [1] Deb K, Goyal M. A combined genetic adaptive search (GeneAS) for engineering
         design[J]. Computer Science and Informatics, 1996, 26(4): 30-45.
-)");
+)"});
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/crand.hpp"
+#include "common/help.hpp"
 #include "common/module.hpp"
 #include "common/numeric.hpp"
 #include "common/restpool.hpp"
@@ -429,7 +430,7 @@ py::object diffjolt(py::object Encoding, py::object OldChrom, py::object FieldDR
     return real::typedResult(newChrom, b.varTypes.data, l);
 }
 
-const std::string kHelp = real::help::text(
+const std::string kHelp = help::sections(
     {R"(
 diffjolt : function - 差分变异算子(Differential mutation)
 
@@ -443,15 +444,9 @@ diffjolt : function - 差分变异算子(Differential mutation)
     种群中随机选取(同一个变异个体的各个随机向量互不相同，并在变异个体数等于种群规模时不同于
     该个体本身，种群规模允许时)。
 )",
-     real::help::kRepair, real::help::kBoundsNote, R"(
-语法:
-    NewChrom = diffjolt(Encoding, OldChrom, FieldDR)
-    NewChrom = diffjolt(Encoding, OldChrom, FieldDR, XrList)
-    NewChrom = diffjolt(Encoding, OldChrom, FieldDR, XrList, F)
-    NewChrom = diffjolt(Encoding, OldChrom, FieldDR, XrList, F, FixType)
-    NewChrom = diffjolt(Encoding, OldChrom, FieldDR, XrList, F, FixType, Mask_N)
-    NewChrom = diffjolt(Encoding, OldChrom, FieldDR, XrList, F, FixType, Mask_N, Parallel)
-)"},
+     real::help::kRepair, real::help::kBoundsNote},
+    help::callForms("NewChrom", "diffjolt", {"Encoding", "OldChrom", "FieldDR"},
+                    {"XrList", "F", "FixType", "Mask_N", "Parallel"}),
     {real::help::kEncoding, real::help::kOldChrom, real::help::kFieldDR,
      R"(    XrList   : list  - (可选参数)参与变异的向量，形如[]、[Xr0(r0)]、[Xr0(r0), Xr1(r1)]，
                        直至[Xr0(r0), Xr1(r1), Xr2(r2), Xr3(r3), Xr4(r4)]，最多5个元素：
@@ -473,13 +468,13 @@ diffjolt : function - 差分变异算子(Differential mutation)
      R"(    Parallel : bool  - (可选参数)表示是否采用并行计算，为True时逐个变异个体(Mask_N为数组时逐个
                        变异元素)设置随机数种子，缺省或为None时默认为False。
 )"},
-    R"(    NewChrom : array - 变异后的种群染色体矩阵；Mask_N为数组时为一维数组，依次为Mask_N中各个
+    {R"(    NewChrom : array - 变异后的种群染色体矩阵；Mask_N为数组时为一维数组，依次为Mask_N中各个
                        True元素(按行)的变异结果。当所有变量都是离散型时，其元素为int32类型。
-)",
-    R"(    [1] Storn R, Price K. Differential evolution - a simple and efficient heuristic for global
+)"},
+    {R"(    [1] Storn R, Price K. Differential evolution - a simple and efficient heuristic for global
         optimization over continuous spaces[J]. Journal of Global Optimization, 1997, 11(4):
         341-359.
-)");
+)"});
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 // edgemend: boundary repair and rounding of real-integer populations.
 #include "common/crand.hpp"
+#include "common/help.hpp"
 #include "common/module.hpp"
 #include "mutation/fixtype.hpp"
 #include "mutation/realframe.hpp"
@@ -51,7 +52,7 @@ py::object edgemend(py::object Encoding, py::object OldChrom, py::object FieldDR
     return real::typedResult(newChrom, b.varTypes.data, l);
 }
 
-const std::string kHelp = real::help::text(
+const std::string kHelp = help::sections(
     {R"(
 edgemend : function - 边界修复(Boundary repair)
 
@@ -62,19 +63,12 @@ edgemend : function - 边界修复(Boundary repair)
      real::help::kRepair, R"(    注意：各变异算子已经自行修复越界的值并对离散型变量取整，而重组(交叉)算子不会，
     因此本函数适用于只有重组而没有变异的算法，或使用自定义算子的情形。
 )",
-     real::help::kBoundsNote, R"(
-语法:
-    NewChrom = edgemend(Encoding, OldChrom, FieldDR)
-    NewChrom = edgemend(Encoding, OldChrom, FieldDR, FixType)
-    NewChrom = edgemend(Encoding, OldChrom, FieldDR, FixType, Parallel)
-)"},
+     real::help::kBoundsNote},
+    help::callForms("NewChrom", "edgemend", {"Encoding", "OldChrom", "FieldDR"}, {"FixType", "Parallel"}),
     {real::help::kEncoding, real::help::kOldChrom, real::help::kFieldDR, real::help::kFixType,
-     R"(    Parallel : bool  - (可选参数)表示是否采用并行计算，缺省或为None时默认为False。
-                       它不改变计算结果。
-)"},
-    R"(    NewChrom : array - 修复后的种群染色体矩阵。当所有变量都是离散型时，其元素为int32类型。
-)",
-    "");
+     VEMDAR_HELP_PARALLEL_ARG "                       它不改变计算结果。\n"},
+    {R"(    NewChrom : array - 修复后的种群染色体矩阵。当所有变量都是离散型时，其元素为int32类型。
+)"});
 
 }  // namespace
 

@@ -2,8 +2,10 @@
 #include <cmath>
 
 #include "common/crand.hpp"
+#include "common/help.hpp"
 #include "common/module.hpp"
 #include "mutation/fixtype.hpp"
+#include "mutation/help.hpp"
 #include "mutation/realframe.hpp"
 #include "mutation/realhelp.hpp"
 
@@ -27,37 +29,18 @@ const real::SpreadMessages kAlpha{
     "(当输入参数Alpha是个Numpy ndarray一维数组时，它的所有元素必须不小于0。)",
 };
 
-// The shared loop of the three routines.  Per non-degenerate gene: one
-// unit draw for the mutation test; a mutating gene takes the uniform value
-// c - a + 2a * u of one more draw, with the half-width a = alpha(j, x) and
-// the centre c the old value or, with `middle`, the midpoint of the
-// widened bounds (the draw is taken even when a is 0); every such gene is
-// then repaired and, in a discrete column, rounded.  A degenerate column
-// takes lb and no draw.
+// The shared loop of the three routines (real::mutateGenes): a mutating
+// gene takes the uniform value c - a + 2a * u of one more draw, with the
+// half-width a = alpha(j, x) (the draw is taken even when a is 0).
 template <class Alpha>
 void mutateRows(const double* chrom, size_t nind, size_t lind, double* lbs, double* ubs, const int32_t* varTypes,
                 double* newChrom, const double* pm, int32_t middle, int32_t fixType, int32_t seed, bool perRow,
-                const std::vector<double>& range, Alpha&& alpha) {
-    crand::forEachSeeded(nind, seed, perRow, [&](crand::Stream& draws, size_t i) {
-        const double* row = chrom + i * lind;
-        double* out = newChrom + i * lind;
-        for (size_t j = 0; j < lind; ++j) {
-            double v;
-            if (real::isDegenerate(range[j])) {
-                v = lbs[j];
-            } else {
-                const double x = row[j];
-                v = x;
-                if (pm[j] > draws.unit()) {
-                    const double a = alpha(j, x);
-                    const double c = middle == 1 ? real::midpoint(lbs[j], ubs[j]) : x;
-                    v = draws.uniform(c - a, 2.0 * a);
-                }
-                v = fixValue(range.data(), lbs, ubs, j, fixType, v, draws);
-            }
-            out[j] = real::finish(v, varTypes[j]);
-        }
-    });
+                Alpha&& alpha) {
+    real::mutateGenes(chrom, nind, lind, lbs, ubs, varTypes, newChrom, pm, middle == 1, fixType, seed, perRow, [] {},
+                      [&](crand::Stream& draws, size_t j, double x, double c) {
+                          const double a = alpha(j, x);
+                          return draws.uniform(c - a, 2.0 * a);
+                      });
 }
 
 // Alpha a bool: True is the old value's distance to its nearer bound,
@@ -65,8 +48,7 @@ void mutateRows(const double* chrom, size_t nind, size_t lind, double* lbs, doub
 void _flatjolt_bool(const double* chrom, size_t nind, size_t lind, double* lbs, double* ubs, const int32_t* varTypes,
                     double* newChrom, const double* pm, int32_t alphaFlag, int32_t middle, int32_t fixType,
                     int32_t seed, bool perRow) {
-    const std::vector<double> range = real::widenedRanges(lbs, ubs, varTypes, lind);
-    mutateRows(chrom, nind, lind, lbs, ubs, varTypes, newChrom, pm, middle, fixType, seed, perRow, range,
+    mutateRows(chrom, nind, lind, lbs, ubs, varTypes, newChrom, pm, middle, fixType, seed, perRow,
                [&](size_t j, double x) {
                    return alphaFlag == 1 ? std::fmin(std::fabs(ubs[j] - x), std::fabs(x - lbs[j]))
                                          : (ubs[j] - lbs[j]) * 0.5;
@@ -78,8 +60,7 @@ void _flatjolt_bool(const double* chrom, size_t nind, size_t lind, double* lbs, 
 void _flatjolt_scalar(const double* chrom, size_t nind, size_t lind, double* lbs, double* ubs,
                       const int32_t* varTypes, double alpha, double* newChrom, const double* pm, int32_t middle,
                       int32_t fixType, int32_t seed, bool perRow) {
-    const std::vector<double> range = real::widenedRanges(lbs, ubs, varTypes, lind);
-    mutateRows(chrom, nind, lind, lbs, ubs, varTypes, newChrom, pm, middle, fixType, seed, perRow, range,
+    mutateRows(chrom, nind, lind, lbs, ubs, varTypes, newChrom, pm, middle, fixType, seed, perRow,
                [&](size_t j, double) { return varTypes[j] == 1 ? 0.5 + alpha : alpha; });
 }
 
@@ -88,10 +69,9 @@ void _flatjolt_scalar(const double* chrom, size_t nind, size_t lind, double* lbs
 void _flatjolt_array(const double* chrom, size_t nind, size_t lind, double* lbs, double* ubs,
                      const int32_t* varTypes, double* newChrom, const double* pm, double* alpha, int32_t middle,
                      int32_t fixType, int32_t seed, bool perRow) {
-    const std::vector<double> range = real::widenedRanges(lbs, ubs, varTypes, lind);
     for (size_t j = 0; j < lind; ++j)
         if (varTypes[j] == 1) alpha[j] += 0.5;
-    mutateRows(chrom, nind, lind, lbs, ubs, varTypes, newChrom, pm, middle, fixType, seed, perRow, range,
+    mutateRows(chrom, nind, lind, lbs, ubs, varTypes, newChrom, pm, middle, fixType, seed, perRow,
                [&](size_t j, double) { return alpha[j]; });
 }
 
@@ -110,33 +90,30 @@ py::object flatjolt(py::object Encoding, py::object OldChrom, py::object FieldDR
     if (Alpha.is_none()) Alpha = py::bool_(false);
     const real::Spread kind = real::spreadKind(Alpha, l, kAlpha, fail);
     const double alphaValue = kind == real::Spread::Number ? real::asDouble(Alpha) : 0.0;
-    const ReadBuf<double> chrom = real::chromBuffer(OldChrom, n, l);
-    py::array newChrom = empty2<double>(py::int_(nind), py::int_(lind));
-    const int32_t seed = drawSeed();
-    real::Bounds b = real::boundsOf(FieldDR, l);
-    double* out = vemdar::out<double>(newChrom);
-    switch (kind) {
-        case real::Spread::Flag:
-            _flatjolt_bool(chrom.data, n, l, b.lbs.data, b.ubs.data, b.varTypes.data, out, pm.data,
-                           Alpha.ptr() == Py_True, middle, fixType, seed, parallel);
-            break;
-        case real::Spread::Number:
-            // The half-width is used at single precision (0.1 acts as 0.10000000149011612).
-            _flatjolt_scalar(chrom.data, n, l, b.lbs.data, b.ubs.data, b.varTypes.data,
-                             static_cast<double>(num::toFloat32(alphaValue)), out, pm.data, middle, fixType, seed,
-                             parallel);
-            break;
-        case real::Spread::Array: {
-            Buf<double> alpha = real::ownedRow(Alpha, l);
-            _flatjolt_array(chrom.data, n, l, b.lbs.data, b.ubs.data, b.varTypes.data, out, pm.data, alpha.data,
-                            middle, fixType, seed, parallel);
-            break;
-        }
-    }
-    return real::typedResult(newChrom, b.varTypes.data, l);
+    return real::mutateCall(
+        OldChrom, FieldDR, nind, lind, [&](const double* chrom, double* out, real::Bounds& b, int32_t seed) {
+            switch (kind) {
+                case real::Spread::Flag:
+                    _flatjolt_bool(chrom, n, l, b.lbs.data, b.ubs.data, b.varTypes.data, out, pm.data,
+                                   Alpha.ptr() == Py_True, middle, fixType, seed, parallel);
+                    break;
+                case real::Spread::Number:
+                    // The half-width is used at single precision (0.1 acts as 0.10000000149011612).
+                    _flatjolt_scalar(chrom, n, l, b.lbs.data, b.ubs.data, b.varTypes.data,
+                                     static_cast<double>(num::toFloat32(alphaValue)), out, pm.data, middle, fixType,
+                                     seed, parallel);
+                    break;
+                case real::Spread::Array: {
+                    Buf<double> alpha = real::ownedRow(Alpha, l);
+                    _flatjolt_array(chrom, n, l, b.lbs.data, b.ubs.data, b.varTypes.data, out, pm.data, alpha.data,
+                                    middle, fixType, seed, parallel);
+                    break;
+                }
+            }
+        });
 }
 
-const std::string kHelp = real::help::text(
+const std::string kHelp = help::sections(
     {R"(
 flatjolt : function - 均匀变异算子(Uniform mutation)
 
@@ -145,17 +122,10 @@ flatjolt : function - 均匀变异算子(Uniform mutation)
     返回新的种群染色体矩阵。变异后的值服从[中心点 - Alpha, 中心点 + Alpha)上的均匀分布，
     Alpha为变异的半径。中心点由Middle决定：Middle为False时是变量变异前的值，为True时是该
     变量取值范围的中点(离散型变量取扩展后的范围)。
-    本函数先按实数进行变异；每个基因(不论是否发生变异)都经过越界修复。
 )",
-     real::help::kRepair, real::help::kBoundsNote, R"(
-语法:
-    NewChrom = flatjolt(Encoding, OldChrom, FieldDR)
-    NewChrom = flatjolt(Encoding, OldChrom, FieldDR, Pm)
-    NewChrom = flatjolt(Encoding, OldChrom, FieldDR, Pm, Alpha)
-    NewChrom = flatjolt(Encoding, OldChrom, FieldDR, Pm, Alpha, Middle)
-    NewChrom = flatjolt(Encoding, OldChrom, FieldDR, Pm, Alpha, Middle, FixType)
-    NewChrom = flatjolt(Encoding, OldChrom, FieldDR, Pm, Alpha, Middle, FixType, Parallel)
-)"},
+     real::help::kMutatesAsReal, real::help::kRepair, real::help::kBoundsNote},
+    help::callForms("NewChrom", "flatjolt", {"Encoding", "OldChrom", "FieldDR"},
+                    {"Pm", "Alpha", "Middle", "FixType", "Parallel"}),
     {real::help::kEncoding, real::help::kOldChrom, real::help::kFieldDR, real::help::kPm,
      R"(    Alpha    : int / float / array / bool - (可选参数)变异的半径：
                        为int或float时(不小于0，按单精度浮点数使用)对所有变量适用，
@@ -167,14 +137,10 @@ flatjolt : function - 均匀变异算子(Uniform mutation)
                        为False时半径为0.5 * (ub - lb)。
                        缺省或为None时默认为False。
 )",
-     R"(    Middle   : bool  - (可选参数)为True时以变量取值范围的中点为变异中心，为False时以变量
-                       变异前的值为中心。缺省或为None时默认为False。
-)",
+     real::help::kMiddle,
      real::help::kFixType, real::help::kParallel},
-    real::help::kNewChrom,
-    R"(    [1] Michalewicz Z. Genetic Algorithms + Data Structures = Evolution Programs[M].
-        3rd ed. Berlin: Springer, 1996.
-)");
+    {real::help::kNewChrom},
+    {mutation::refs::kMichalewicz});
 
 }  // namespace
 

@@ -55,17 +55,11 @@ struct Probabilities {
     const double* data() const { return given != nullptr ? given : same.data(); }
 };
 
-[[noreturn]] void floatDivision() {
-    PyErr_SetString(PyExc_ZeroDivisionError, "float division");
-    throw py::error_already_set();
-}
-
 Probabilities probabilitiesArg(py::handle Pm, int32_t lind) {
     const size_t n = static_cast<size_t>(lind);
     Probabilities p;
     if (Pm.is_none()) {
-        if (lind == 0) floatDivision();
-        p.same.assign(n, 1.0 / static_cast<double>(lind));
+        p.same.assign(n, mutation::real::inverseLength(n));
     } else if (permjolt::isNumber(Pm)) {
         if (permjolt::outsideUnit(Pm)) fail(permjolt::msg::kPmRange);
         p.same.assign(n, permjolt::floatOf(Pm));
@@ -98,49 +92,25 @@ py::object flipjolt(py::object Encoding, py::object OldChrom, py::object /*param
     return std::move(NewChrom);
 }
 
-const std::string kHelp = help::text({
-    R"(
+const std::string kHelp = help::sections(
+    {R"(
 flipjolt : function - 二进制/格雷编码种群的位翻转变异(Bit-flip mutation)
 
 描述:
     本函数对二进制/格雷编码的种群染色体按给定的变异概率进行变异：每个基因独立地以
     其所在列的变异概率翻转(元素x变为1 - x，即0与1互换)，返回变异后的种群染色体矩阵。
-
-语法:
-    NewChrom = flipjolt(Encoding, OldChrom)
-    NewChrom = flipjolt(Encoding, OldChrom, params2)
-    NewChrom = flipjolt(Encoding, OldChrom, params2, Pm)
-    NewChrom = flipjolt(Encoding, OldChrom, params2, Pm, Parallel)
-    NewChrom = flipjolt(Encoding, OldChrom, params2, Pm, Parallel, params5)
-    NewChrom = flipjolt(Encoding, OldChrom, params2, Pm, Parallel, params5, params6)
-    NewChrom = flipjolt(Encoding, OldChrom, params2, Pm, Parallel, params5, params6, params7)
-
-输入参数:
-)",
-    permjolt::help::kEncodings,
-    "                       本函数只允许'BG'。\n\n",
-    permjolt::help::kOldChrom,
-    "\n    params2  : ",
-    permjolt::help::kUnused,
-    R"(
-    Pm       : float - (可选参数)变异概率，即变异算子作用的最小单元(此处为每一位)发生变异的
+)"},
+    help::callForms("NewChrom", "flipjolt", {"Encoding", "OldChrom"},
+                    {"params2", "Pm", "Parallel", "params5", "params6", "params7"}),
+    {permjolt::help::encodings("本函数只允许'BG'。"), permjolt::help::kOldChrom,
+     permjolt::help::unused({"params2"}),
+     R"(    Pm       : float - (可选参数)变异概率，即变异算子作用的最小单元(此处为每一位)发生变异的
                        概率：一个[0, 1]之间的float，对所有位相同；
                array - 或一维Numpy ndarray，元素个数等于染色体长度，每个元素是对应位的
                        变异概率，取值范围为[0, 1]。缺省或为None时为1 / 染色体长度。
-
 )",
-    permjolt::help::kParallel,
-    "\n    params5  : ",
-    permjolt::help::kUnused,
-    "\n    params6  : ",
-    permjolt::help::kUnused,
-    "\n    params7  : ",
-    permjolt::help::kUnused,
-    R"(
-输出参数:
-    NewChrom : array - 变异后的种群染色体矩阵，int32类型。
-)",
-});
+     permjolt::help::kParallel, permjolt::help::unused({"params5", "params6", "params7"})},
+    {permjolt::help::kNewChromInt});
 
 }  // namespace
 

@@ -33,14 +33,10 @@ mutate : function - 变异(Mutation)，按名称调用低级变异函数（高�
     本函数没有自己的出错信息：变异函数的出错信息原样传给调用者。
 
 语法:
-    NewChrom = mutate(MUT_F, Encoding, OldChrom)
-    NewChrom = mutate(MUT_F, Encoding, OldChrom, params2)
-    NewChrom = mutate(MUT_F, Encoding, OldChrom, params2, params3)
-    NewChrom = mutate(MUT_F, Encoding, OldChrom, params2, params3, params4)
-    NewChrom = mutate(MUT_F, Encoding, OldChrom, params2, params3, params4, params5)
-    NewChrom = mutate(MUT_F, Encoding, OldChrom, params2, params3, params4, params5, params6)
-    NewChrom = mutate(MUT_F, Encoding, OldChrom, params2, params3, params4, params5, params6, params7)
-
+)",
+    help::callForms("NewChrom", "mutate", {"MUT_F", "Encoding", "OldChrom"},
+                    {"params2", "params3", "params4", "params5", "params6", "params7"}),
+    R"(
 输入参数:
     MUT_F    : str   - 低级变异函数的名称，例如"breedjolt"。可以是：
                        "belljolt"  - 高斯变异(Gaussian mutation)；

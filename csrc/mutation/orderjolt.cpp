@@ -1,5 +1,5 @@
 // orderjolt: value-replacing mutation of permutation populations.
-#include <cstring>
+#include <algorithm>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -134,11 +134,6 @@ void _orderjolt(int32_t* chrom, size_t nind, size_t lind, int32_t lb, int32_t ub
 
 // ------------------------------------------------------------------ function
 
-[[noreturn]] void floatDivision() {
-    PyErr_SetString(PyExc_ZeroDivisionError, "float division");
-    throw py::error_already_set();
-}
-
 size_t mutNArg(py::handle MutN, int32_t lind) {
     if (!isPositiveInt(MutN)) fail(kMutN);
     int overflow = 0;
@@ -161,8 +156,7 @@ py::object orderjolt(py::object Encoding, py::object OldChrom, py::object FieldD
     if (!perm::ValueTable(lb, ub, lind).distinctRows(src.data, nind, lind)) fail(kChromosome);
     double pm;
     if (Pm.is_none()) {
-        if (dims.lind == 0) floatDivision();
-        pm = 1.0 / static_cast<double>(dims.lind);
+        pm = mutation::real::inverseLength(lind);
     } else {
         pm = permjolt::probabilityArg(Pm, 0.0, fail, permjolt::msg::kPmType, permjolt::msg::kPmRange);
     }
@@ -180,7 +174,7 @@ py::object orderjolt(py::object Encoding, py::object OldChrom, py::object FieldD
     const int32_t seed = drawSeed();
     py::array NewChrom = empty2<int32_t>(py::int_(dims.nind), py::int_(dims.lind));
     int32_t* chrom = out<int32_t>(NewChrom);
-    if (nind > 0) std::memcpy(chrom, src.data, nind * lind * sizeof(int32_t));
+    std::copy_n(src.data, nind * lind, chrom);
     if (scan) {
         RowScan rows;
         _orderjolt(chrom, nind, lind, lb, ub, mutN, pm, seed, parallel, rows);
@@ -192,8 +186,8 @@ py::object orderjolt(py::object Encoding, py::object OldChrom, py::object FieldD
     return std::move(NewChrom);
 }
 
-const std::string kHelp = help::text({
-    R"(
+const std::string kHelp = help::sections(
+    {R"(
 orderjolt : function - 排列编码种群的换值变异(Value-replacing permutation mutation)
 
 描述:
@@ -202,23 +196,13 @@ orderjolt : function - 排列编码种群的换值变异(Value-replacing permuta
     若该值已在染色体中，则原来持有该值的元素换成被替换掉的值，使染色体中的元素仍互不相同。
     排列编码的染色体是从N个连续整数中选出M个数(M不大于N)组成的排列，
     因此本函数可以使染色体获得它原来没有的值。
-
-语法:
-    NewChrom = orderjolt(Encoding, OldChrom, FieldDR)
-    NewChrom = orderjolt(Encoding, OldChrom, FieldDR, Pm)
-    NewChrom = orderjolt(Encoding, OldChrom, FieldDR, Pm, MutN)
-    NewChrom = orderjolt(Encoding, OldChrom, FieldDR, Pm, MutN, Parallel)
-    NewChrom = orderjolt(Encoding, OldChrom, FieldDR, Pm, MutN, Parallel, params6)
-    NewChrom = orderjolt(Encoding, OldChrom, FieldDR, Pm, MutN, Parallel, params6, params7)
-
-输入参数:
-)",
-    permjolt::help::kEncodings,
-    "                       本函数只允许'P'。\n\n",
-    permjolt::help::kOldChrom,
-    R"(                       每个元素必须是[Lb, Ub]内的整数，且每行的元素互不相同。
-
-    FieldDR  : array - 与实值译码矩阵结构相同的矩阵，其第一行全为Lb，第二行全为Ub，
+)"},
+    help::callForms("NewChrom", "orderjolt", {"Encoding", "OldChrom", "FieldDR"},
+                    {"Pm", "MutN", "Parallel", "params6", "params7"}),
+    {permjolt::help::encodings("本函数只允许'P'。"),
+     std::string(permjolt::help::kOldChrom) +
+         "                       每个元素必须是[Lb, Ub]内的整数，且每行的元素互不相同。\n",
+     R"(    FieldDR  : array - 与实值译码矩阵结构相同的矩阵，其第一行全为Lb，第二行全为Ub，
                        第三行全为1。若它有Lind列，则表示从{Lb, Lb+1, ..., Ub-1, Ub}
                        中选出Lind个数的排列。Ub - Lb + 1不能小于Lind。
                        本函数只读取其第一列的Lb与Ub。
@@ -228,18 +212,9 @@ orderjolt : function - 排列编码种群的换值变异(Value-replacing permuta
 
     MutN     : int   - (可选参数)每条变异的染色体中发生变异的元素个数，必须是正整数，
                        缺省时为1，为None时报错；大于染色体长度时按染色体长度处理。
-
 )",
-    permjolt::help::kParallel,
-    "\n    params6  : ",
-    permjolt::help::kUnused,
-    "\n    params7  : ",
-    permjolt::help::kUnused,
-    R"(
-输出参数:
-    NewChrom : array - 变异后的种群染色体矩阵，int32类型。
-)",
-});
+     permjolt::help::kParallel, permjolt::help::unused({"params6", "params7"})},
+    {permjolt::help::kNewChromInt});
 
 }  // namespace
 

@@ -30,8 +30,6 @@ void checkFieldDR(py::handle FieldDR, int32_t lind, const Err& fail, const Field
     if (!equalsInt(cols, lind)) fail(m.cols);
 }
 
-bool isNumber(py::handle v) { return PyLong_Check(v.ptr()) || PyFloat_Check(v.ptr()); }
-
 bool outsideUnit(py::handle v) {
     return truth(compare(v, py::int_(0), Py_LT)) || truth(compare(v, py::int_(1), Py_GT));
 }
@@ -68,10 +66,14 @@ Bounds boundsOf(py::handle FieldDR, size_t lind) {
     return {rowCopy<double>(FieldDR, 0, lind), rowCopy<double>(FieldDR, 1, lind), rowCopy<int32_t>(FieldDR, 2, lind)};
 }
 
-py::object realResult(const py::array& NewChrom, const Bounds& b) {
-    for (size_t j = 0; j < b.varTypes.size; ++j)
-        if (b.varTypes.data[j] == 0) return NewChrom;
-    return astype<int32_t>(NewChrom);
+std::optional<Rearrange> rearrangeArgs(py::handle encoding, py::handle OldChrom, py::handle FieldDR,
+                                       py::handle Parallel, const Err& fail, const RearrangeTexts& texts) {
+    const bool parallel = parallelArg(Parallel, fail, texts.parallel);
+    const Encoding enc = encodingArg(encoding, fail, texts.encoding);
+    const Dims dims = dimsOf(OldChrom);
+    if (dims.lind < 2) return std::nullopt;
+    if (enc != Encoding::BG) checkFieldDR(FieldDR, dims.lind, fail, texts.field, texts.fieldShape);
+    return Rearrange{parallel, enc, dims};
 }
 
 }  // namespace vemdar::permjolt

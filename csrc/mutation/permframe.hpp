@@ -5,13 +5,27 @@
 // an integer or a real-integer routine and applies the int32 result rule.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <utility>
 
+#include "common/crand.hpp"
 #include "common/pyargs.hpp"
+#include "mutation/realframe.hpp"
 
 namespace vemdar::permjolt {
+
+// Two distinct positions of a row of n >= 2: a = rand() % n, then the
+// distinct second pick b = (a + rand() % (n - 1) + 1) % n.
+struct Positions {
+    size_t a, b;
+};
+inline Positions twoPositions(crand::Stream& draws, size_t n) {
+    const size_t a = draws.below(n);
+    return {a, (a + draws.below(n - 1) + 1) % n};
+}
 
 namespace msg {
 inline constexpr const char* kParallel =
@@ -64,7 +78,7 @@ void checkFieldDR(py::handle FieldDR, int32_t lind, const Err& fail, const Field
 
 // An instance of Python's int or float (bool and NumPy's float64 scalars
 // included; other NumPy scalars not).
-bool isNumber(py::handle v);
+using mutation::real::isNumber;
 
 // `v < 0 or v > 1` as Python evaluates it (NaN is neither).
 bool outsideUnit(py::handle v);
@@ -92,28 +106,74 @@ struct Bounds {
 };
 Bounds boundsOf(py::handle FieldDR, size_t lind);
 
-// The real-integer result: float64 when some varTypes entry is 0, else its
-// int32 conversion.
-py::object realResult(const py::array& NewChrom, const Bounds& b);
+// The first steps of a rearranging mutation, in their order: Parallel,
+// Encoding, the population's shape, then FieldDR unless "BG".  A population
+// of fewer than two genes stops the call after its shape is read (no
+// value: the operator returns OldChrom itself).
+struct RearrangeTexts {
+    const char* parallel;
+    const char* encoding;
+    const FieldMessages& field;
+    FieldShape fieldShape;
+};
+struct Rearrange {
+    bool parallel;
+    Encoding enc;
+    Dims dims;
+};
+std::optional<Rearrange> rearrangeArgs(py::handle encoding, py::handle OldChrom, py::handle FieldDR,
+                                       py::handle Parallel, const Err& fail, const RearrangeTexts& texts);
 
 // The converting body shared by the rearranging mutations, after their
 // checks and seed draw.  "RI": ints is skipped, reals(src, dst, lb, ub,
 // varTypes) writes every element of a new float64 matrix, and the int32
-// result rule applies.  "BG" and "P": ints(src, dst) writes every element of
-// a new int32 matrix.
+// result rule applies (mutation::real::typedResult).  "BG" and "P":
+// ints(src, dst) writes every element of a new int32 matrix.
 template <class Ints, class Reals>
-py::object rearrange(py::handle OldChrom, py::handle FieldDR, Encoding enc, Dims d, Ints&& ints, Reals&& reals) {
-    if (enc == Encoding::RI) {
+py::object rearrange(py::handle OldChrom, py::handle FieldDR, const Rearrange& call, Ints&& ints, Reals&& reals) {
+    const Dims d = call.dims;
+    if (call.enc == Encoding::RI) {
         ReadBuf<double> src = realPopulation(OldChrom, d);
         py::array NewChrom = empty2<double>(py::int_(d.nind), py::int_(d.lind));
         Bounds b = boundsOf(FieldDR, static_cast<size_t>(d.lind));
         reals(src.data, out<double>(NewChrom), b.lb.data, b.ub.data, b.varTypes.data);
-        return realResult(NewChrom, b);
+        return mutation::real::typedResult(NewChrom, b.varTypes.data, b.varTypes.size);
     }
     ReadBuf<int32_t> src = intPopulation(OldChrom, d);
     py::array NewChrom = empty2<int32_t>(py::int_(d.nind), py::int_(d.lind));
     ints(src.data, out<int32_t>(NewChrom));
     return std::move(NewChrom);
+}
+
+// The rest of the swap and the inversion mutation, after their Pm: the
+// seed, then inPlace(chrom, nind, lind, seed, perRow, pm) on a copy of the
+// population ("BG", "P") or reals(src, nind, lind, lb, ub, varTypes, pm,
+// dst, seed, perRow) ("RI").
+template <class InPlace, class Reals>
+py::object rearrangeRows(py::handle OldChrom, py::handle FieldDR, const Rearrange& call, double pm, InPlace&& inPlace,
+                         Reals&& reals) {
+    const int32_t seed = drawSeed();
+    const size_t nind = static_cast<size_t>(call.dims.nind), lind = static_cast<size_t>(call.dims.lind);
+    return rearrange(
+        OldChrom, FieldDR, call,
+        [&](const int32_t* src, int32_t* dst) {
+            std::copy_n(src, nind * lind, dst);
+            inPlace(dst, nind, lind, seed, call.parallel, pm);
+        },
+        [&](const double* src, double* dst, double* lb, double* ub, const int32_t* varTypes) {
+            reals(src, nind, lind, lb, ub, varTypes, pm, dst, seed, call.parallel);
+        });
+}
+
+// The in-place routine of "BG" and "P" for the swap and the inversion: a
+// row draws u, a mutated row (pm > u) its two distinct positions, and
+// change(row, positions) rearranges it.
+template <class Change>
+void mutateRows(int32_t* chrom, size_t nind, size_t lind, int32_t seed, bool perRow, double pm, Change&& change) {
+    crand::forEachSeeded(nind, seed, perRow, [&](crand::Stream& draws, size_t i) {
+        if (!(pm > draws.unit())) return;
+        change(chrom + i * lind, twoPositions(draws, lind));
+    });
 }
 
 }  // namespace vemdar::permjolt

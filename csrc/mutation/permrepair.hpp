@@ -6,33 +6,29 @@
 // one random draw and has no method to choose.
 #pragma once
 
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "common/crand.hpp"
-#include "common/numeric.hpp"
+#include "mutation/realframe.hpp"
 
 namespace vemdar::permjolt {
 
-// A range at most this wide is one value: the column gives its lb, no draw.
-constexpr double kDegenerate = 1e-15;
-
 // The value x written into column j.  Draws once, and only for an x outside
 // [lb[j], ub[j]] of a non-degenerate column (NaN fails both comparisons and
-// stays).  varTypes 1 rounds halves away from zero; any other value is
-// continuous.
+// stays); a degenerate column gives its lb, no draw.  varTypes 1 rounds
+// halves away from zero; any other value is continuous.
 inline double fixValue(const double* range, const double* lb, const double* ub, const int32_t* varTypes, size_t j,
                        double x, crand::Stream& draws) {
     double v;
-    if (range[j] <= kDegenerate)
+    if (mutation::real::isDegenerate(range[j]))
         v = lb[j];
     else if (x > ub[j] || x < lb[j])
         v = draws.uniform(lb[j], range[j]);
     else
         v = x;
-    return varTypes[j] == 1 ? std::round(v) : v;
+    return mutation::real::finish(v, varTypes[j]);
 }
 
 // The working bounds of one call: the caller's private copies of lb and ub,
@@ -40,12 +36,7 @@ inline double fixValue(const double* range, const double* lb, const double* ub, 
 class RandomRepair {
 public:
     RandomRepair(double* lb, double* ub, const int32_t* varTypes, size_t lind)
-        : lb_(lb), ub_(ub), varTypes_(varTypes), range_(lind) {
-        for (size_t j = 0; j < lind; ++j) {
-            if (varTypes[j] == 1) num::widen(lb[j], ub[j]);
-            range_[j] = std::fabs(ub[j] - lb[j]);
-        }
-    }
+        : lb_(lb), ub_(ub), varTypes_(varTypes), range_(mutation::real::widenedRanges(lb, ub, varTypes, lind)) {}
 
     double operator()(crand::Stream& draws, size_t j, double x) const {
         return fixValue(range_.data(), lb_, ub_, varTypes_, j, x, draws);

@@ -31,6 +31,14 @@ int32_t fixTypeArg(py::handle FixType, const Err& fail) {
 
 bool isNumber(py::handle v) { return PyFloat_Check(v.ptr()) || PyLong_Check(v.ptr()); }
 
+double inverseLength(size_t lind) {
+    if (lind == 0) {
+        PyErr_SetString(PyExc_ZeroDivisionError, "float division");
+        throw py::error_already_set();
+    }
+    return 1.0 / static_cast<double>(lind);
+}
+
 double asDouble(py::handle v) {
     const double x = PyFloat_AsDouble(v.ptr());
     if (x == -1.0 && PyErr_Occurred()) throw py::error_already_set();
@@ -98,13 +106,7 @@ ReadBuf<double> columnRow(py::handle v, size_t lind, double fallback, bool unit,
 }
 
 ReadBuf<double> pmRow(py::handle Pm, size_t lind, const Err& fail) {
-    if (Pm.is_none()) {
-        if (lind == 0) {
-            PyErr_SetString(PyExc_ZeroDivisionError, "float division");
-            throw py::error_already_set();
-        }
-        return filledRow(lind, 1.0 / static_cast<double>(lind));
-    }
+    if (Pm.is_none()) return filledRow(lind, inverseLength(lind));
     return columnRow(Pm, lind, 0.0, true, kPmMessages, fail);
 }
 

@@ -9,8 +9,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/crand.hpp"
 #include "common/numeric.hpp"
 #include "common/pyargs.hpp"
+#include "mutation/fixtype.hpp"
 
 namespace vemdar::mutation::real {
 
@@ -29,6 +31,37 @@ inline double finish(double v, int32_t varType) { return varType == 1 ? std::rou
 
 // The centre of a column's widened bounds.
 inline double midpoint(double lb, double ub) { return (lb + ub) * 0.5; }
+
+// The gene loop of the Gaussian and the uniform mutation, after widening the
+// discrete columns of lbs and ubs.  Per non-degenerate gene: one unit draw
+// for the mutation test; a mutating gene takes step(draws, j, x, c) around
+// the centre c (the old value x or, with `middle`, the midpoint of the
+// widened bounds); every such gene is then repaired by `fixType` and, in a
+// discrete column, rounded.  A degenerate column takes lb and no draw.
+// rowStart() runs before each row, once the row's seeding is done.
+template <class RowStart, class Step>
+void mutateGenes(const double* chrom, size_t nind, size_t lind, double* lbs, double* ubs, const int32_t* varTypes,
+                 double* newChrom, const double* pm, bool middle, int32_t fixType, int32_t seed, bool perRow,
+                 RowStart&& rowStart, Step&& step) {
+    const std::vector<double> range = widenedRanges(lbs, ubs, varTypes, lind);
+    crand::forEachSeeded(nind, seed, perRow, [&](crand::Stream& draws, size_t i) {
+        rowStart();
+        const double* row = chrom + i * lind;
+        double* out = newChrom + i * lind;
+        for (size_t j = 0; j < lind; ++j) {
+            double v;
+            if (isDegenerate(range[j])) {
+                v = lbs[j];
+            } else {
+                const double x = row[j];
+                v = x;
+                if (pm[j] > draws.unit()) v = step(draws, j, x, middle ? midpoint(lbs[j], ubs[j]) : x);
+                v = fixValue(range.data(), lbs, ubs, j, fixType, v, draws);
+            }
+            out[j] = finish(v, varTypes[j]);
+        }
+    });
+}
 
 // ------------------------------------------------------------- Python part
 
@@ -75,6 +108,9 @@ int32_t fixTypeArg(py::handle FixType, const Err& fail);
 // An instance of Python's float or int (or of a subclass: bool, NumPy's
 // float64 scalar); NumPy's integer and float32 scalars are not.
 bool isNumber(py::handle v);
+
+// 1 / lind as Python divides: ZeroDivisionError "float division" for 0.
+double inverseLength(size_t lind);
 
 // float(v): OverflowError for an int beyond float64, TypeError without a
 // float conversion.
@@ -152,5 +188,20 @@ int32_t intTimesOne(py::handle v);
 // NewChrom itself when some varTypes entry is 0, else its int32
 // conversion.
 py::object typedResult(const py::array& newChrom, const int32_t* varTypes, size_t lind);
+
+// The end of a mutation call, after its checks: OldChrom as the routines
+// read it, NewChrom, the seed, the private rows of FieldDR;
+// routine(chrom, newChrom, bounds, seed) writes every element of NewChrom;
+// then the int32 result rule (typedResult).
+template <class Routine>
+py::object mutateCall(py::handle OldChrom, py::handle FieldDR, int32_t nind, int32_t lind, Routine&& routine) {
+    const size_t n = static_cast<size_t>(nind), l = static_cast<size_t>(lind);
+    const ReadBuf<double> chrom = chromBuffer(OldChrom, n, l);
+    py::array newChrom = empty2<double>(py::int_(nind), py::int_(lind));
+    const int32_t seed = drawSeed();
+    Bounds b = boundsOf(FieldDR, l);
+    routine(chrom.data, out<double>(newChrom), b, seed);
+    return typedResult(newChrom, b.varTypes.data, l);
+}
 
 }  // namespace vemdar::mutation::real

@@ -1,8 +1,11 @@
 #include "mutation/realhelp.hpp"
 
-#include "common/help.hpp"
+#include "mutation/help.hpp"
 
 namespace vemdar::mutation::real::help {
+
+const char* const kMutatesAsReal = R"(    本函数先按实数进行变异；每个基因(不论是否发生变异)都经过越界修复。
+)";
 
 const char* const kRepair = R"(    超出FieldDR所设范围的值按FixType指定的方式修复，以范围[0, 2]为例：
         截断修复：超出上界的值变为上界，低于下界的值变为下界，如2.1变为2，-0.3变为0；
@@ -17,12 +20,7 @@ const char* const kRepair = R"(    超出FieldDR所设范围的值按FixType指�
 const char* const kBoundsNote = R"(    注意：本函数不检查FieldDR中的边界是否设置正确，建议用rangesow函数构建FieldDR。
 )";
 
-const char* const kEncoding = R"(    Encoding : str   - 染色体编码方式，
-                       'BG':二进制/格雷编码；
-                       'RI':实整数编码，即实数和整数的混合编码；
-                       'P':排列编码。
-                       本函数只允许传入'RI'。
-)";
+const char* const kEncoding = VEMDAR_MUTATION_ENCODINGS "                       本函数只允许传入'RI'。\n";
 
 const char* const kOldChrom = R"(    OldChrom : array - 种群染色体矩阵，每一行对应一个个体的一条染色体，每一列对应一个基因。
 )";
@@ -39,6 +37,10 @@ const char* const kPm = R"(    Pm       : float / array - (可选参数)变异�
                        均在[0, 1]之间)。缺省或为None时默认为1 / 染色体长度。
 )";
 
+const char* const kMiddle = R"(    Middle   : bool  - (可选参数)为True时以变量取值范围的中点为变异中心，为False时以变量
+                       变异前的值为中心。缺省或为None时默认为False。
+)";
+
 const char* const kFixType = R"(    FixType  : int   - (可选参数)越界修复方式，缺省或为None时默认为1：
                        1：截断修复；
                        2：循环修复；
@@ -52,25 +54,5 @@ const char* const kParallel = R"(    Parallel : bool  - (可选参数)表示是�
 
 const char* const kNewChrom = R"(    NewChrom : array - 变异后的种群染色体矩阵。当所有变量都是离散型时，其元素为int32类型。
 )";
-
-std::string text(std::initializer_list<const char*> head, std::initializer_list<const char*> inputs,
-                 const char* outputs, const char* reference) {
-    std::string s;
-    for (const char* piece : head) s += piece;
-    s += "\n输入参数:\n";
-    const char* sep = "";
-    for (const char* block : inputs) {
-        s += sep;
-        s += block;
-        sep = "\n";
-    }
-    s += "\n输出参数:\n";
-    s += outputs;
-    if (reference[0] != '\0') {
-        s += "\n参考文献:\n";
-        s += reference;
-    }
-    return vemdar::help::text({s});
-}
 
 }  // namespace vemdar::mutation::real::help

@@ -7,6 +7,7 @@
 #include "common/crand.hpp"
 #include "common/help.hpp"
 #include "common/module.hpp"
+#include "mutation/help.hpp"
 #include "mutation/permframe.hpp"
 #include "mutation/permhelp.hpp"
 #include "mutation/permrepair.hpp"
@@ -14,7 +15,6 @@
 namespace {
 namespace py = pybind11;
 using namespace vemdar;
-using permjolt::Encoding;
 
 const Err fail{"slidejolt"};
 // Parallel: vemdar::kParallelMessage
@@ -73,8 +73,7 @@ void slideRow(crand::Stream& draws, size_t lind, size_t m, bool drawLength, cons
     }
     const size_t len = drawLength ? lengths(draws) : m;
     const size_t k = lind - len + 1;
-    const size_t s = draws.below(k);
-    const size_t d = (s + draws.below(k - 1) + 1) % k;
+    const auto [s, d] = permjolt::twoPositions(draws, k);
     if (d < s) {
         put(0, 0, d, false);
         const bool reversed = pr > draws.unit();
@@ -173,20 +172,21 @@ MoveLength moveLenArg(py::handle MoveLen, int32_t lind) {
     fail(kMoveLen);
 }
 
+const permjolt::RearrangeTexts kTexts{kParallelMessage, kEncoding, permjolt::msg::kFieldDR,
+                                      permjolt::FieldShape::Unpack};
+
 py::object slidejolt(py::object Encoding, py::object OldChrom, py::object FieldDR, py::object Pm, py::object MoveLen,
                      py::object Pr, py::object Parallel, py::object /*params7*/) {
-    const bool parallel = parallelArg(Parallel, fail);
-    const permjolt::Encoding enc = permjolt::encodingArg(Encoding, fail, kEncoding);
-    const permjolt::Dims dims = permjolt::dimsOf(OldChrom);
-    if (dims.lind < 2) return OldChrom;
-    if (enc != Encoding::BG) permjolt::checkFieldDR(FieldDR, dims.lind, fail, permjolt::msg::kFieldDR, permjolt::FieldShape::Unpack);
-    const MoveLength move = moveLenArg(MoveLen, dims.lind);
+    const auto call = permjolt::rearrangeArgs(Encoding, OldChrom, FieldDR, Parallel, fail, kTexts);
+    if (!call) return OldChrom;
+    const MoveLength move = moveLenArg(MoveLen, call->dims.lind);
     const double pm = permjolt::probabilityArg(Pm, 1.0, fail, permjolt::msg::kPmType, permjolt::msg::kPmRange);
     const double pr = permjolt::probabilityArg(Pr, 0.0, fail, kPrType, kPrRange);
     const int32_t seed = drawSeed();
-    const size_t nind = static_cast<size_t>(dims.nind), lind = static_cast<size_t>(dims.lind);
+    const size_t nind = static_cast<size_t>(call->dims.nind), lind = static_cast<size_t>(call->dims.lind);
+    const bool parallel = call->parallel;
     return permjolt::rearrange(
-        OldChrom, FieldDR, enc, dims,
+        OldChrom, FieldDR, *call,
         [&](const int32_t* src, int32_t* dst) {
             (move.drawn ? _slidejolt_p_max : _slidejolt_p_len)(src, nind, lind, dst, move.m, seed, pm, pr, parallel);
         },
@@ -196,8 +196,8 @@ py::object slidejolt(py::object Encoding, py::object OldChrom, py::object FieldD
         });
 }
 
-const std::string kHelp = help::text({
-    R"(
+const std::string kHelp = help::sections(
+    {R"(
 slidejolt : function - 片段移动变异(Segment-moving mutation)
 
 描述:
@@ -208,25 +208,12 @@ slidejolt : function - 片段移动变异(Segment-moving mutation)
     为只含一个整数的list时表示固定长度。'BG'与'P'编码只改变基因的排列顺序，
     因此排列编码的染色体变异后仍是排列。
 )",
-    permjolt::help::kRepair,
-    R"(
-语法:
-    NewChrom = slidejolt(Encoding, OldChrom, FieldDR)
-    NewChrom = slidejolt(Encoding, OldChrom, FieldDR, Pm)
-    NewChrom = slidejolt(Encoding, OldChrom, FieldDR, Pm, MoveLen)
-    NewChrom = slidejolt(Encoding, OldChrom, FieldDR, Pm, MoveLen, Pr)
-    NewChrom = slidejolt(Encoding, OldChrom, FieldDR, Pm, MoveLen, Pr, Parallel)
-    NewChrom = slidejolt(Encoding, OldChrom, FieldDR, Pm, MoveLen, Pr, Parallel, params7)
-
-输入参数:
-)",
-    permjolt::help::kEncodings,
-    "                       本函数支持以上三种编码。\n\n",
-    permjolt::help::kOldChrom,
-    "\n",
-    permjolt::help::kFieldDR,
-    R"(
-    Pm       : float - (可选参数)变异概率，即变异算子作用的最小单元(此处为整条染色体)
+     permjolt::help::kRepair},
+    help::callForms("NewChrom", "slidejolt", {"Encoding", "OldChrom", "FieldDR"},
+                    {"Pm", "MoveLen", "Pr", "Parallel", "params7"}),
+    {permjolt::help::encodings("本函数支持以上三种编码。"),
+     permjolt::help::kOldChrom, permjolt::help::kFieldDR,
+     R"(    Pm       : float - (可选参数)变异概率，即变异算子作用的最小单元(此处为整条染色体)
                        发生变异的概率，取值范围为[0, 1]。缺省或为None时为1，
                        即同域片段长度除以染色体长度(整条染色体为一个片段时为1)。
 
@@ -236,19 +223,10 @@ slidejolt : function - 片段移动变异(Segment-moving mutation)
                        染色体长度。染色体长度为1时不发生变异。
 
     Pr       : float - (可选参数)被移动片段的逆转概率，取值范围为[0, 1]，缺省或为None时为0。
-
 )",
-    permjolt::help::kParallel,
-    "\n    params7  : ",
-    permjolt::help::kUnused,
-    "\n输出参数:\n",
-    permjolt::help::kNewChrom,
-    R"(
-参考文献:
-    [1] Michalewicz Z. Genetic Algorithms + Data Structures = Evolution Programs[M].
-        3rd ed. Berlin: Springer, 1996.
-)",
-});
+     permjolt::help::kParallel, permjolt::help::unused({"params7"})},
+    {permjolt::help::kNewChrom},
+    {mutation::refs::kMichalewicz});
 
 }  // namespace
 

@@ -1,7 +1,5 @@
 // tradejolt: two-point swap mutation of binary/Gray, real-integer and
 // permutation populations.
-#include <algorithm>
-#include <cstring>
 #include <utility>
 
 #include "common/crand.hpp"
@@ -14,7 +12,6 @@
 namespace {
 namespace py = pybind11;
 using namespace vemdar;
-using permjolt::Encoding;
 
 const Err fail{"tradejolt"};
 // Parallel: permjolt::msg::kParallel; Encoding: permjolt::msg::kEncoding
@@ -26,22 +23,10 @@ const permjolt::FieldMessages kFieldDR{
 
 // ------------------------------------------------------------------ routines
 
-// Two distinct positions of a row of lind >= 2 genes: a, then the distinct
-// second pick b.
-std::pair<size_t, size_t> twoPositions(crand::Stream& draws, size_t lind) {
-    const size_t a = draws.below(lind);
-    const size_t b = (a + draws.below(lind - 1) + 1) % lind;
-    return {a, b};
-}
-
 // "BG" and "P", in place: a row draws u, and a mutated row its two positions.
 void _tradejolt_p(int32_t* chrom, size_t nind, size_t lind, int32_t seed, bool perRow, double pm) {
-    crand::forEachSeeded(nind, seed, perRow, [&](crand::Stream& draws, size_t i) {
-        if (!(pm > draws.unit())) return;
-        int32_t* row = chrom + i * lind;
-        const auto [a, b] = twoPositions(draws, lind);
-        std::swap(row[a], row[b]);
-    });
+    permjolt::mutateRows(chrom, nind, lind, seed, perRow, pm,
+                         [](int32_t* row, permjolt::Positions p) { std::swap(row[p.a], row[p.b]); });
 }
 
 // "RI": every gene is first repaired into its own column, then a mutated
@@ -55,7 +40,7 @@ void _tradejolt_ri(const double* src, size_t nind, size_t lind, double* lb, doub
         double* y = dst + i * lind;
         for (size_t j = 0; j < lind; ++j) y[j] = repair(draws, j, x[j]);
         if (!(pm > draws.unit())) return;
-        const auto [a, b] = twoPositions(draws, lind);
+        const auto [a, b] = permjolt::twoPositions(draws, lind);
         y[a] = repair(draws, a, x[b]);
         y[b] = repair(draws, b, x[a]);
     });
@@ -63,29 +48,19 @@ void _tradejolt_ri(const double* src, size_t nind, size_t lind, double* lb, doub
 
 // ------------------------------------------------------------------ function
 
+const permjolt::RearrangeTexts kTexts{permjolt::msg::kParallel, permjolt::msg::kEncoding, kFieldDR,
+                                      permjolt::FieldShape::Index};
+
 py::object tradejolt(py::object Encoding, py::object OldChrom, py::object FieldDR, py::object Pm, py::object Parallel,
                      py::object /*params5*/, py::object /*params6*/, py::object /*params7*/) {
-    const bool parallel = parallelArg(Parallel, fail, permjolt::msg::kParallel);
-    const permjolt::Encoding enc = permjolt::encodingArg(Encoding, fail, permjolt::msg::kEncoding);
-    const permjolt::Dims dims = permjolt::dimsOf(OldChrom);
-    if (dims.lind < 2) return OldChrom;
-    if (enc != Encoding::BG) permjolt::checkFieldDR(FieldDR, dims.lind, fail, kFieldDR, permjolt::FieldShape::Index);
+    const auto call = permjolt::rearrangeArgs(Encoding, OldChrom, FieldDR, Parallel, fail, kTexts);
+    if (!call) return OldChrom;
     const double pm = Pm.is_none() ? 1.0 : permjolt::floatOf(Pm);
-    const int32_t seed = drawSeed();
-    const size_t nind = static_cast<size_t>(dims.nind), lind = static_cast<size_t>(dims.lind);
-    return permjolt::rearrange(
-        OldChrom, FieldDR, enc, dims,
-        [&](const int32_t* src, int32_t* dst) {
-            if (nind > 0) std::memcpy(dst, src, nind * lind * sizeof(int32_t));
-            _tradejolt_p(dst, nind, lind, seed, parallel, pm);
-        },
-        [&](const double* src, double* dst, double* lb, double* ub, const int32_t* varTypes) {
-            _tradejolt_ri(src, nind, lind, lb, ub, varTypes, pm, dst, seed, parallel);
-        });
+    return permjolt::rearrangeRows(OldChrom, FieldDR, *call, pm, _tradejolt_p, _tradejolt_ri);
 }
 
-const std::string kHelp = help::text({
-    R"(
+const std::string kHelp = help::sections(
+    {R"(
 tradejolt : function - 两点互换变异(Two-point swap mutation)
 
 描述:
@@ -93,45 +68,21 @@ tradejolt : function - 两点互换变异(Two-point swap mutation)
     染色体上两个不同的位置，交换这两个位置上的元素。'BG'与'P'编码只交换元素，
     因此排列编码的染色体变异后仍是排列。
 )",
-    permjolt::help::kRepair,
-    R"(
-语法:
-    NewChrom = tradejolt(Encoding, OldChrom, FieldDR)
-    NewChrom = tradejolt(Encoding, OldChrom, FieldDR, Pm)
-    NewChrom = tradejolt(Encoding, OldChrom, FieldDR, Pm, Parallel)
-    NewChrom = tradejolt(Encoding, OldChrom, FieldDR, Pm, Parallel, params5)
-    NewChrom = tradejolt(Encoding, OldChrom, FieldDR, Pm, Parallel, params5, params6)
-    NewChrom = tradejolt(Encoding, OldChrom, FieldDR, Pm, Parallel, params5, params6, params7)
-
-输入参数:
-)",
-    permjolt::help::kEncodings,
-    "                       本函数只允许'RI'、'BG'和'P'三种编码。\n\n",
-    permjolt::help::kOldChrom,
-    "\n",
-    permjolt::help::kFieldDR,
-    R"(
-    Pm       : float - (可选参数)变异概率，即变异算子作用的最小单元(此处为整条染色体)
+     permjolt::help::kRepair},
+    help::callForms("NewChrom", "tradejolt", {"Encoding", "OldChrom", "FieldDR"},
+                    {"Pm", "Parallel", "params5", "params6", "params7"}),
+    {permjolt::help::encodings("本函数只允许'RI'、'BG'和'P'三种编码。"),
+     permjolt::help::kOldChrom, permjolt::help::kFieldDR,
+     R"(    Pm       : float - (可选参数)变异概率，即变异算子作用的最小单元(此处为整条染色体)
                        发生变异的概率，取值范围为[0, 1]，按Python的float转换。
                        缺省或为None时为1。
-
 )",
-    permjolt::help::kParallel,
-    "\n    params5  : ",
-    permjolt::help::kUnused,
-    "\n    params6  : ",
-    permjolt::help::kUnused,
-    "\n    params7  : ",
-    permjolt::help::kUnused,
-    "\n输出参数:\n",
-    permjolt::help::kNewChrom,
-    R"(
-参考文献:
-    [1] Oliver I M, Smith D J, Holland J R C. A study of permutation crossover operators
+     permjolt::help::kParallel, permjolt::help::unused({"params5", "params6", "params7"})},
+    {permjolt::help::kNewChrom},
+    {R"(    [1] Oliver I M, Smith D J, Holland J R C. A study of permutation crossover operators
         on the traveling salesman problem[C]// Proceedings of the Second International
         Conference on Genetic Algorithms. 1987: 224-230.
-)",
-});
+)"});
 
 }  // namespace
 

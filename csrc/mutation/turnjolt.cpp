@@ -2,7 +2,6 @@
 // populations: a mutated row has the genes between two distinct positions,
 // both included, put in reverse order.
 #include <algorithm>
-#include <cstring>
 
 #include "common/crand.hpp"
 #include "common/help.hpp"
@@ -14,7 +13,6 @@
 namespace {
 namespace py = pybind11;
 using namespace vemdar;
-using permjolt::Encoding;
 
 // Messages, in the order checked: vemdar::kParallelMessage,
 // permjolt::msg::kEncoding, permjolt::msg::kFieldDR (type, rows, columns),
@@ -30,18 +28,12 @@ struct Stretch {
     size_t lo, hi;
 };
 
-Stretch drawStretch(crand::Stream& draws, size_t lind) {
-    const size_t a = draws.below(lind);
-    const size_t b = (a + draws.below(lind - 1) + 1) % lind;
-    return {std::min(a, b), std::max(a, b)};
-}
+Stretch stretchOf(permjolt::Positions p) { return {std::min(p.a, p.b), std::max(p.a, p.b)}; }
 
 // "BG" and "P", in place: a row draws u, and a mutated row its two ends.
 void _turnjolt_p(int32_t* chrom, size_t nind, size_t lind, int32_t seed, bool perRow, double pm) {
-    crand::forEachSeeded(nind, seed, perRow, [&](crand::Stream& draws, size_t i) {
-        if (!(pm > draws.unit())) return;
-        int32_t* row = chrom + i * lind;
-        const Stretch s = drawStretch(draws, lind);
+    permjolt::mutateRows(chrom, nind, lind, seed, perRow, pm, [](int32_t* row, permjolt::Positions p) {
+        const Stretch s = stretchOf(p);
         std::reverse(row + s.lo, row + s.hi + 1);
     });
 }
@@ -55,37 +47,26 @@ void _turnjolt_ri(const double* src, size_t nind, size_t lind, double* lb, doubl
         const double* x = src + i * lind;
         double* y = dst + i * lind;
         Stretch s{lind, 0};  // empty: nothing inverted
-        if (pm > draws.unit()) s = drawStretch(draws, lind);
+        if (pm > draws.unit()) s = stretchOf(permjolt::twoPositions(draws, lind));
         for (size_t j = 0; j < lind; ++j) y[j] = repair(draws, j, x[j >= s.lo && j <= s.hi ? s.lo + s.hi - j : j]);
     });
 }
 
 // ------------------------------------------------------------------ function
 
+const permjolt::RearrangeTexts kTexts{kParallelMessage, permjolt::msg::kEncoding, permjolt::msg::kFieldDR,
+                                      permjolt::FieldShape::Unpack};
+
 py::object turnjolt(py::object Encoding, py::object OldChrom, py::object FieldDR, py::object Pm, py::object Parallel,
                     py::object /*params5*/, py::object /*params6*/, py::object /*params7*/) {
-    const bool parallel = parallelArg(Parallel, fail);
-    const permjolt::Encoding enc = permjolt::encodingArg(Encoding, fail, permjolt::msg::kEncoding);
-    const permjolt::Dims dims = permjolt::dimsOf(OldChrom);
-    if (dims.lind < 2) return OldChrom;
-    if (enc != Encoding::BG)
-        permjolt::checkFieldDR(FieldDR, dims.lind, fail, permjolt::msg::kFieldDR, permjolt::FieldShape::Unpack);
+    const auto call = permjolt::rearrangeArgs(Encoding, OldChrom, FieldDR, Parallel, fail, kTexts);
+    if (!call) return OldChrom;
     const double pm = permjolt::probabilityArg(Pm, 1.0, fail, permjolt::msg::kPmType, permjolt::msg::kPmRange);
-    const int32_t seed = drawSeed();
-    const size_t nind = static_cast<size_t>(dims.nind), lind = static_cast<size_t>(dims.lind);
-    return permjolt::rearrange(
-        OldChrom, FieldDR, enc, dims,
-        [&](const int32_t* src, int32_t* dst) {
-            if (nind > 0) std::memcpy(dst, src, nind * lind * sizeof(int32_t));
-            _turnjolt_p(dst, nind, lind, seed, parallel, pm);
-        },
-        [&](const double* src, double* dst, double* lb, double* ub, const int32_t* varTypes) {
-            _turnjolt_ri(src, nind, lind, lb, ub, varTypes, pm, dst, seed, parallel);
-        });
+    return permjolt::rearrangeRows(OldChrom, FieldDR, *call, pm, _turnjolt_p, _turnjolt_ri);
 }
 
-const std::string kHelp = help::text({
-    R"(
+const std::string kHelp = help::sections(
+    {R"(
 turnjolt : function - 逆转变异(Inversion mutation)
 
 描述:
@@ -94,44 +75,20 @@ turnjolt : function - 逆转变异(Inversion mutation)
     所有包含至少两个元素的连续片段被选中的概率相等。'BG'与'P'编码只改变元素的顺序，
     因此排列编码的染色体变异后仍是排列。
 )",
-    permjolt::help::kRepair,
-    R"(
-语法:
-    NewChrom = turnjolt(Encoding, OldChrom, FieldDR)
-    NewChrom = turnjolt(Encoding, OldChrom, FieldDR, Pm)
-    NewChrom = turnjolt(Encoding, OldChrom, FieldDR, Pm, Parallel)
-    NewChrom = turnjolt(Encoding, OldChrom, FieldDR, Pm, Parallel, params5)
-    NewChrom = turnjolt(Encoding, OldChrom, FieldDR, Pm, Parallel, params5, params6)
-    NewChrom = turnjolt(Encoding, OldChrom, FieldDR, Pm, Parallel, params5, params6, params7)
-
-输入参数:
-)",
-    permjolt::help::kEncodings,
-    "                       本函数支持以上三种编码。\n\n",
-    permjolt::help::kOldChrom,
-    "\n",
-    permjolt::help::kFieldDR,
-    R"(
-    Pm       : float - (可选参数)变异概率，即变异算子作用的最小单元(此处为整条染色体)
+     permjolt::help::kRepair},
+    help::callForms("NewChrom", "turnjolt", {"Encoding", "OldChrom", "FieldDR"},
+                    {"Pm", "Parallel", "params5", "params6", "params7"}),
+    {permjolt::help::encodings("本函数支持以上三种编码。"),
+     permjolt::help::kOldChrom, permjolt::help::kFieldDR,
+     R"(    Pm       : float - (可选参数)变异概率，即变异算子作用的最小单元(此处为整条染色体)
                        发生变异的概率，int或float类型，取值范围为[0, 1]。
                        缺省或为None时为1。
-
 )",
-    permjolt::help::kParallel,
-    "\n    params5  : ",
-    permjolt::help::kUnused,
-    "\n    params6  : ",
-    permjolt::help::kUnused,
-    "\n    params7  : ",
-    permjolt::help::kUnused,
-    "\n输出参数:\n",
-    permjolt::help::kNewChrom,
-    R"(
-参考文献:
-    [1] Holland J H. Adaptation in Natural and Artificial Systems[M]. Ann Arbor:
+     permjolt::help::kParallel, permjolt::help::unused({"params5", "params6", "params7"})},
+    {permjolt::help::kNewChrom},
+    {R"(    [1] Holland J H. Adaptation in Natural and Artificial Systems[M]. Ann Arbor:
         University of Michigan Press, 1975.
-)",
-});
+)"});
 
 }  // namespace
 

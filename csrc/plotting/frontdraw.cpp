@@ -172,17 +172,10 @@ frontdraw : function - 多目标优化目标空间绘图函数
     目标个数为1或大于3时，绘制每个目标维度下的目标函数值。
 
 语法:
-    newAx = frontdraw(ObjV)
-    newAx = frontdraw(ObjV, Label)
-    newAx = frontdraw(ObjV, Label, saveFlag)
-    newAx = frontdraw(ObjV, Label, saveFlag, ax)
-    newAx = frontdraw(ObjV, Label, saveFlag, ax, gen)
-    newAx = frontdraw(ObjV, Label, saveFlag, ax, gen, interval)
-    newAx = frontdraw(ObjV, Label, saveFlag, ax, gen, interval, title)
-    newAx = frontdraw(ObjV, Label, saveFlag, ax, gen, interval, title, save_path)
-    newAx = frontdraw(ObjV, Label, saveFlag, ax, gen, interval, title, save_path, xyzLabel)
-    newAx = frontdraw(ObjV, Label, saveFlag, ax, gen, interval, title, save_path, xyzLabel, gridFlag)
-
+)",
+    help::callForms("newAx", "frontdraw", {"ObjV"},
+                    {"Label", "saveFlag", "ax", "gen", "interval", "title", "save_path", "xyzLabel", "gridFlag"}),
+    R"(
 输入参数:
     ObjV      : array  - 目标函数值矩阵，每一行对应一个个体，每一列对应一个目标。
 

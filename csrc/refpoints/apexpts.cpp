@@ -81,12 +81,9 @@ apexpts : function - 生成多目标函数值空间中的理想点(apexpts)
     返回的理想点位于经maxormins和CV处理之后的目标空间中。
 
 语法:
-    idealPoint = apexpts(ObjV)
-    idealPoint = apexpts(ObjV, CV)
-    idealPoint = apexpts(ObjV, CV, maxormins)
-    idealPoint = apexpts(ObjV, CV, maxormins, old_idealPoint)
-    idealPoint = apexpts(ObjV, CV, maxormins, old_idealPoint, reverse)
-
+)",
+    help::callForms("idealPoint", "apexpts", {"ObjV"}, {"CV", "maxormins", "old_idealPoint", "reverse"}),
+    R"(
 输入参数:
     ObjV           : array - 目标函数值矩阵，每一行对应一个个体，每一列对应一个目标。
 

@@ -71,8 +71,9 @@ gridpts : function -(gridpts)创建在单位超空间内均匀的网格点集。
     点集大小为floor(NUM ^ (1 / Dim)) ^ Dim，因此可能比期望的小。
 
 语法:
-    [Point, Sizes] = gridpts(Dim, NUM)
-
+)",
+    help::callForms("[Point, Sizes]", "gridpts", {"Dim", "NUM"}, {}),
+    R"(
 输入参数:
     Dim   : int   - 空间的维数。
 

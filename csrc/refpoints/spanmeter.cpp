@@ -208,10 +208,9 @@ spanmeter : function - 距离计算(spanmeter)
     对应A的第i行和B的第j行。A和B是同一个对象时，欧氏距离和曼哈顿距离的每对行只计算一次。
 
 语法:
-    dis = spanmeter(A, B)
-    dis = spanmeter(A, B, metric)
-    dis = spanmeter(A, B, metric, Parallel)
-
+)",
+    help::callForms("dis", "spanmeter", {"A", "B"}, {"metric", "Parallel"}),
+    R"(
 输入参数:
     A        : array - 二维Numpy ndarray，每一行对应一个点。
 
@@ -222,8 +221,9 @@ spanmeter : function - 距离计算(spanmeter)
                        'cosine'(余弦距离，即1减去余弦相似度)、
                        'cosine_similarity'(A和B的余弦相似度)。
 
-    Parallel : bool  - (可选参数)表示是否采用并行计算，缺省或为None时默认为False。
-
+)",
+    help::kParallelArg,
+    R"(
 输出参数:
     dis      : array - float64的距离矩阵，行数等于A的行数，列数等于B的行数。
 
