@@ -6,12 +6,16 @@ function returning the positional arguments of a call that works.
 """
 
 import importlib
+import os
 import warnings
 
 import numpy as np
 import pytest
 
-from conftest import same, snapshot
+from conftest import run_isolated, same, snapshot
+from fuzz_calls import liar_class
+
+TESTS = os.path.dirname(os.path.abspath(__file__))
 
 FIELD_DR = lambda: np.array([[0.0, -2.0, 1.0], [5.0, 3.0, 1.0], [0.0, 1.0, 1.0]])
 FIELD_P = lambda: np.array([[1, 1, 1], [6, 6, 6], [1, 1, 1]])
@@ -280,3 +284,51 @@ def test_misaligned_arrays_work_like_aligned_ones(name):
         assert same(got, expected)
     assert all(same(a, b) for a, b in zip(moved, before))
 
+
+
+# ------------------------------------------------------------ lying arrays
+
+def _liar(value, *lies):
+    """`value` as an ndarray subclass whose listed (method, kind) lie
+    (fuzz_calls.lie: "smaller" shrinks every extent, "short" drops one
+    element, "self" returns the array itself, ...)."""
+    return np.asarray(value).view(liar_class(lies))
+
+
+M32 = lambda: np.array([[1.0, 2.0], [3.0, 4.0], [0.5, 1.0]])
+
+# Calls whose arguments report sizes or produce arrays (through a method, a
+# property or a NumPy call that they override) that disagree with their
+# data: each must raise an orderly exception, never read or write past a
+# buffer.  name -> (module, function, arguments, exception).
+LYING_CALLS = {
+    # The extents read through `shape` sized the unit-row and norm arrays
+    # that the routine then filled from the data's own extents.
+    "cos_simularity shape smaller": ("nichepick", "cos_simularity",
+                                     lambda: [_liar(M32(), ("shape", "smaller")), M32(), False], ValueError),
+    "cos_spanmeter shape smaller": ("guidepick", "cos_spanmeter",
+                                    lambda: [_liar(M32(), ("shape", "smaller")), M32(), False], ValueError),
+    "cos_self shape smaller": ("guidepick", "cos_simularity_self_and_modify_the_eye_elements",
+                               lambda: [_liar(M32(), ("shape", "smaller")), False], ValueError),
+}
+
+
+@pytest.mark.parametrize("case", LYING_CALLS, ids=LYING_CALLS)
+def test_lying_arrays_raise_an_orderly_error(case):
+    module, function, make, error = LYING_CALLS[case]
+    proc = run_isolated(f"""
+        import sys
+        sys.path.insert(0, {TESTS!r})
+        import warnings
+        warnings.simplefilter("ignore")
+        from test_robustness import LYING_CALLS
+        import vemdar.core.{module} as m
+        module, function, make, error = LYING_CALLS[{case!r}]
+        try:
+            getattr(m, function)(*make())
+            print("returned")
+        except error as exc:
+            print("raised", type(exc).__name__)
+        """)
+    assert proc.returncode == 0, proc.stderr[-3000:]
+    assert proc.stdout.split() == ["raised", error.__name__]

@@ -8,6 +8,7 @@
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -113,16 +114,31 @@ bool isAlignedFor(const py::array& a) {
     return reinterpret_cast<std::uintptr_t>(a.data()) % alignof(T) == 0;
 }
 
-// `a` when it already is a C-contiguous, aligned ndarray of exactly `T`;
-// else its copy with those properties (NumPy's ascontiguousarray).
+// True when `a` is an ndarray (subclasses included) of exactly `T`, in C
+// order, with data aligned for `T`: what a routine may read in place.
+template <class T>
+bool isExact(py::handle a) {
+    if (!py::isinstance<py::array_t<T, py::array::c_style>>(a)) return false;
+    return isAlignedFor<T>(py::reinterpret_borrow<py::array>(a));
+}
+
+// An ndarray as a plain numpy.ndarray: the array itself, or for a subclass
+// a base-class view of its data, so that NumPy calls on it run NumPy's own
+// code and never a method the subclass overrides.
+py::array plainArray(py::handle a);
+
+// `a` when it already is a C-contiguous, aligned ndarray of exactly `T`
+// (a subclass seen through `plainArray`); else its copy with those
+// properties.  NumPy's ascontiguousarray converts the type and the order,
+// but hands back a C-contiguous array of the right type as it is, aligned or
+// not (a view at an odd offset into a buffer), so such an array is copied
+// into memory of NumPy's own.
 template <class T>
 py::array exact(py::handle a) {
-    constexpr int need = py::array::c_style;
-    if (py::isinstance<py::array_t<T, need>>(a)) {
-        auto arr = py::reinterpret_borrow<py::array>(a);
-        if (isAlignedFor<T>(arr)) return arr;
-    }
-    return numpy().attr("ascontiguousarray")(a, dtypeOf<T>());
+    if (isExact<T>(a)) return plainArray(a);
+    py::array arr = numpy().attr("ascontiguousarray")(a, dtypeOf<T>());
+    if (!isExact<T>(arr)) arr = numpy().attr("array")(arr, dtypeOf<T>(), py::arg("order") = "C");
+    return arr;
 }
 
 // Element pointer and size of an exact array (see `exact`).  The array is
@@ -170,10 +186,13 @@ void requireMatrix(const py::array& a, size_t rows, size_t cols);
 
 template <class T>
 Buf<T> rowCopy(py::handle m, size_t i, size_t n) {
-    py::object row = astype<T>(m[py::int_(i)]);
-    Buf<T> b = buffer<T>(row);
-    requireVector(b.keep, n);
-    return b;
+    ReadBuf<T> row = readBuffer<T>(astype<T>(m[py::int_(i)]));
+    requireVector(row.keep, n);
+    // A copy of the call's own: a subclass's `astype` need not return a new
+    // array, and the caller's row must never be written.
+    py::array_t<T> own(static_cast<py::ssize_t>(n));
+    std::copy_n(row.data, n, own.mutable_data());
+    return {own, own.mutable_data(), n};
 }
 
 // numpy.empty((rows, cols), dtype=T): a new C-contiguous array; the shape
