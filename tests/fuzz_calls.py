@@ -36,10 +36,10 @@ import json
 import logging
 import os
 import pkgutil
-import resource
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import traceback
 import warnings
@@ -95,7 +95,14 @@ SIZE_POSITIONS = {
     "copypick": (1,), "crownpick": (1,), "permpick": (1,), "blindpick": (1,), "selecting": (2, 3),
     "herdpick": (2, 3), "migrate": (0,), "orderjolt": (4,), "matchweave": (3,),
 }
-SIZE_VALUES = [0, 1, 2, 3, 5, 8, -1, -7, 2.5, 2**31, -2**31 - 1, 2**63, 2**64, -2**64]
+# (2**31 is a legitimate size where a module takes any Python int: 2**31
+# picks of blindpick are a 16 GiB result.)
+SIZE_VALUES = [0, 1, 2, 3, 5, 8, -1, -7, 2.5, -2**31 - 1, 2**63, 2**64, -2**64]
+
+# Memory a child process may take beyond what it holds after its imports:
+# an allocation past it is MemoryError (an address-space limit, or under
+# AddressSanitizer its own allocation limits), never the machine's memory.
+CHILD_MEMORY_MIB = 4096
 
 
 def public_functions():
@@ -585,71 +592,115 @@ def fuzz_function(name, func, calls, budget, derandomize, seed, status):
 
 # ---------------------------------------------------------- processes
 
-def child(names, calls, budget, derandomize, seed, status_path):
-    """Fuzzes `names` in this process, printing one JSON line per function."""
+def child(budget, calls, derandomize, seed, status_path):
+    """Fuzzes the functions named on standard input, one a line, printing
+    one JSON line per function."""
     os.chdir(tempfile.mkdtemp(prefix="vemdar-fuzz-"))  # frontdraw may save files
     logging.getLogger("matplotlib").setLevel(logging.ERROR)  # missing fonts
     np.random.seed(12345)
     functions = public_functions()
+    import matplotlib.pyplot  # noqa: F401 - loaded before the limit is set
+    limit_memory()
     status = Status(status_path)
-    for name in names:
+    for line in sys.stdin:
+        name = line.strip()
         status.set(f"{name}\n<between calls>\n")
         start = time.perf_counter()
         record = {"name": name}
         try:
             record["outcomes"] = fuzz_function(name, functions[name], calls, budget, derandomize, seed, status)
-        except BaseException as exc:  # noqa: BLE001 - reported, then the next function
+        except Exception as exc:  # reported, then the next function
             record["failure"] = "".join(traceback.format_exception(exc))[-6000:]
-            if not isinstance(exc, Exception):
-                raise
         record["seconds"] = round(time.perf_counter() - start, 2)
         print(json.dumps(record), flush=True)
 
 
+def limit_memory():
+    if "ASAN_OPTIONS" in os.environ:
+        return  # the supervisor set ASan's limits (ASan reserves terabytes of address space)
+    import resource
+
+    with open("/proc/self/statm") as f:
+        size = int(f.read().split()[0]) * os.sysconf("SC_PAGE_SIZE")
+    limit = size + CHILD_MEMORY_MIB * 2**20
+    resource.setrlimit(resource.RLIMIT_AS, (limit, resource.getrlimit(resource.RLIMIT_AS)[1]))
+
+
+def child_environment():
+    env = dict(os.environ)
+    if "ASAN_OPTIONS" in env:
+        env["ASAN_OPTIONS"] += (f":max_allocation_size_mb={CHILD_MEMORY_MIB}"
+                                f":soft_rss_limit_mb={2 * CHILD_MEMORY_MIB}:allocator_may_return_null=1")
+    return env
+
+
+def summary(record):
+    outcomes = record.get("outcomes", {})
+    n = sum(v for k, v in outcomes.items() if k != "<unbuildable>")
+    if "failure" in record:
+        return n, f"FAIL {record['name']}:\n{record['failure']}"
+    common = ", ".join(f"{k} {v}" for k, v in sorted(outcomes.items(), key=lambda kv: -kv[1])[:4])
+    return n, f"ok   {record['name']}: {n} calls in {record['seconds']} s ({common})"
+
+
 def supervise(names, args):
-    """Runs `names` in child processes (args.jobs at a time), restarting a
-    child that died with the functions it had not reached.  Returns the
-    records of every function, crashes included."""
-    pending = [names[i::args.jobs] for i in range(args.jobs)]
-    pending = [p for p in pending if p]
+    """Fuzzes `names` in args.jobs child processes, each taking the next
+    name when it has finished one; a child that dies is reported with the
+    call it was running and replaced.  Returns the record of every name."""
+    queue = list(names)
     records = {}
+    lock = threading.Lock()
     tmp = tempfile.mkdtemp(prefix="vemdar-fuzz-status-")
-    running = []
+    cmd = [sys.executable, os.path.abspath(__file__), "--child", "--calls", str(args.calls),
+           "--budget", str(args.budget)]
+    if args.derandomize:
+        cmd.append("--derandomize")
+    if args.seed is not None:
+        cmd += ["--seed", str(args.seed)]
 
-    def start(part, index):
+    def report(record):
+        with lock:
+            records[record["name"]] = record
+            print(summary(record)[1], flush=True)
+
+    def worker(index):
         status = os.path.join(tmp, f"status{index}")
-        cmd = [sys.executable, os.path.abspath(__file__), "--child", "--calls", str(args.calls),
-               "--budget", str(args.budget)]
-        if args.derandomize:
-            cmd.append("--derandomize")
-        if args.seed is not None:
-            cmd += ["--seed", str(args.seed)]
-        cmd += ["--status", status, "--", *part]
-        proc = subprocess.Popen(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-        running.append((proc, part, status, index))
+        errors = os.path.join(tmp, f"stderr{index}")
+        proc = None
+        while True:
+            with lock:
+                if not queue:
+                    break
+                name = queue.pop(0)
+            if proc is None:
+                err = open(errors, "w")
+                proc = subprocess.Popen(cmd + ["--status", status], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                        stderr=err, text=True, env=child_environment())
+                err.close()
+            proc.stdin.write(name + "\n")
+            proc.stdin.flush()
+            line = proc.stdout.readline()
+            while line and not line.startswith('{"name"'):  # what Hypothesis prints
+                line = proc.stdout.readline()
+            if line:
+                report(json.loads(line))
+                continue
+            code = proc.wait()
+            proc = None
+            with open(status, errors="replace") as f:
+                last = f.read()
+            with open(errors, errors="replace") as f:
+                tail = f.read()[-8000:]
+            report({"name": name, "failure": f"process ended with status {code} during:\n{last}\n{tail}"})
+        if proc is not None:
+            proc.stdin.close()
+            proc.wait()
 
-    for i, part in enumerate(pending):
-        start(part, i)
-    while running:
-        proc, part, status, index = running.pop(0)
-        out, err = proc.communicate()
-        for line in out.splitlines():
-            if line.startswith("{"):
-                record = json.loads(line)
-                records[record["name"]] = record
-        if proc.returncode != 0:
-            left = [n for n in part if n not in records]
-            try:
-                with open(status) as f:
-                    last = f.read()
-            except OSError:
-                last = ""
-            crashed = left[0] if left else "?"
-            records[crashed] = {"name": crashed, "failure": f"process ended with status {proc.returncode} "
-                                f"during:\n{last}\n{err[-8000:]}"}
-            rest = left[1:]
-            if rest:
-                start(rest, index)
+    threads = [threading.Thread(target=worker, args=(i,)) for i in range(max(1, args.jobs))]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
     return records
 
 
@@ -667,7 +718,7 @@ def main(argv=None):
     args = parser.parse_args(argv)
 
     if args.child:
-        child(args.names, args.calls, args.budget, args.derandomize, args.seed, args.status)
+        child(args.budget, args.calls, args.derandomize, args.seed, args.status)
         return 0
 
     functions = public_functions()
@@ -687,21 +738,14 @@ def main(argv=None):
           f"derandomize {args.derandomize}, budget {args.budget} s/call", flush=True)
     start = time.perf_counter()
     records = supervise(names, args)
-    failed = 0
-    total = 0
-    for name in names:
-        record = records.get(name, {"failure": "no result"})
-        outcomes = record.get("outcomes", {})
-        n = sum(v for k, v in outcomes.items() if k != "<unbuildable>")
-        total += n
-        if "failure" in record:
-            failed += 1
-            print(f"FAIL {name}:\n{record['failure']}")
-        else:
-            common = ", ".join(f"{k} {v}" for k, v in sorted(outcomes.items(), key=lambda kv: -kv[1])[:4])
-            print(f"ok   {name}: {n} calls in {record['seconds']} s ({common})")
-    print(f"{len(names) - failed} passed, {failed} failed: {total} calls in {time.perf_counter() - start:.1f} s")
-    return 1 if failed else 0
+    results = [records.get(name, {"name": name, "failure": "no result"}) for name in names]
+    failures = [summary(r)[1] for r in results if "failure" in r]
+    total = sum(summary(r)[0] for r in results)
+    if failures:
+        print("\nFailures:\n" + "\n".join(failures))
+    print(f"{len(names) - len(failures)} passed, {len(failures)} failed: {total} calls "
+          f"in {time.perf_counter() - start:.1f} s")
+    return 1 if failures else 0
 
 
 if __name__ == "__main__":
