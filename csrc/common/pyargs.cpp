@@ -143,14 +143,6 @@ void requireMatrix(const py::array& a, size_t rows, size_t cols) {
         throw py::value_error("Buffer has wrong shape");
 }
 
-py::array plainArray(py::handle a) {
-    auto& api = py::detail::npy_api::get();
-    if (Py_TYPE(a.ptr()) == api.PyArray_Type_) return py::reinterpret_borrow<py::array>(a);
-    PyObject* view = api.PyArray_View_(a.ptr(), nullptr, reinterpret_cast<PyObject*>(api.PyArray_Type_));
-    if (view == nullptr) throw py::error_already_set();
-    return py::reinterpret_steal<py::array>(view);
-}
-
 py::object onesColumn(py::handle n) { return numpy().attr("ones")(py::make_tuple(n, 1), dtypeOf<double>()); }
 
 }  // namespace vemdar

@@ -122,20 +122,16 @@ bool isExact(py::handle a) {
     return isAlignedFor<T>(py::reinterpret_borrow<py::array>(a));
 }
 
-// An ndarray as a plain numpy.ndarray: the array itself, or for a subclass
-// a base-class view of its data, so that NumPy calls on it run NumPy's own
-// code and never a method the subclass overrides.
-py::array plainArray(py::handle a);
-
 // `a` when it already is a C-contiguous, aligned ndarray of exactly `T`
-// (a subclass seen through `plainArray`); else its copy with those
-// properties.  NumPy's ascontiguousarray converts the type and the order,
-// but hands back a C-contiguous array of the right type as it is, aligned or
-// not (a view at an odd offset into a buffer), so such an array is copied
-// into memory of NumPy's own.
+// (a subclass stays itself: NumPy calls on it still reach its methods, so
+// what they return gets its size checked like any Python-level result);
+// else its copy with those properties.  NumPy's ascontiguousarray converts
+// the type and the order, but hands back a C-contiguous array of the right
+// type as it is, aligned or not (a view at an odd offset into a buffer), so
+// such an array is copied into memory of NumPy's own.
 template <class T>
 py::array exact(py::handle a) {
-    if (isExact<T>(a)) return plainArray(a);
+    if (isExact<T>(a)) return py::reinterpret_borrow<py::array>(a);
     py::array arr = numpy().attr("ascontiguousarray")(a, dtypeOf<T>());
     if (!isExact<T>(arr)) arr = numpy().attr("array")(arr, dtypeOf<T>(), py::arg("order") = "C");
     return arr;
