@@ -25,6 +25,12 @@ struct Err {
 // NumPy, imported once and kept for the life of the process.
 py::module_& numpy();
 
+// True when `a` is an ndarray itself, not an instance of a subclass (whose
+// methods and operators may be its own).
+inline bool isPlainArray(py::handle a) {
+    return Py_TYPE(a.ptr()) == py::detail::npy_api::get().PyArray_Type_;
+}
+
 // The element type `T` as a NumPy dtype (float64, int32, int64, ...).
 template <class T>
 py::dtype dtypeOf() {

@@ -2,6 +2,12 @@
 
 namespace vemdar::pick {
 
+bool isMonotone(const double* cum, size_t n) {
+    for (size_t j = 0; j < n; ++j)
+        if (!std::isfinite(cum[j]) || (j > 0 && cum[j] < cum[j - 1])) return false;
+    return true;
+}
+
 py::int_ exactInt(py::handle v) {
     PyObject* r = PyNumber_Index(v.ptr());
     if (r == nullptr) throw py::error_already_set();
