@@ -6,8 +6,8 @@ survivor selection takes N/2 picks of two sub-populations.  NumPy's plain
 ways: running sums with `searchsorted` (roulette wheel, stochastic universal
 sampling), tournaments of two by `integers` and `argmax`, `argsort` for the
 duplication, `permutation`, `roll`, `integers`.  DEAP's selections on lists
-of individuals (up to 10^4; its roulette wheel, a linear scan per pick, up
-to 10^3) and pymoo's roulette wheel (an N x picks matrix, up to 10^3),
+of individuals (up to 10^4; its roulette wheel and stochastic universal
+sampling, a linear scan per pick, up to 10^3) and pymoo's roulette wheel (an N x picks matrix, up to 10^3),
 tournament and random selection where they have one.  The dispatchers beside
 a direct call of the operator they dispatch to (herdpick over four equal
 sub-populations beside the same operator on the stacked column).
@@ -151,7 +151,7 @@ def rows(quick):
         yield Row("selection", "combpick", size, {
             "vemdar": lambda: combpick(F, nsel),
             "numpy": numpy_sus,
-            "deap": _deap("selStochasticUniversalSampling", F, nsel),
+            "deap": _deap("selStochasticUniversalSampling", F, nsel, limit=QUADRATIC_MAX),
         })
         yield Row("selection", "tour", size, {
             "vemdar": lambda: tour(F, nsel),

@@ -57,6 +57,18 @@ def ref_tie_floor(values, rfun):
     return np.array([rfun[np.sum(values > v)] for v in values])
 
 
+def ref_numpy_ranking(prepared, rfun):
+    """The tie floor as NumPy computes it: a stable sort of the negated
+    values, their sorted positions, `unique` for the groups of equal values
+    (NaNs one group, -0.0 equal to 0.0), and RFun at each group's first
+    position."""
+    neg = -np.ravel(prepared)
+    order = np.argsort(neg, kind="mergesort")
+    re_idx = np.argsort(order, kind="mergesort")
+    _, uni_idx, loc = np.unique(neg[order], return_index=True, return_inverse=True)
+    return np.reshape(rfun[uni_idx[loc[re_idx]]], (len(neg), 1))
+
+
 def ref_linear_rfun(n, sp):
     return (2 - sp) + 2 * (sp - 1) * np.arange(n) / (n - 1)
 
@@ -293,6 +305,68 @@ def test_ranking_sp_bounds_are_accepted(rm, sp):
     rfun = ref_linear_rfun(5, sp) if rm == 0 else ref_nonlinear_rfun(5, sp)
     expected = ref_tie_floor(V5[:, 0], rfun).reshape(-1, 1)
     np.testing.assert_allclose(ranking(V5, RM=rm, SP=sp), expected, rtol=1e-12, atol=1e-12)
+
+
+def spread(n, seed):
+    """Values of both signs over the whole exponent range."""
+    rng = np.random.default_rng(seed)
+    return col(*(rng.standard_normal(n) * 10.0 ** rng.uniform(-300, 300, n)))
+
+
+def with_specials(n, seed):
+    rng = np.random.default_rng(seed)
+    v = rng.integers(-3, 4, n).astype(float)
+    v[rng.random(n) < 0.2] = nan
+    v[rng.random(n) < 0.2] = -0.0
+    v[rng.random(n) < 0.05] = np.inf
+    v[rng.random(n) < 0.05] = -np.inf
+    return v.reshape(-1, 1)
+
+
+RANKING_TABLE = {
+    # name: (ObjV, CV, maxormins); columns of 512 rows or more take the
+    # radix sort, shorter ones the comparison sort
+    "ties": (col(3, 1, 3, 2, 1, 1), None, None),
+    "NaNs": (col(nan, 1, nan, 2, nan), None, None),
+    "negative zeros": (col(0.0, -0.0, 1, -0.0, 0.0, -1), None, None),
+    "infinities": (col(np.inf, -np.inf, 0, np.inf, nan, -np.inf), None, None),
+    "all equal": (col(*[2.5] * 7), None, None),
+    "all NaN": (col(*[nan] * 5), None, None),
+    "specials 40": (with_specials(40, 1), None, None),
+    "specials 3000": (with_specials(3000, 2), None, None),
+    "spread 2000": (spread(2000, 3), None, None),
+    "distinct 5000": (np.random.default_rng(4).random((5000, 1)), None, None),
+    "ties 5000": (np.floor(np.random.default_rng(5).random((5000, 1)) * 50), None, None),
+    "maximise": (with_specials(700, 6), None, A([-1])),
+    "int maxormins": (spread(600, 7), None, A([-1], dtype=np.int32)),
+    "float32 maxormins": (spread(600, 7), None, A([-1.5], dtype=np.float32)),
+    "CV punishes into ties": (col(1, 5, 2, 3, 4), col(0, 0, 1, 2, 0), None),
+    "CV with NaN": (col(nan, 1, 2), A([[1.0, -1], [nan, 2], [0, 0]]), None),
+    "CV 4000": (with_specials(4000, 8), np.random.default_rng(9).integers(-1, 2, (4000, 2)), A([-1])),
+    "int64 ObjV": (np.random.default_rng(10).integers(-5, 5, (900, 1)), None, None),
+    "float32 ObjV": (np.random.default_rng(11).random((900, 1)).astype(np.float32), None, None),
+    "big-endian ObjV": (with_specials(800, 12).astype(">f8"), None, None),
+    "strided ObjV": (np.random.default_rng(13).random((1200, 3))[:, 1:2], None, None),
+    "matrix ObjV": (with_specials(30, 14).view(np.matrix), None, None),
+    "complex maxormins": (with_specials(50, 15), None, A([-1 + 0j])),
+}
+
+
+@pytest.mark.filterwarnings("ignore:invalid value encountered in multiply")
+@pytest.mark.parametrize("objv, cv, signs", RANKING_TABLE.values(), ids=RANKING_TABLE)
+def test_ranking_tie_floor_matches_numpy_grouping(objv, cv, signs):
+    before = snapshot([objv, cv, signs])
+    n = objv.shape[0]
+    if signs is not None and signs.dtype.kind == "c":
+        prepared = signs * np.array(objv, dtype=float)  # stays complex, sorted as such
+    else:
+        prepared = ref_prepare(objv, cv, signs)
+    mask = np.random.default_rng(n).permutation(n) + 0.5
+    for kwargs, rfun in [({"SP": 1.7}, ref_linear_rfun(n, 1.7)), ({"Mask": mask}, mask),
+                         ({"Mask": mask.astype(np.int16)}, mask.astype(np.int16))]:
+        got = ranking(objv, cv, signs, **kwargs)
+        assert same(got, ref_numpy_ranking(prepared, rfun)), kwargs
+    assert same([objv, cv, signs], before)
 
 
 def test_ranking_nan_objectives_sort_as_best_and_group():

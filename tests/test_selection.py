@@ -219,6 +219,15 @@ WHEEL_CASES = [
     pytest.param(col(1, INF), 6, id="inf"),
     pytest.param(col(1, -INF, 1), 6, id="-inf"),
     pytest.param(col(-1, -1), 9, id="negative total"),
+    # monotone running sums: found by bisection (wheelpick) or one forward
+    # walk (combpick) instead of the scan, with the scan's result
+    pytest.param(col(0, 1, 0, 0, 2, 0, 0), 40, id="equal running sums"),
+    pytest.param(col(-0.0, 1, -0.0, 2, 0.0), 40, id="negative zeros"),
+    pytest.param(col(-5, 1, 1), 9, id="monotone, negative total"),
+    pytest.param(col(5e-324, 0, 1e-320, 5e-324), 40, id="subnormal"),
+    pytest.param(col(2, 1, -0.5, 3, 0), 70, id="dip inside"),
+    pytest.param(np.random.default_rng(5).random((300, 1)), 333, id="300 random"),
+    pytest.param(np.floor(np.random.default_rng(6).random((257, 1)) * 3), 100, id="257 in 0, 1, 2"),
 ]
 
 

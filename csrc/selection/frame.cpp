@@ -8,6 +8,20 @@ bool isMonotone(const double* cum, size_t n) {
     return true;
 }
 
+void firstReachingBatch(const double* cum, size_t n, const double* x, size_t count, int32_t* result) {
+    // Every bisection over n entries takes the same sequence of lengths.
+    size_t base[kBatch] = {};
+    for (size_t len = n; len > 1;) {
+        const size_t half = len / 2;
+        for (size_t k = 0; k < count; ++k) base[k] += cum[base[k] + half - 1] < x[k] ? half : 0;
+        len -= half;
+    }
+    for (size_t k = 0; k < count; ++k) {
+        const size_t j = base[k] + (cum[base[k]] < x[k] ? 1 : 0);
+        result[k] = static_cast<int32_t>(std::isnan(x[k]) || j == n ? n - 1 : j);
+    }
+}
+
 py::int_ exactInt(py::handle v) {
     PyObject* r = PyNumber_Index(v.ptr());
     if (r == nullptr) throw py::error_already_set();

@@ -45,6 +45,11 @@ inline size_t firstReachingSorted(const double* cum, size_t n, double x) {
     return j == n ? n - 1 : j;
 }
 
+// firstReachingSorted for count <= kBatch values at once: the bisections run
+// side by side, so the reads of one step overlap in memory.
+inline constexpr size_t kBatch = 32;
+void firstReachingBatch(const double* cum, size_t n, const double* x, size_t count, int32_t* result);
+
 // Positions reached by values that never decrease (pointers of a comb),
 // over monotone sums: one forward walk shared by all of them.  Each call
 // continues from where the previous one stopped; a value below the previous
