@@ -18,16 +18,38 @@
 
 namespace vemdar::pool {
 
-// All N entries in memory; a fill is one pass over them.
+// All N entries in memory.  A fill resets only the slots written since the
+// last one, as long as there were at most `track` of them (room reserved up
+// front, so drawing never allocates); after more, it is one pass over all.
 class DensePool {
 public:
-    explicit DensePool(uint64_t n) : slots_(static_cast<size_t>(n), -1) {}
+    explicit DensePool(uint64_t n, size_t track = 0) : slots_(static_cast<size_t>(n), -1) { touched_.reserve(track); }
     int64_t get(uint64_t k) const { return slots_[static_cast<size_t>(k)]; }
-    void set(uint64_t k, int64_t v) { slots_[static_cast<size_t>(k)] = v; }
-    void refill() { std::fill(slots_.begin(), slots_.end(), -1); }
+    void set(uint64_t k, int64_t v) {
+        int64_t& slot = slots_[static_cast<size_t>(k)];
+        if (slot == -1) {  // written values are indices, never -1
+            if (touched_.size() < touched_.capacity()) {
+                touched_.push_back(static_cast<size_t>(k));
+            } else {
+                spilled_ = true;
+            }
+        }
+        slot = v;
+    }
+    void refill() {
+        if (spilled_) {
+            std::fill(slots_.begin(), slots_.end(), -1);
+        } else {
+            for (size_t k : touched_) slots_[k] = -1;
+        }
+        touched_.clear();
+        spilled_ = false;
+    }
 
 private:
     std::vector<int64_t> slots_;
+    std::vector<size_t> touched_;
+    bool spilled_ = false;
 };
 
 // Only the slots written since the last fill are stored, so a pool over a

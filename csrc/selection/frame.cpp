@@ -81,7 +81,22 @@ py::object cumulativePick(py::handle FitnV_N, py::handle Nsel, py::handle Parall
     return result;
 }
 
-py::int_ ceilInt(py::handle x) { return py::int_(numpy().attr("ceil")(x)); }
+py::int_ ceilInt(py::handle x) {
+    // A Python float or a Python int that a double holds exactly rounds up
+    // here as NumPy's ceil does it (the int() of a float NaN or infinity
+    // raises the interpreter's ValueError or OverflowError, as before).
+    if (PyFloat_CheckExact(x.ptr())) {
+        PyObject* r = PyLong_FromDouble(std::ceil(PyFloat_AS_DOUBLE(x.ptr())));
+        if (r == nullptr) throw py::error_already_set();
+        return py::reinterpret_steal<py::int_>(r);
+    }
+    if (PyLong_CheckExact(x.ptr())) {
+        int overflow = 0;
+        const long long v = PyLong_AsLongLongAndOverflow(x.ptr(), &overflow);
+        if (overflow == 0 && v >= -(1LL << 53) && v <= (1LL << 53)) return py::reinterpret_borrow<py::int_>(x);
+    }
+    return py::int_(numpy().attr("ceil")(x));
+}
 
 py::int_ shareOrCountArg(py::handle NSel, py::handle nind, const Err& fail) {
     py::handle v = NSel.is_none() ? nind : NSel;

@@ -1,6 +1,8 @@
 // herdpick: selection over several sub-populations at once, by name, with a
 // population minimum for every sub-population that the joint selection
 // missed.
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "common/dispatch.hpp"
@@ -23,9 +25,84 @@ constexpr const char* kSelf = "vemdar.core.herdpick";
 // The population minimum of a sub-population of `size` rows: a count MSel
 // (rounded up, at most the size) or a share of the size (rounded up).
 py::int_ minimumOf(py::handle MSel, bool isCount, py::handle size) {
-    if (!isCount) return pick::ceilInt(size * py::reinterpret_borrow<py::object>(MSel));
+    if (!isCount) {
+        py::object share = py::reinterpret_steal<py::object>(PyNumber_Multiply(size.ptr(), MSel.ptr()));
+        if (!share) throw py::error_already_set();
+        return pick::ceilInt(share);
+    }
     py::int_ wanted = pick::ceilInt(MSel);
     return truth(compare(size, wanted, Py_LT)) ? py::int_(py::reinterpret_borrow<py::object>(size)) : wanted;
+}
+
+// The row count of a sub-population, `sub.shape[0]` (read directly from a
+// plain array).
+py::object rowsOf(py::handle sub) {
+    if (isPlainArray(sub)) {
+        auto a = py::reinterpret_borrow<py::array>(sub);
+        if (a.ndim() > 0) return py::int_(a.shape(0));
+    }
+    return shapeAt(sub, 0);
+}
+
+// An operator's result as a plain one-dimensional C-contiguous int32 or
+// int64 array, read here; anything else goes through NumPy.
+struct Picks {
+    const void* data = nullptr;
+    size_t size = 0;
+    bool wide = false;
+
+    static std::optional<Picks> of(py::handle a) {
+        if (!isPlainArray(a)) return std::nullopt;
+        auto arr = py::reinterpret_borrow<py::array>(a);
+        if (arr.ndim() != 1) return std::nullopt;
+        const size_t n = static_cast<size_t>(arr.shape(0));
+        if (py::isinstance<py::array_t<int64_t, py::array::c_style>>(arr) && isAlignedFor<int64_t>(arr))
+            return Picks{arr.data(), n, true};
+        if (py::isinstance<py::array_t<int32_t, py::array::c_style>>(arr) && isAlignedFor<int32_t>(arr))
+            return Picks{arr.data(), n, false};
+        return std::nullopt;
+    }
+    int64_t operator[](size_t k) const {
+        return wide ? static_cast<const int64_t*>(data)[k] : static_cast<const int32_t*>(data)[k];
+    }
+
+    // Whether every entry lies in lo .. hi.
+    bool within(int64_t lo, int64_t hi) const {
+        for (size_t k = 0; k < size; ++k)
+            if ((*this)[k] < lo || (*this)[k] > hi) return false;
+        return true;
+    }
+
+    // The entries in lo .. hi, in order, minus `shift`, as Python ints.
+    py::list between(int64_t lo, int64_t hi, int64_t shift) const {
+        py::list out;
+        for (size_t k = 0; k < size; ++k) {
+            const int64_t v = (*this)[k];
+            if (v >= lo && v <= hi) out.append(py::int_(v - shift));
+        }
+        return out;
+    }
+};
+
+// The picks of sub-population lo .. hi (stacked numbering) from the joint
+// result, as a list: the entries within those bounds in the order the joint
+// result holds them, counted from lo when `separate`; `own()` when there is
+// none.  A joint result that Picks cannot read goes through NumPy: where of
+// the two comparisons, indexing, subtraction, tolist.
+template <class Own>
+py::object split(const py::object& chooseIdxs, int64_t lo, int64_t hi, bool separate, Own&& own) {
+    // Read anew for every sub-population: an operator called in between
+    // may have changed the array.
+    if (const std::optional<Picks> joint = Picks::of(chooseIdxs)) {
+        py::list picks = joint->between(lo, hi, separate ? lo : 0);
+        return picks.empty() ? own() : picks;
+    }
+    const py::int_ first(lo), last(hi);
+    py::object inside = compare(chooseIdxs, first, Py_GE) & compare(chooseIdxs, last, Py_LE);
+    py::object chooseIdx = chooseIdxs[numpy().attr("where")(inside)[py::int_(0)]];
+    if (separate) chooseIdx = chooseIdx - first;
+    if (py::len(chooseIdx) == 0) return own();
+    return chooseIdx.attr("tolist")();
 }
 
 py::object herdpick(py::object SEL_F, py::object FitnVs, py::object NSel, py::object MSel, py::object Separate) {
@@ -38,37 +115,46 @@ py::object herdpick(py::object SEL_F, py::object FitnVs, py::object NSel, py::ob
     if (truth(compare(mSel, py::int_(0), Py_LE))) fail(kMSel);
     const bool isCount = truth(compare(mSel, py::int_(1), Py_GE));
     py::list mSels;
-    for (py::handle sub : subs) mSels.append(minimumOf(mSel, isCount, shapeAt(sub, 0)));
-    py::int_ least(numpy().attr("sum")(mSels));
-    if (truth(compare(least, count, Py_GT))) count = least;
+    for (py::handle sub : subs) mSels.append(minimumOf(mSel, isCount, rowsOf(sub)));
+    // Every minimum is at most its sub-population's size, so the sum is
+    // what NumPy's int64 sum gives.
+    py::object least = py::int_(0);
+    for (py::handle m : mSels) {
+        least = py::reinterpret_steal<py::object>(PyNumber_Add(least.ptr(), m.ptr()));
+        if (!least) throw py::error_already_set();
+    }
+    if (truth(compare(least, count, Py_GT))) count = py::int_(least);
     if (!PyBool_Check(Separate.ptr())) fail(kSeparate);
     const bool separate = Separate.ptr() == Py_True;
 
     py::object fselect = dispatch::namedOperator(kSelf, SEL_F, pick::kOperators);
     py::object chooseIdxs = fselect(fitnVAll, count);
-    py::object indices = numpy().attr("arange")(nindAll);
+    py::object indices;  // numpy.arange(Nind_All), made when NumPy needs it
+    auto stacked = [&]() -> py::object {
+        if (!indices) indices = numpy().attr("arange")(nindAll);
+        return indices;
+    };
     py::list newChrIxs;
     size_t idx = 0;
     for (size_t i = 0; i < subs.size(); ++i) {
-        const size_t popsize = toSize(shapeAt(subs[i], 0));
+        const size_t popsize = toSize(rowsOf(subs[i]));
         // A sub-population without rows has no index to receive: it gets no
         // pick and no selection of its own.
         if (popsize == 0) {
             newChrIxs.append(py::list());
             continue;
         }
-        const py::int_ first(idx), last(idx + popsize - 1);
-        py::object inside = compare(chooseIdxs, first, Py_GE) & compare(chooseIdxs, last, Py_LE);
-        py::object chooseIdx = chooseIdxs[numpy().attr("where")(inside)[py::int_(0)]];
-        if (separate) chooseIdx = chooseIdx - first;
-        if (py::len(chooseIdx) == 0) {
-            chooseIdx = fselect(subs[i], mSels[i]);
-            if (!separate) {
-                py::object idxs = indices[py::slice(first, py::int_(idx + popsize), py::none())];
-                chooseIdx = idxs[chooseIdx];
-            }
-        }
-        newChrIxs.append(chooseIdx.attr("tolist")());
+        const int64_t lo = static_cast<int64_t>(idx), hi = lo + static_cast<int64_t>(popsize) - 1;
+        newChrIxs.append(split(chooseIdxs, lo, hi, separate, [&] {
+            py::object own = fselect(subs[i], mSels[i]);
+            if (separate) return py::object(own.attr("tolist")());
+            // Each own pick k becomes idx + k, the entry k of the slice of
+            // the stacked numbering.
+            const std::optional<Picks> picks = Picks::of(own);
+            if (picks && picks->within(0, hi - lo)) return py::object(picks->between(0, hi - lo, -lo));
+            py::object idxs = stacked()[py::slice(py::int_(lo), py::int_(hi + 1), py::none())];
+            return py::object(idxs[own].attr("tolist")());
+        }));
         idx += popsize;
     }
     return newChrIxs;
