@@ -1,5 +1,8 @@
 #include "selection/frame.hpp"
 
+#include <cstring>
+#include <vector>
+
 namespace vemdar::pick {
 
 bool isMonotone(const double* cum, size_t n) {
@@ -51,7 +54,11 @@ py::int_ nselArg(py::handle Nsel, const Err& fail) {
     return exactInt(Nsel);
 }
 
-py::array indexVector(py::handle n) { return numpy().attr("empty")(n, dtypeOf<int32_t>()); }
+py::array indexVector(py::handle n) {
+    const py::ssize_t size = plainSize(n);
+    if (size >= 0) return py::array_t<int32_t>(size);
+    return numpy().attr("empty")(n, dtypeOf<int32_t>());
+}
 
 Frame frame(py::handle FitnV_N, py::handle Nsel, py::handle Parallel, const Err& fail) {
     const bool parallel = parallelArg(Parallel, fail);
@@ -68,16 +75,44 @@ Frame frame(py::handle FitnV_N, py::handle Nsel, py::handle Parallel, const Err&
 py::object cumulativePick(py::handle FitnV_N, py::handle Nsel, py::handle Parallel, const Err& fail,
                           CumulativeRoutine routine) {
     Frame f = frame(FitnV_N, Nsel, Parallel, fail);
-    py::object cumfit = numpy().attr("cumsum")(f.fitnV);
+    // numpy.cumsum of the column.  A plain float64 column is summed here, in
+    // the same order, as long as every running sum stays finite (so NumPy
+    // would have nothing to warn about); anything else goes through NumPy.
+    std::vector<double> own;
+    if (isPlainArray(f.fitnV) && py::isinstance<py::array_t<double>>(f.fitnV)) {
+        auto column = py::reinterpret_borrow<py::array>(f.fitnV);
+        own.resize(static_cast<size_t>(column.shape(0)));
+        const char* base = static_cast<const char*>(column.data());
+        double sum = 0.0;
+        for (size_t i = 0; i < own.size(); ++i) {
+            double x;
+            std::memcpy(&x, base + static_cast<py::ssize_t>(i) * column.strides(0), sizeof x);
+            sum = i == 0 ? x : sum + x;
+            if (!std::isfinite(sum)) {
+                own.clear();
+                break;
+            }
+            own[i] = sum;
+        }
+    }
+    py::object cumfit;
+    if (own.empty()) cumfit = numpy().attr("cumsum")(f.fitnV);
     const int32_t seed = drawSeed();
-    auto cum = buffer<double>(cumfit);
+    const double* cum = own.data();
+    size_t size = own.size();
+    if (own.empty()) {
+        Buf<double> b = buffer<double>(cumfit);
+        cumfit = b.keep;
+        cum = b.data;
+        size = b.size;
+    }
     py::array result = indexVector(f.nsel);
     const int32_t nind = toInt32(f.nind);
     const int32_t nsel = toInt32(f.nsel);
     // An ndarray subclass may shape its running sums its own way; the
     // routine reads exactly Nind of them.
-    if (cum.size != static_cast<size_t>(nind)) throw py::value_error("cumsum of FitnV_N must have Nind entries");
-    routine(cum.data, out<int32_t>(result), static_cast<size_t>(nind), static_cast<size_t>(nsel), seed, f.parallel);
+    if (size != static_cast<size_t>(nind)) throw py::value_error("cumsum of FitnV_N must have Nind entries");
+    routine(cum, out<int32_t>(result), static_cast<size_t>(nind), static_cast<size_t>(nsel), seed, f.parallel);
     return result;
 }
 

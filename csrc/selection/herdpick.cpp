@@ -34,6 +34,15 @@ py::int_ minimumOf(py::handle MSel, bool isCount, py::handle size) {
     return truth(compare(size, wanted, Py_LT)) ? py::int_(py::reinterpret_borrow<py::object>(size)) : wanted;
 }
 
+// numpy.vstack of the sub-populations.  For plain arrays of two or more
+// dimensions vstack is concatenate along axis 0, which is called directly.
+py::object stacked(const py::tuple& subs) {
+    bool plain = subs.size() > 0;
+    for (py::handle sub : subs) plain = plain && isPlainArray(sub) && py::reinterpret_borrow<py::array>(sub).ndim() >= 2;
+    if (plain) return numpy().attr("concatenate")(subs, 0);
+    return numpy().attr("vstack")(subs);
+}
+
 // The row count of a sub-population, `sub.shape[0]` (read directly from a
 // plain array).
 py::object rowsOf(py::handle sub) {
@@ -108,7 +117,7 @@ py::object split(const py::object& chooseIdxs, int64_t lo, int64_t hi, bool sepa
 py::object herdpick(py::object SEL_F, py::object FitnVs, py::object NSel, py::object MSel, py::object Separate) {
     if (!PyList_Check(FitnVs.ptr())) fail(kFitnVs);
     py::tuple subs(FitnVs);  // the sub-populations as they stand at the call
-    py::object fitnVAll = numpy().attr("vstack")(FitnVs);
+    py::object fitnVAll = stacked(subs);
     py::object nindAll = shapeAt(fitnVAll, 0);
     py::int_ count = pick::shareOrCountArg(NSel, nindAll, fail);
     py::object mSel = MSel.is_none() ? py::float_(0.1) : MSel;
