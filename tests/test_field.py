@@ -1,6 +1,7 @@
 """Decoding matrices and initial populations: rangesow, the creators and popsow."""
 
 import math
+import warnings
 
 import numpy as np
 import pytest
@@ -396,9 +397,13 @@ FIELDS = {
     "equal bounds": A([[4.0, 2.5, 7], [4, 2.5, 7], [1, 1, 0]]),
     "reversed": A([[5.0, 5], [3, 3], [0, 1]]),
     "zero lower": A([[0.0], [3], [1]]),
+    # entries that int32 cannot hold convert through NumPy (INT_MIN, with
+    # NumPy's warning), the rest by truncation in the call
+    "varTypes beyond int32": A([[0.0] * 7, [10] * 7, [np.nan, np.inf, -np.inf, 2**31, -(2**31) - 1, 1.9999, -0.5]]),
 }
 
 
+@pytest.mark.filterwarnings("ignore:invalid value encountered in cast")
 @pytest.mark.parametrize("parallel", [False, True, None])
 @pytest.mark.parametrize("field", FIELDS)
 def test_mixsow_replays(field, parallel):
@@ -451,6 +456,18 @@ def test_creator_value_sets():
     assert (reals[:, 0] != np.round(reals[:, 0])).any()
     ints = mixsow(400, A([[0.0], [10], [2]]))
     assert ints.dtype == np.int32 and set(ints.ravel()) == set(range(10))
+
+
+@pytest.mark.parametrize("value", [np.nan, np.inf, 2.0**31, -(2.0**31) - 1, 2.0**31 - 0.5, -(2.0**31) - 0.5, 1.5])
+def test_mixsow_var_types_warn_as_numpy_converts(value):
+    F = A([[0.0, 0], [5, 5], [value, 1]])
+    with warnings.catch_warnings(record=True) as expected:
+        warnings.simplefilter("always")
+        F[2].astype(np.int32)
+    with warnings.catch_warnings(record=True) as got:
+        warnings.simplefilter("always")
+        mixsow(3, F)
+    assert [str(w.message) for w in got] == [str(w.message) for w in expected]
 
 
 def test_mixsow_keeps_negative_zero():

@@ -472,6 +472,67 @@ def test_expofit_matches_reference(seed, k):
     np.testing.assert_allclose(expofit(v, cv, None, k), expected, rtol=1e-12, atol=1e-15)
 
 
+def numpy_expofit(ObjV, CV=None, maxormins=None, k=1.0):
+    """expofit step by step with NumPy's own functions (np.max, np.min, the
+    flat test by comparison with the first row)."""
+    work = np.array(ObjV, dtype=float, order="C")
+    if maxormins is not None:
+        work = maxormins * work
+    if CV is not None:
+        work = ref_punish(work, CV)
+    if np.all(work == work[0]):
+        return np.ones((work.shape[0], 1))
+    work = work - np.max(work)
+    work = work / -np.min(work)
+    return np.power(-work, float(k))
+
+
+def recorded(call):
+    """call()'s result and the (category, message) of every warning it gave."""
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        result = call()
+    return result, [(w.category, str(w.message)) for w in caught]
+
+
+EXPOFIT_TABLE = {
+    # name: (ObjV, CV, maxormins, k)
+    "plain": (col(3, 1, 2), None, None, 1),
+    "zeros of both signs": (col(-0.0, 1, 0.0, -0.0), None, None, 1),
+    "flat by signed zeros": (col(0.0, -0.0, 0.0), None, None, 2),
+    "flat infinities": (col(-np.inf, -np.inf), None, None, 1),
+    "NaN first": (col(nan, 1, 2), None, None, 1),
+    "infinity": (col(np.inf, 1, 2), None, None, 1),
+    "overflowing span": (col(1e308, -1e308, 0), None, None, 1),
+    "odd power of a negative zero": (col(-0.0, 2, 4), None, None, 3),
+    "strided": (np.arange(12.0).reshape(4, 3)[:, 1:2], None, None, 0.5),
+    "Fortran": (np.asfortranarray(col(5, -0.0, 7)), None, None, 1),
+    "big-endian": (col(2, 9, -0.0).astype(">f8"), None, None, 1),
+    "int64": (A([[3], [0], [9]]), None, None, 2),
+    "matrix": (col(1, 2, 3).view(np.matrix), None, None, 1),
+    "maximise": (col(1, -0.0, 3), None, A([-1]), 1),
+    "CV": (col(1, 2, 3), col(0, 1, 0), None, 1),
+}
+
+
+@pytest.mark.parametrize("objv, cv, signs, k", EXPOFIT_TABLE.values(), ids=EXPOFIT_TABLE)
+def test_expofit_is_numpy_bit_for_bit(objv, cv, signs, k):
+    before = snapshot([objv, cv, signs])
+    got, got_warnings = recorded(lambda: expofit(objv, cv, signs, k))
+    expected, expected_warnings = recorded(lambda: numpy_expofit(objv, cv, signs, k))
+    assert same(got, expected)
+    assert got_warnings == expected_warnings
+    assert same([objv, cv, signs], before)
+
+
+@pytest.mark.parametrize("column, flat", [
+    (col(0.0, -0.0), True), (col(nan), False), (col(nan, nan), False), (col(1, nan), False),
+    (col(np.inf, np.inf), True), (col(2.5), True), (np.full((6, 3), 2.0)[:, 1:2], True), (col(1, 1, 1.0000001), False),
+])
+def test_scaling_flat_column_rule(column, flat):
+    assert np.all(scaling(column) == 1) == flat
+
+
 # scaling and expofit check in one order: ObjV, maxormins, the option
 # (Smul, k: type, then range), CV; a column without rows passes every check
 # and fails at the flat-column test.
@@ -562,6 +623,36 @@ def test_selfweigh_matches_reference(seed):
     rng = np.random.default_rng(seed)
     ObjV, CV, mm = rng.normal(size=(25, 4)), rng.normal(size=(25, 3)), A([1, -1, 1, -1])
     np.testing.assert_allclose(selfweigh(ObjV, CV, mm), ref_selfweigh(ref_prepare(ObjV, CV, mm)), rtol=1e-12)
+
+
+def numpy_selfweigh(work):
+    """selfweigh's arithmetic with NumPy's functions, as the operator applies
+    them to its working matrix."""
+    zp, zm = np.max(work, axis=0), np.min(work, axis=0)
+    weight = np.sum((work - zm) / (zp - zm + 0.1), axis=0)
+    return np.sum(weight * work, axis=1, keepdims=True)
+
+
+SUM_TABLE = {
+    "random": np.random.default_rng(1).normal(size=(9, 4)),
+    "long rows": np.random.default_rng(2).normal(size=(5, 37)),
+    "signed zeros": A([[-0.0, 1], [-0.0, -0.0], [0.0, 2]]),
+    "NaN": A([[1.0, nan], [2, 3]]),
+    "float32": np.random.default_rng(3).normal(size=(6, 3)).astype(np.float32),
+    "int": A([[1, 5], [2, 7], [9, 0]]),
+    "Fortran": np.asfortranarray(np.random.default_rng(4).normal(size=(7, 3))),
+    "subclass": np.random.default_rng(5).normal(size=(4, 3)).view(type("Sub", (np.ndarray,), {})),
+}
+
+
+@pytest.mark.parametrize("objv", SUM_TABLE.values(), ids=SUM_TABLE)
+def test_sum_weighs_are_numpy_bit_for_bit(objv):
+    assert same(selfweigh(objv), numpy_selfweigh(objv))
+    np.random.seed(7)
+    r = np.random.rand(objv.shape[1])
+    expected = np.sum((r / np.sum(r)) * objv, axis=1, keepdims=True)
+    np.random.seed(7)
+    assert same(diceweigh(objv), expected)
 
 
 def test_selfweigh_float32_without_cv_keeps_float32():

@@ -409,6 +409,44 @@ def test_copypick_replays_and_examples():
     assert sorted(copypick(col(2, NAN, 1), 2)) == [0, 2]  # NaN last
 
 
+ORDER_COLUMNS = {
+    # name: fitness column read by copypick, crownpick and duelpick
+    "ties": col(3, 1, 3, 2, 3, 1),
+    "signed zeros": col(0.0, -0.0, -0.0, 0.0, -1),
+    "NaNs": col(2, NAN, 5, NAN, 5, -INF),
+    "NaN first": col(NAN, 1, 9, 9),
+    "infinities": col(-INF, INF, 1, INF),
+    "random ties": np.floor(np.random.default_rng(8).random((60, 1)) * 7),
+    "strided": np.arange(24.0).reshape(8, 3)[::-1, 1:2],
+    "big-endian": col(4, 1, 4, 2).astype(">f8"),
+    "int": col(4, 1, 4, 2, dtype=np.int64),
+    "subclass": col(1, 3, 3, 0).view(type("Sub", (np.ndarray,), {})),
+}
+
+
+@pytest.mark.parametrize("fitnv", ORDER_COLUMNS.values(), ids=ORDER_COLUMNS)
+def test_orders_and_argmax_are_numpys(fitnv):
+    n = len(fitnv)
+    for nsel in (1, n, 2 * n + 1):
+        np.random.seed(17)
+        seed = next_seed()
+        got, ref = replay(lambda: copypick(fitnv, nsel), lambda: ref_copy(np.asarray(fitnv), nsel, seed))
+        assert same(got, ref)
+        assert same(crownpick(fitnv, nsel), np.tile(np.argmax(fitnv), nsel))
+    if n % 2 == 0:
+        np.random.seed(18)
+        seed = next_seed()
+        got, ref = replay(lambda: duelpick(fitnv, n // 2), lambda: ref_duel(np.asarray(fitnv), n // 2, seed))
+        assert same(got, ref)
+
+
+def test_running_sums_that_overflow_go_through_numpy():
+    # NumPy warns about the overflow of its running sums; so does the call
+    with pytest.warns(RuntimeWarning, match="overflow"):
+        got = wheelpick(col(1e308, 1e308, 1), 4)
+    assert got.dtype == np.int32 and len(got) == 4
+
+
 def test_crownpick_examples():
     state = next_seed()
     for fitnv, nsel, expected in [(5, 3, [0, 0, 0]), (col(2, 7, 7), 2, [1, 1]), (col(1, NAN, 3, NAN), 2, [1, 1]),
