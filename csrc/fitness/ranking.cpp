@@ -170,9 +170,10 @@ void tieFloor(const uint64_t* key, size_t n, Put&& put) {
     }
 }
 
-// Sort keys of the prepared column: the values times nothing (sign and
-// punishment already applied by NumPy or below), infeasible rows becoming
-// the column maximum plus their violation when cv is given.
+// Sort keys of the prepared column: the working values (sign-adjusted
+// already), and, when cv is given, the infeasible rows punished as
+// modifyObjV punishes them (column maximum plus the row's violation) without
+// writing the values.
 std::vector<uint64_t> preparedKeys(const double* values, size_t n, const double* cv, size_t ncv) {
     std::vector<uint64_t> key(n);
     double maximum = 0.0;

@@ -50,10 +50,10 @@ inline size_t firstReachingSorted(const double* cum, size_t n, double x) {
 inline constexpr size_t kBatch = 32;
 void firstReachingBatch(const double* cum, size_t n, const double* x, size_t count, int32_t* result);
 
-// Positions reached by values that never decrease (pointers of a comb),
-// over monotone sums: one forward walk shared by all of them.  Each call
-// continues from where the previous one stopped; a value below the previous
-// one (which an increasing comb never gives) starts over by bisection.
+// Positions reached by the pointers of a comb, over monotone sums: one
+// forward walk shared by all of them.  Each call continues from where the
+// previous one stopped; a value below the previous one (a comb over a
+// negative total steps down) starts over by bisection.
 class ForwardReach {
 public:
     ForwardReach(const double* cum, size_t n) : cum_(cum), n_(n) {}

@@ -1,8 +1,10 @@
 // herdpick: selection over several sub-populations at once, by name, with a
 // population minimum for every sub-population that the joint selection
 // missed.
+#include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <vector>
 #include <string>
 
 #include "common/dispatch.hpp"
@@ -84,10 +86,16 @@ struct Picks {
 
     // The entries in lo .. hi, in order, minus `shift`, as Python ints.
     py::list between(int64_t lo, int64_t hi, int64_t shift) const {
-        py::list out;
-        for (size_t k = 0; k < size; ++k) {
+        size_t count = 0;
+        for (size_t k = 0; k < size; ++k) count += (*this)[k] >= lo && (*this)[k] <= hi;
+        py::list out(count);
+        size_t filled = 0;
+        for (size_t k = 0; k < size && filled < count; ++k) {
             const int64_t v = (*this)[k];
-            if (v >= lo && v <= hi) out.append(py::int_(v - shift));
+            if (v < lo || v > hi) continue;
+            PyObject* item = PyLong_FromLongLong(v - shift);
+            if (item == nullptr) throw py::error_already_set();
+            PyList_SET_ITEM(out.ptr(), static_cast<py::ssize_t>(filled++), item);
         }
         return out;
     }
@@ -112,6 +120,55 @@ py::object split(const py::object& chooseIdxs, int64_t lo, int64_t hi, bool sepa
     if (separate) chooseIdx = chooseIdx - first;
     if (py::len(chooseIdx) == 0) return own();
     return chooseIdx.attr("tolist")();
+}
+
+// The picks of every sub-population at once, when every sub-population is
+// a plain array and Picks reads the joint result: each entry goes to the
+// sub-population whose stacked rows hold it (counted from its first row when
+// `separate`); entries outside every sub-population are dropped.  Empty when
+// the split must go through split() instead.
+std::vector<py::list> splitAll(const py::tuple& subs, const py::object& chooseIdxs, bool separate) {
+    std::vector<int64_t> starts{0};  // starts[s] .. starts[s+1]-1: sub-population s
+    for (py::handle sub : subs) {
+        if (!isPlainArray(sub) || py::reinterpret_borrow<py::array>(sub).ndim() == 0) return {};
+        starts.push_back(starts.back() + py::reinterpret_borrow<py::array>(sub).shape(0));
+    }
+    const std::optional<Picks> joint = Picks::of(chooseIdxs);
+    if (!joint) return {};
+    const size_t nsub = subs.size();
+    // The owner of every entry (nsub: none), found without branches that a
+    // random order of picks would mispredict.
+    std::vector<size_t> owner(joint->size);
+    std::vector<size_t> count(nsub + 1, 0);
+    for (size_t k = 0; k < joint->size; ++k) {
+        const int64_t v = (*joint)[k];
+        size_t s = 0;
+        if (nsub <= 16) {
+            for (size_t t = 1; t < nsub; ++t) s += v >= starts[t];
+        } else {
+            for (size_t len = nsub; len > 1;) {
+                const size_t half = len / 2;
+                s += v >= starts[s + half] ? half : 0;
+                len -= half;
+            }
+        }
+        s = v < 0 || v >= starts.back() ? nsub : s;
+        owner[k] = s;
+        ++count[s];
+    }
+    std::vector<py::list> lists;
+    lists.reserve(nsub);
+    for (size_t s = 0; s < nsub; ++s) lists.emplace_back(count[s]);
+    std::vector<size_t> filled(nsub, 0);
+    for (size_t k = 0; k < joint->size; ++k) {
+        const size_t s = owner[k];
+        if (s == nsub) continue;
+        const int64_t v = (*joint)[k];
+        PyObject* item = PyLong_FromLongLong(separate ? v - starts[s] : v);
+        if (item == nullptr) throw py::error_already_set();
+        PyList_SET_ITEM(lists[s].ptr(), static_cast<py::ssize_t>(filled[s]++), item);
+    }
+    return lists;
 }
 
 py::object herdpick(py::object SEL_F, py::object FitnVs, py::object NSel, py::object MSel, py::object Separate) {
@@ -143,9 +200,19 @@ py::object herdpick(py::object SEL_F, py::object FitnVs, py::object NSel, py::ob
         if (!indices) indices = numpy().attr("arange")(nindAll);
         return indices;
     };
+    // Plain sub-populations are split by one pass over the joint result;
+    // once an operator has run for a sub-population of its own, the rest is
+    // split sub-population by sub-population from the result as it stands.
+    std::vector<py::list> presplit = splitAll(subs, chooseIdxs, separate);
     py::list newChrIxs;
     size_t idx = 0;
     for (size_t i = 0; i < subs.size(); ++i) {
+        if (!presplit.empty() && (PyList_GET_SIZE(presplit[i].ptr()) > 0 || rowsOf(subs[i]).equal(py::int_(0)))) {
+            newChrIxs.append(presplit[i]);
+            idx += toSize(rowsOf(subs[i]));
+            continue;
+        }
+        presplit.clear();
         const size_t popsize = toSize(rowsOf(subs[i]));
         // A sub-population without rows has no index to receive: it gets no
         // pick and no selection of its own.
