@@ -1,7 +1,5 @@
 // crownpick: elite-copy selection, Nsel copies of the fittest row.
 #include <algorithm>
-#include <cmath>
-#include <cstring>
 #include <string>
 
 #include "common/help.hpp"
@@ -17,36 +15,18 @@ using namespace vemdar;
 // (selection/frame.hpp).
 const Err fail{"crownpick"};
 
-// The first row of the largest value, or of the first NaN (NumPy's argmax).
-size_t _crownpick(const char* column, size_t n, py::ssize_t stride) {
-    size_t best = 0;
-    double top = 0.0;
-    for (size_t i = 0; i < n; ++i) {
-        double x;
-        std::memcpy(&x, column + static_cast<py::ssize_t>(i) * stride, sizeof x);
-        if (std::isnan(x)) return i;
-        if (i == 0 || x > top) {
-            best = i;
-            top = x;
-        }
-    }
-    return best;
-}
-
 py::object crownpick(py::object FitnV_N, py::object Nsel, py::object /*params2*/, py::object /*params3*/) {
     // A column without rows reaches argmax, which refuses it itself.
     py::object fitnV = pick::fitnessArg(FitnV_N, fail, pick::Rows::any);
     py::int_ nsel = pick::nselArg(Nsel, fail);
-    // numpy.tile(numpy.argmax(FitnV), Nsel): made here for a plain float64
-    // column with rows and a count that is a plain size.
-    auto column = py::reinterpret_borrow<py::array>(fitnV);
+    // numpy.tile(numpy.argmax(FitnV), Nsel).  For a plain array argmax is
+    // its own method, and the Nsel copies of the index are made here when
+    // Nsel is a plain size.
     const py::ssize_t count = plainSize(nsel);
-    if (isPlainArray(fitnV) && py::isinstance<py::array_t<double>>(fitnV) && column.ndim() == 2 &&
-        column.shape(0) > 0 && count >= 0) {
-        const size_t best =
-            _crownpick(static_cast<const char*>(column.data()), static_cast<size_t>(column.shape(0)), column.strides(0));
+    if (isPlainArray(fitnV) && count >= 0) {
+        const py::ssize_t best = fitnV.attr("argmax")().cast<py::ssize_t>();
         py::array_t<py::ssize_t> copies(count);
-        std::fill_n(copies.mutable_data(), count, static_cast<py::ssize_t>(best));
+        std::fill_n(copies.mutable_data(), count, best);
         return copies;
     }
     return numpy().attr("tile")(numpy().attr("argmax")(fitnV), nsel);
