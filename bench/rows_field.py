@@ -147,6 +147,13 @@ def creator_rows(quick):
             "vemdar": lambda: popsow("P", n, perm_field),
             "numpy": lambda: rng.permuted(base, axis=1),
         })
+        # Rows drawn from a dense pool far wider than them: each row starts
+        # from a full pool.
+        narrow = np.vstack([np.ones(lind), np.full(lind, 60000.0), np.ones(lind)])
+        yield Row("field", "permsow of 60000 values", size, {
+            "vemdar": lambda: permsow(n, narrow),
+            "numpy": lambda: np.stack([rng.choice(60000, lind, replace=False) + 1 for _ in range(n)]),
+        })
         # A short row drawn from a range far wider than it (sparse pool).
         wide = np.vstack([np.zeros(lind), np.full(lind, 2.0**31 - 1), np.ones(lind)])
         yield Row("field", "permsow of 2^31 values", size, {

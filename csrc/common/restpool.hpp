@@ -18,12 +18,26 @@
 
 namespace vemdar::pool {
 
-// All N entries in memory.  A fill resets only the slots written since the
-// last one, as long as there were at most `track` of them (room reserved up
-// front, so drawing never allocates); after more, it is one pass over all.
+// All N entries in memory; a fill is one pass over them.
 class DensePool {
 public:
-    explicit DensePool(uint64_t n, size_t track = 0) : slots_(static_cast<size_t>(n), -1) { touched_.reserve(track); }
+    explicit DensePool(uint64_t n) : slots_(static_cast<size_t>(n), -1) {}
+    int64_t get(uint64_t k) const { return slots_[static_cast<size_t>(k)]; }
+    void set(uint64_t k, int64_t v) { slots_[static_cast<size_t>(k)] = v; }
+    void refill() { std::fill(slots_.begin(), slots_.end(), -1); }
+
+private:
+    std::vector<int64_t> slots_;
+};
+
+// A DensePool for far fewer draws between fills than entries: a fill resets
+// only the slots written since the last one, as long as there were at most
+// `track` of them (room reserved up front, so drawing never allocates);
+// after more, it is one pass over all.  It draws exactly what a DensePool
+// draws.
+class TouchedPool {
+public:
+    TouchedPool(uint64_t n, size_t track) : slots_(static_cast<size_t>(n), -1) { touched_.reserve(track); }
     int64_t get(uint64_t k) const { return slots_[static_cast<size_t>(k)]; }
     void set(uint64_t k, int64_t v) {
         int64_t& slot = slots_[static_cast<size_t>(k)];

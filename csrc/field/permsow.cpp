@@ -22,8 +22,9 @@ constexpr const char* kLind =
     "(编码长度Lind必须不大于Ub - Lb + 1，详见help(permsow)。)";
 
 // Each row draws lind distinct values of lb .. ub from a full rest pool.
-// With lind <= n the pool never runs dry within a row: the one refill per
-// row, before it, resets just the slots the previous row wrote.
+// With lind <= n the pool can run dry only at a row's last draw, whose
+// count update (and the refill it would start) is skipped: the one refill
+// per row comes before the row.
 template <class Pool>
 void fillRows(Pool& pool, int32_t* chrom, size_t nind, size_t lind, int64_t lb, uint64_t n, int32_t seed,
               bool perRow) {
@@ -31,8 +32,10 @@ void fillRows(Pool& pool, int32_t* chrom, size_t nind, size_t lind, int64_t lb, 
         if (i > 0) pool.refill();
         int32_t* row = chrom + i * lind;
         uint64_t restNum = n;
-        for (size_t j = 0; j < lind; ++j, --restNum)
+        for (size_t j = 0; j < lind; ++j) {
             row[j] = static_cast<int32_t>(lb + static_cast<int64_t>(pool::randomChoice(draws, pool, restNum)));
+            if (j + 1 < lind) restNum = pool::update_restNum(pool, n, restNum);
+        }
     });
 }
 
@@ -41,8 +44,13 @@ void fillRows(Pool& pool, int32_t* chrom, size_t nind, size_t lind, int64_t lb, 
 // the range); the pool is allocated before anything is written.
 void _permsow(int32_t* chrom, size_t nind, size_t lind, int32_t lb, int32_t ub, int32_t seed, bool perRow) {
     const uint64_t n = static_cast<uint64_t>(static_cast<int64_t>(ub) - lb + 1);
-    if (n <= 4 * static_cast<uint64_t>(lind) + 65536) {
-        pool::DensePool pool(n, lind);
+    if (n <= 8 * static_cast<uint64_t>(lind)) {
+        pool::DensePool pool(n);
+        fillRows(pool, chrom, nind, lind, lb, n, seed, perRow);
+    } else if (n <= 4 * static_cast<uint64_t>(lind) + 65536) {
+        // Much wider than a row: resetting the row's slots one by one is
+        // cheaper than refilling the whole pool.
+        pool::TouchedPool pool(n, lind);
         fillRows(pool, chrom, nind, lind, lb, n, seed, perRow);
     } else {
         pool::SparsePool pool(lind);
