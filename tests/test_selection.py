@@ -1014,6 +1014,23 @@ def test_herdpick_split_matches_numpy(monkeypatch, joint, own, separate):
     assert [[type(i) for i in g] for g in got] == [[type(i) for i in g] for g in expected]
 
 
+@pytest.mark.parametrize("separate", [True, False])
+def test_herdpick_split_reads_the_joint_result_as_it_stands(monkeypatch, separate):
+    # an operator's own selection that rewrites the joint result in place:
+    # the sub-populations after it are split from what it holds then
+    joint = A([0, 1, 5])
+
+    def operator(fitnv, count):
+        if len(fitnv) == 6:
+            return joint
+        joint[:] = [4, 4, 4]
+        return A([1])
+
+    monkeypatch.setattr(herdpick_module, "tour", operator)
+    got = herdpick("tour", [col(1, 2), col(3, 4), col(5, 6)], None, 1, separate)
+    assert got == ([[0, 1], [1], [0, 0, 0]] if separate else [[0, 1], [3], [4, 4, 4]])
+
+
 @pytest.mark.parametrize("joint, own, error", [
     ([0, 1], A([0]), TypeError),
     (A([9]), A([3]), IndexError),

@@ -125,51 +125,75 @@ py::object split(const py::object& chooseIdxs, int64_t lo, int64_t hi, bool sepa
 // The picks of every sub-population at once, when every sub-population is
 // a plain array and Picks reads the joint result: each entry goes to the
 // sub-population whose stacked rows hold it (counted from its first row when
-// `separate`); entries outside every sub-population are dropped.  Empty when
-// the split must go through split() instead.
-std::vector<py::list> splitAll(const py::tuple& subs, const py::object& chooseIdxs, bool separate) {
-    std::vector<int64_t> starts{0};  // starts[s] .. starts[s+1]-1: sub-population s
-    for (py::handle sub : subs) {
-        if (!isPlainArray(sub) || py::reinterpret_borrow<py::array>(sub).ndim() == 0) return {};
-        starts.push_back(starts.back() + py::reinterpret_borrow<py::array>(sub).shape(0));
-    }
-    const std::optional<Picks> joint = Picks::of(chooseIdxs);
-    if (!joint) return {};
-    const size_t nsub = subs.size();
-    // The owner of every entry (nsub: none), found without branches that a
-    // random order of picks would mispredict.
-    std::vector<size_t> owner(joint->size);
-    std::vector<size_t> count(nsub + 1, 0);
-    for (size_t k = 0; k < joint->size; ++k) {
-        const int64_t v = (*joint)[k];
-        size_t s = 0;
-        if (nsub <= 16) {
-            for (size_t t = 1; t < nsub; ++t) s += v >= starts[t];
-        } else {
-            for (size_t len = nsub; len > 1;) {
-                const size_t half = len / 2;
-                s += v >= starts[s + half] ? half : 0;
-                len -= half;
-            }
+// `separate`), in the order of the joint result; entries outside every
+// sub-population are dropped.  Not ready when the split must go through
+// split() instead.
+class Presplit {
+public:
+    Presplit(const py::tuple& subs, const py::object& chooseIdxs, bool separate) {
+        starts_.push_back(0);  // starts_[s] .. starts_[s+1]-1: sub-population s
+        for (py::handle sub : subs) {
+            if (!isPlainArray(sub) || py::reinterpret_borrow<py::array>(sub).ndim() == 0) return;
+            starts_.push_back(starts_.back() + py::reinterpret_borrow<py::array>(sub).shape(0));
         }
-        s = v < 0 || v >= starts.back() ? nsub : s;
-        owner[k] = s;
-        ++count[s];
+        const std::optional<Picks> joint = Picks::of(chooseIdxs);
+        if (!joint) return;
+        values_.resize(joint->size);
+        for (size_t k = 0; k < joint->size; ++k) values_[k] = (*joint)[k];
+        const size_t nsub = subs.size();
+        // The owner of every entry (nsub: none), found without branches that
+        // a random order of picks would mispredict.
+        std::vector<size_t> owner(values_.size());
+        std::vector<size_t> count(nsub + 1, 0);
+        for (size_t k = 0; k < values_.size(); ++k) {
+            const int64_t v = values_[k];
+            size_t s = 0;
+            if (nsub <= 16) {
+                for (size_t t = 1; t < nsub; ++t) s += v >= starts_[t];
+            } else {
+                for (size_t len = nsub; len > 1;) {
+                    const size_t half = len / 2;
+                    s += v >= starts_[s + half] ? half : 0;
+                    len -= half;
+                }
+            }
+            s = v < 0 || v >= starts_.back() ? nsub : s;
+            owner[k] = s;
+            ++count[s];
+        }
+        lists_.reserve(nsub);
+        for (size_t s = 0; s < nsub; ++s) lists_.emplace_back(count[s]);
+        std::vector<size_t> filled(nsub, 0);
+        for (size_t k = 0; k < values_.size(); ++k) {
+            const size_t s = owner[k];
+            if (s == nsub) continue;
+            PyObject* item = PyLong_FromLongLong(separate ? values_[k] - starts_[s] : values_[k]);
+            if (item == nullptr) throw py::error_already_set();
+            PyList_SET_ITEM(lists_[s].ptr(), static_cast<py::ssize_t>(filled[s]++), item);
+        }
     }
-    std::vector<py::list> lists;
-    lists.reserve(nsub);
-    for (size_t s = 0; s < nsub; ++s) lists.emplace_back(count[s]);
-    std::vector<size_t> filled(nsub, 0);
-    for (size_t k = 0; k < joint->size; ++k) {
-        const size_t s = owner[k];
-        if (s == nsub) continue;
-        const int64_t v = (*joint)[k];
-        PyObject* item = PyLong_FromLongLong(separate ? v - starts[s] : v);
-        if (item == nullptr) throw py::error_already_set();
-        PyList_SET_ITEM(lists[s].ptr(), static_cast<py::ssize_t>(filled[s]++), item);
+
+    bool ready() const { return !lists_.empty(); }
+
+    // Whether the split still is what the joint result and the
+    // sub-populations give as they stand (an operator that ran in between
+    // could have changed either); when not, it is dropped.
+    void recheck(const py::tuple& subs, const py::object& chooseIdxs) {
+        const std::optional<Picks> joint = Picks::of(chooseIdxs);
+        bool holds = joint && joint->size == values_.size();
+        for (size_t k = 0; holds && k < values_.size(); ++k) holds = (*joint)[k] == values_[k];
+        for (size_t s = 0; holds && s < subs.size(); ++s)
+            holds = isPlainArray(subs[s]) && py::reinterpret_borrow<py::array>(subs[s]).ndim() > 0 &&
+                    py::reinterpret_borrow<py::array>(subs[s]).shape(0) == starts_[s + 1] - starts_[s];
+        if (!holds) lists_.clear();
     }
-    return lists;
-}
+
+    const py::list& of(size_t s) const { return lists_[s]; }
+
+private:
+    std::vector<int64_t> starts_, values_;
+    std::vector<py::list> lists_;
+};
 
 py::object herdpick(py::object SEL_F, py::object FitnVs, py::object NSel, py::object MSel, py::object Separate) {
     if (!PyList_Check(FitnVs.ptr())) fail(kFitnVs);
@@ -200,19 +224,24 @@ py::object herdpick(py::object SEL_F, py::object FitnVs, py::object NSel, py::ob
         if (!indices) indices = numpy().attr("arange")(nindAll);
         return indices;
     };
-    // Plain sub-populations are split by one pass over the joint result;
-    // once an operator has run for a sub-population of its own, the rest is
-    // split sub-population by sub-population from the result as it stands.
-    std::vector<py::list> presplit = splitAll(subs, chooseIdxs, separate);
+    // Plain sub-populations are split by one pass over the joint result,
+    // checked again after an operator has run for a sub-population of its
+    // own; otherwise each is split from the result as it stands.
+    Presplit presplit(subs, chooseIdxs, separate);
+    bool ownRan = false;
     py::list newChrIxs;
     size_t idx = 0;
     for (size_t i = 0; i < subs.size(); ++i) {
-        if (!presplit.empty() && (PyList_GET_SIZE(presplit[i].ptr()) > 0 || rowsOf(subs[i]).equal(py::int_(0)))) {
-            newChrIxs.append(presplit[i]);
-            idx += toSize(rowsOf(subs[i]));
-            continue;
+        if (presplit.ready() && ownRan) presplit.recheck(subs, chooseIdxs);
+        ownRan = false;
+        if (presplit.ready()) {
+            const size_t rows = toSize(rowsOf(subs[i]));
+            if (PyList_GET_SIZE(presplit.of(i).ptr()) > 0 || rows == 0) {
+                newChrIxs.append(presplit.of(i));
+                idx += rows;
+                continue;
+            }
         }
-        presplit.clear();
         const size_t popsize = toSize(rowsOf(subs[i]));
         // A sub-population without rows has no index to receive: it gets no
         // pick and no selection of its own.
@@ -223,6 +252,7 @@ py::object herdpick(py::object SEL_F, py::object FitnVs, py::object NSel, py::ob
         const int64_t lo = static_cast<int64_t>(idx), hi = lo + static_cast<int64_t>(popsize) - 1;
         newChrIxs.append(split(chooseIdxs, lo, hi, separate, [&] {
             py::object own = fselect(subs[i], mSels[i]);
+            ownRan = true;
             if (separate) return py::object(own.attr("tolist")());
             // Each own pick k becomes idx + k, the entry k of the slice of
             // the stacked numbering.
