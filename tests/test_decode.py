@@ -534,6 +534,39 @@ def test_decoders_read_any_layout_like_int32(name):
         assert same([variant, F], before), kind
 
 
+def wide_genes(shape, seed):
+    """int64 genes far outside int32, around its limits and small ones."""
+    rng = np.random.default_rng(seed)
+    pool = np.array([0, 1, -1, 2, 2**31 - 1, 2**31, -(2**31), -(2**31) - 1, 2**32, 2**32 + 1, -(2**32) + 3,
+                     2**40 + 7, -(2**40) - 1, 2**62 + 2**31, 2**63 - 1, -(2**63)], dtype=np.int64)
+    return rng.choice(pool, size=shape)
+
+
+@pytest.mark.parametrize("name", DECODERS)
+@pytest.mark.parametrize("seed", range(4))
+def test_int64_genes_decode_as_their_int32_conversion(name, seed):
+    # int64 chromosomes are read as they are: each gene must count exactly as
+    # astype(int32) would make it count (its low 32 bits)
+    F = built_field(300 + seed, 6)
+    chrom = wide_genes((20, int(F[0].sum())), seed)
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore")
+        expected = DECODERS[name](chrom.astype(np.int32), F)
+    assert same(expected, REFERENCES[name](chrom.astype(np.int32), F))
+    frozen = chrom.copy()
+    frozen.flags.writeable = False
+    wide = np.zeros((chrom.shape[0], 2 * chrom.shape[1]), dtype=np.int64)
+    wide[:, 1::2] = chrom
+    variants = {"int64": chrom, "read-only": frozen, "Fortran": np.asfortranarray(chrom), "strided": wide[:, 1::2],
+                "matrix subclass": chrom.view(np.matrix)}
+    for kind, variant in variants.items():
+        before = snapshot([variant])
+        with warnings.catch_warnings():
+            warnings.simplefilter("ignore")
+            assert same(DECODERS[name](variant, F), expected), kind
+        assert same([variant], before), kind
+
+
 def test_encoder_reads_any_layout_like_float64():
     F = field([3, 4], [0, -5], [7, 10], varTypes=1, codes=[0, 1])
     phen = np.array([[1, -5], [7, 10], [3, 2], [0, 0]], dtype=np.int32)

@@ -1,6 +1,7 @@
 """Decoding matrices and initial populations: rangesow, the creators and popsow."""
 
 import math
+import warnings
 
 import numpy as np
 import pytest
@@ -396,9 +397,13 @@ FIELDS = {
     "equal bounds": A([[4.0, 2.5, 7], [4, 2.5, 7], [1, 1, 0]]),
     "reversed": A([[5.0, 5], [3, 3], [0, 1]]),
     "zero lower": A([[0.0], [3], [1]]),
+    # entries that int32 cannot hold convert through NumPy (INT_MIN, with
+    # NumPy's warning), the rest by truncation in the call
+    "varTypes beyond int32": A([[0.0] * 7, [10] * 7, [np.nan, np.inf, -np.inf, 2**31, -(2**31) - 1, 1.9999, -0.5]]),
 }
 
 
+@pytest.mark.filterwarnings("ignore:invalid value encountered in cast")
 @pytest.mark.parametrize("parallel", [False, True, None])
 @pytest.mark.parametrize("field", FIELDS)
 def test_mixsow_replays(field, parallel):
@@ -451,6 +456,18 @@ def test_creator_value_sets():
     assert (reals[:, 0] != np.round(reals[:, 0])).any()
     ints = mixsow(400, A([[0.0], [10], [2]]))
     assert ints.dtype == np.int32 and set(ints.ravel()) == set(range(10))
+
+
+@pytest.mark.parametrize("value", [np.nan, np.inf, 2.0**31, -(2.0**31) - 1, 2.0**31 - 0.5, -(2.0**31) - 0.5, 1.5])
+def test_mixsow_var_types_warn_as_numpy_converts(value):
+    F = A([[0.0, 0], [5, 5], [value, 1]])
+    with warnings.catch_warnings(record=True) as expected:
+        warnings.simplefilter("always")
+        F[2].astype(np.int32)
+    with warnings.catch_warnings(record=True) as got:
+        warnings.simplefilter("always")
+        mixsow(3, F)
+    assert [str(w.message) for w in got] == [str(w.message) for w in expected]
 
 
 def test_mixsow_keeps_negative_zero():
@@ -587,6 +604,8 @@ def pfield(lb, ub, lind):
         (1, 5, 5),
         (0, 0, 1),
         (-7, 20, 28),
+        (1, 8, 8),  # every row a whole permutation: the pool runs dry at its last draw
+        (0, 60000, 3),  # a dense pool far wider than a row: each row resets what it wrote
         (0, 70000, 4),  # beyond the dense limit: sparse pool
         (-(2**31), 2**31 - 1, 6),  # the whole int32 range: 2^32 values
         (0, 2**30, 3),
@@ -621,6 +640,18 @@ def test_permsow_rows():
     a = permsow(3, A([[1, 1], [4, 4], [0, 0]]))
     np.random.seed(1)
     assert bits_equal(permsow(3, A([[1, 1], [4, 4], [np.nan, 0.5]]), None), a)
+    # the bound rows in any element type and layout
+    wide = np.zeros((3, 4))
+    wide[:, ::2] = [[1, 1], [4, 4], [0, 0]]
+    for field in (A([[1, 1], [4, 4], [0, 0]], dtype=np.int64), A([[1, 1], [4, 4], [0, 0]], dtype=np.int32),
+                  A([[1, 1], [4, 4], [0, 0]], dtype=np.float32), np.asfortranarray(A([[1.0, 1], [4, 4], [0, 0]])),
+                  wide[:, ::2], A([[1, 1], [4, 4], [0, 0]]).view(np.matrix)):
+        np.random.seed(1)
+        assert bits_equal(permsow(3, field), a)
+    np.random.seed(1)
+    zero = permsow(3, A([[0.0, 0.0], [4, 4], [1, 1]]))
+    np.random.seed(1)
+    assert bits_equal(permsow(3, A([[0.0, -0.0], [4, 4], [1, 1]])), zero)  # -0.0 == 0.0
 
 
 PERM = {
@@ -647,6 +678,12 @@ PERM = {
         (3, A([[1, 1, 2], [5, 5, 5]]), 1, "syntax"),
         (3, A([[1, 1], [5, 6], [1, 1]]), 1, "syntax"),
         (3, A([[1, np.nan], [5, 5], [1, 1]]), 1, "syntax"),
+        (3, A([[np.nan, np.nan], [5, 5], [1, 1]]), 1, "syntax"),
+        (3, A([[1, 1], [5, 6], [1, 1]], dtype=np.int64), 1, "syntax"),
+        (3, A([[1, 2], [5, 5], [1, 1]], dtype=np.int32), 1, "syntax"),
+        (3, A([[1, 2], [5, 5], [1, 1]], dtype=np.int16), 1, "syntax"),
+        (3, np.asfortranarray(A([[1.0, 1, 1], [5, 5, 4], [1, 1, 1]])), 1, "syntax"),
+        (3, np.arange(12.0).reshape(3, 4)[:, ::2], 1, "syntax"),
         (3, pfield(1, 5, 2)[:2], 1, "FieldDR"),
         (3, np.vstack([pfield(1, 5, 2), [[0, 0]]]), 1, "FieldDR"),
         (3, pfield(1, 5, 6), 1, "Lind"),

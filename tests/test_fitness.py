@@ -57,6 +57,18 @@ def ref_tie_floor(values, rfun):
     return np.array([rfun[np.sum(values > v)] for v in values])
 
 
+def ref_numpy_ranking(prepared, rfun):
+    """The tie floor as NumPy computes it: a stable sort of the negated
+    values, their sorted positions, `unique` for the groups of equal values
+    (NaNs one group, -0.0 equal to 0.0), and RFun at each group's first
+    position."""
+    neg = -np.ravel(prepared)
+    order = np.argsort(neg, kind="mergesort")
+    re_idx = np.argsort(order, kind="mergesort")
+    _, uni_idx, loc = np.unique(neg[order], return_index=True, return_inverse=True)
+    return np.reshape(rfun[uni_idx[loc[re_idx]]], (len(neg), 1))
+
+
 def ref_linear_rfun(n, sp):
     return (2 - sp) + 2 * (sp - 1) * np.arange(n) / (n - 1)
 
@@ -295,6 +307,68 @@ def test_ranking_sp_bounds_are_accepted(rm, sp):
     np.testing.assert_allclose(ranking(V5, RM=rm, SP=sp), expected, rtol=1e-12, atol=1e-12)
 
 
+def spread(n, seed):
+    """Values of both signs over the whole exponent range."""
+    rng = np.random.default_rng(seed)
+    return col(*(rng.standard_normal(n) * 10.0 ** rng.uniform(-300, 300, n)))
+
+
+def with_specials(n, seed):
+    rng = np.random.default_rng(seed)
+    v = rng.integers(-3, 4, n).astype(float)
+    v[rng.random(n) < 0.2] = nan
+    v[rng.random(n) < 0.2] = -0.0
+    v[rng.random(n) < 0.05] = np.inf
+    v[rng.random(n) < 0.05] = -np.inf
+    return v.reshape(-1, 1)
+
+
+RANKING_TABLE = {
+    # name: (ObjV, CV, maxormins); columns of 512 rows or more take the
+    # radix sort, shorter ones the comparison sort
+    "ties": (col(3, 1, 3, 2, 1, 1), None, None),
+    "NaNs": (col(nan, 1, nan, 2, nan), None, None),
+    "negative zeros": (col(0.0, -0.0, 1, -0.0, 0.0, -1), None, None),
+    "infinities": (col(np.inf, -np.inf, 0, np.inf, nan, -np.inf), None, None),
+    "all equal": (col(*[2.5] * 7), None, None),
+    "all NaN": (col(*[nan] * 5), None, None),
+    "specials 40": (with_specials(40, 1), None, None),
+    "specials 3000": (with_specials(3000, 2), None, None),
+    "spread 2000": (spread(2000, 3), None, None),
+    "distinct 5000": (np.random.default_rng(4).random((5000, 1)), None, None),
+    "ties 5000": (np.floor(np.random.default_rng(5).random((5000, 1)) * 50), None, None),
+    "maximise": (with_specials(700, 6), None, A([-1])),
+    "int maxormins": (spread(600, 7), None, A([-1], dtype=np.int32)),
+    "float32 maxormins": (spread(600, 7), None, A([-1.5], dtype=np.float32)),
+    "CV punishes into ties": (col(1, 5, 2, 3, 4), col(0, 0, 1, 2, 0), None),
+    "CV with NaN": (col(nan, 1, 2), A([[1.0, -1], [nan, 2], [0, 0]]), None),
+    "CV 4000": (with_specials(4000, 8), np.random.default_rng(9).integers(-1, 2, (4000, 2)), A([-1])),
+    "int64 ObjV": (np.random.default_rng(10).integers(-5, 5, (900, 1)), None, None),
+    "float32 ObjV": (np.random.default_rng(11).random((900, 1)).astype(np.float32), None, None),
+    "big-endian ObjV": (with_specials(800, 12).astype(">f8"), None, None),
+    "strided ObjV": (np.random.default_rng(13).random((1200, 3))[:, 1:2], None, None),
+    "matrix ObjV": (with_specials(30, 14).view(np.matrix), None, None),
+    "complex maxormins": (with_specials(50, 15), None, A([-1 + 0j])),
+}
+
+
+@pytest.mark.filterwarnings("ignore:invalid value encountered in multiply")
+@pytest.mark.parametrize("objv, cv, signs", RANKING_TABLE.values(), ids=RANKING_TABLE)
+def test_ranking_tie_floor_matches_numpy_grouping(objv, cv, signs):
+    before = snapshot([objv, cv, signs])
+    n = objv.shape[0]
+    if signs is not None and signs.dtype.kind == "c":
+        prepared = signs * np.array(objv, dtype=float)  # stays complex, sorted as such
+    else:
+        prepared = ref_prepare(objv, cv, signs)
+    mask = np.random.default_rng(n).permutation(n) + 0.5
+    for kwargs, rfun in [({"SP": 1.7}, ref_linear_rfun(n, 1.7)), ({"Mask": mask}, mask),
+                         ({"Mask": mask.astype(np.int16)}, mask.astype(np.int16))]:
+        got = ranking(objv, cv, signs, **kwargs)
+        assert same(got, ref_numpy_ranking(prepared, rfun)), kwargs
+    assert same([objv, cv, signs], before)
+
+
 def test_ranking_nan_objectives_sort_as_best_and_group():
     fit = ranking(col(1, nan, 2, nan))
     rfun = ref_linear_rfun(4, 2)
@@ -398,6 +472,67 @@ def test_expofit_matches_reference(seed, k):
     np.testing.assert_allclose(expofit(v, cv, None, k), expected, rtol=1e-12, atol=1e-15)
 
 
+def numpy_expofit(ObjV, CV=None, maxormins=None, k=1.0):
+    """expofit step by step with NumPy's own functions (np.max, np.min, the
+    flat test by comparison with the first row)."""
+    work = np.array(ObjV, dtype=float, order="C")
+    if maxormins is not None:
+        work = maxormins * work
+    if CV is not None:
+        work = ref_punish(work, CV)
+    if np.all(work == work[0]):
+        return np.ones((work.shape[0], 1))
+    work = work - np.max(work)
+    work = work / -np.min(work)
+    return np.power(-work, float(k))
+
+
+def recorded(call):
+    """call()'s result and the (category, message) of every warning it gave."""
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        result = call()
+    return result, [(w.category, str(w.message)) for w in caught]
+
+
+EXPOFIT_TABLE = {
+    # name: (ObjV, CV, maxormins, k)
+    "plain": (col(3, 1, 2), None, None, 1),
+    "zeros of both signs": (col(-0.0, 1, 0.0, -0.0), None, None, 1),
+    "flat by signed zeros": (col(0.0, -0.0, 0.0), None, None, 2),
+    "flat infinities": (col(-np.inf, -np.inf), None, None, 1),
+    "NaN first": (col(nan, 1, 2), None, None, 1),
+    "infinity": (col(np.inf, 1, 2), None, None, 1),
+    "overflowing span": (col(1e308, -1e308, 0), None, None, 1),
+    "odd power of a negative zero": (col(-0.0, 2, 4), None, None, 3),
+    "strided": (np.arange(12.0).reshape(4, 3)[:, 1:2], None, None, 0.5),
+    "Fortran": (np.asfortranarray(col(5, -0.0, 7)), None, None, 1),
+    "big-endian": (col(2, 9, -0.0).astype(">f8"), None, None, 1),
+    "int64": (A([[3], [0], [9]]), None, None, 2),
+    "matrix": (col(1, 2, 3).view(np.matrix), None, None, 1),
+    "maximise": (col(1, -0.0, 3), None, A([-1]), 1),
+    "CV": (col(1, 2, 3), col(0, 1, 0), None, 1),
+}
+
+
+@pytest.mark.parametrize("objv, cv, signs, k", EXPOFIT_TABLE.values(), ids=EXPOFIT_TABLE)
+def test_expofit_is_numpy_bit_for_bit(objv, cv, signs, k):
+    before = snapshot([objv, cv, signs])
+    got, got_warnings = recorded(lambda: expofit(objv, cv, signs, k))
+    expected, expected_warnings = recorded(lambda: numpy_expofit(objv, cv, signs, k))
+    assert same(got, expected)
+    assert got_warnings == expected_warnings
+    assert same([objv, cv, signs], before)
+
+
+@pytest.mark.parametrize("column, flat", [
+    (col(0.0, -0.0), True), (col(nan), False), (col(nan, nan), False), (col(1, nan), False),
+    (col(np.inf, np.inf), True), (col(2.5), True), (np.full((6, 3), 2.0)[:, 1:2], True), (col(1, 1, 1.0000001), False),
+])
+def test_scaling_flat_column_rule(column, flat):
+    assert np.all(scaling(column) == 1) == flat
+
+
 # scaling and expofit check in one order: ObjV, maxormins, the option
 # (Smul, k: type, then range), CV; a column without rows passes every check
 # and fails at the flat-column test.
@@ -488,6 +623,36 @@ def test_selfweigh_matches_reference(seed):
     rng = np.random.default_rng(seed)
     ObjV, CV, mm = rng.normal(size=(25, 4)), rng.normal(size=(25, 3)), A([1, -1, 1, -1])
     np.testing.assert_allclose(selfweigh(ObjV, CV, mm), ref_selfweigh(ref_prepare(ObjV, CV, mm)), rtol=1e-12)
+
+
+def numpy_selfweigh(work):
+    """selfweigh's arithmetic with NumPy's functions, as the operator applies
+    them to its working matrix."""
+    zp, zm = np.max(work, axis=0), np.min(work, axis=0)
+    weight = np.sum((work - zm) / (zp - zm + 0.1), axis=0)
+    return np.sum(weight * work, axis=1, keepdims=True)
+
+
+SUM_TABLE = {
+    "random": np.random.default_rng(1).normal(size=(9, 4)),
+    "long rows": np.random.default_rng(2).normal(size=(5, 37)),
+    "signed zeros": A([[-0.0, 1], [-0.0, -0.0], [0.0, 2]]),
+    "NaN": A([[1.0, nan], [2, 3]]),
+    "float32": np.random.default_rng(3).normal(size=(6, 3)).astype(np.float32),
+    "int": A([[1, 5], [2, 7], [9, 0]]),
+    "Fortran": np.asfortranarray(np.random.default_rng(4).normal(size=(7, 3))),
+    "subclass": np.random.default_rng(5).normal(size=(4, 3)).view(type("Sub", (np.ndarray,), {})),
+}
+
+
+@pytest.mark.parametrize("objv", SUM_TABLE.values(), ids=SUM_TABLE)
+def test_sum_weighs_are_numpy_bit_for_bit(objv):
+    assert same(selfweigh(objv), numpy_selfweigh(objv))
+    np.random.seed(7)
+    r = np.random.rand(objv.shape[1])
+    expected = np.sum((r / np.sum(r)) * objv, axis=1, keepdims=True)
+    np.random.seed(7)
+    assert same(diceweigh(objv), expected)
 
 
 def test_selfweigh_float32_without_cv_keeps_float32():

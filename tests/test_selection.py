@@ -219,6 +219,15 @@ WHEEL_CASES = [
     pytest.param(col(1, INF), 6, id="inf"),
     pytest.param(col(1, -INF, 1), 6, id="-inf"),
     pytest.param(col(-1, -1), 9, id="negative total"),
+    # monotone running sums: found by bisection (wheelpick) or one forward
+    # walk (combpick) instead of the scan, with the scan's result
+    pytest.param(col(0, 1, 0, 0, 2, 0, 0), 40, id="equal running sums"),
+    pytest.param(col(-0.0, 1, -0.0, 2, 0.0), 40, id="negative zeros"),
+    pytest.param(col(-5, 1, 1), 9, id="monotone, negative total"),
+    pytest.param(col(5e-324, 0, 1e-320, 5e-324), 40, id="subnormal"),
+    pytest.param(col(2, 1, -0.5, 3, 0), 70, id="dip inside"),
+    pytest.param(np.random.default_rng(5).random((300, 1)), 333, id="300 random"),
+    pytest.param(np.floor(np.random.default_rng(6).random((257, 1)) * 3), 100, id="257 in 0, 1, 2"),
 ]
 
 
@@ -398,6 +407,44 @@ def test_copypick_replays_and_examples():
     assert sorted(copypick(3, 7)) == [0, 0, 0, 1, 1, 2, 2]
     assert sorted(copypick(col(1, 3, 3, 2), 6)) == sorted([1, 2, 3, 0, 1, 2])
     assert sorted(copypick(col(2, NAN, 1), 2)) == [0, 2]  # NaN last
+
+
+ORDER_COLUMNS = {
+    # name: fitness column read by copypick, crownpick and duelpick
+    "ties": col(3, 1, 3, 2, 3, 1),
+    "signed zeros": col(0.0, -0.0, -0.0, 0.0, -1),
+    "NaNs": col(2, NAN, 5, NAN, 5, -INF),
+    "NaN first": col(NAN, 1, 9, 9),
+    "infinities": col(-INF, INF, 1, INF),
+    "random ties": np.floor(np.random.default_rng(8).random((60, 1)) * 7),
+    "strided": np.arange(24.0).reshape(8, 3)[::-1, 1:2],
+    "big-endian": col(4, 1, 4, 2).astype(">f8"),
+    "int": col(4, 1, 4, 2, dtype=np.int64),
+    "subclass": col(1, 3, 3, 0).view(type("Sub", (np.ndarray,), {})),
+}
+
+
+@pytest.mark.parametrize("fitnv", ORDER_COLUMNS.values(), ids=ORDER_COLUMNS)
+def test_orders_and_argmax_are_numpys(fitnv):
+    n = len(fitnv)
+    for nsel in (1, n, 2 * n + 1):
+        np.random.seed(17)
+        seed = next_seed()
+        got, ref = replay(lambda: copypick(fitnv, nsel), lambda: ref_copy(np.asarray(fitnv), nsel, seed))
+        assert same(got, ref)
+        assert same(crownpick(fitnv, nsel), np.tile(np.argmax(fitnv), nsel))
+    if n % 2 == 0:
+        np.random.seed(18)
+        seed = next_seed()
+        got, ref = replay(lambda: duelpick(fitnv, n // 2), lambda: ref_duel(np.asarray(fitnv), n // 2, seed))
+        assert same(got, ref)
+
+
+def test_running_sums_that_overflow_go_through_numpy():
+    # NumPy warns about the overflow of its running sums; so does the call
+    with pytest.warns(RuntimeWarning, match="overflow"):
+        got = wheelpick(col(1e308, 1e308, 1), 4)
+    assert got.dtype == np.int32 and len(got) == 4
 
 
 def test_crownpick_examples():
@@ -889,6 +936,112 @@ def test_herdpick_gives_missed_subpopulations_their_minimum(monkeypatch, separat
         assert got == [[2], [3 + 9, 3 + 2, 3 + 7], [13 + 1, 13 + 3]]
 
 
+class AsIs(Spy):
+    """A Spy whose answers are returned as they are (any type, dtype, layout)."""
+
+    def __call__(self, *args, **kwargs):
+        self.calls.append((args, kwargs))
+        return self.answers.pop(0)
+
+
+def ref_split(joint, subs, owns, separate):
+    """The split as NumPy does it: where of the two comparisons, indexing,
+    subtraction, the slice of arange for own picks, tolist."""
+    indices = np.arange(sum(len(sub) for sub in subs))
+    owns, out, idx = iter(owns), [], 0
+    for sub in subs:
+        popsize = len(sub)
+        if popsize == 0:
+            out.append([])
+            continue
+        first, last = indices[idx], indices[idx + popsize - 1]
+        picks = joint[np.where((joint >= first) & (joint <= last))[0]]
+        if separate:
+            picks = picks - first
+        if len(picks) == 0:
+            picks = next(owns)
+            if not separate:
+                picks = indices[idx:idx + popsize][picks]
+        out.append(picks.tolist())
+        idx += popsize
+    return out
+
+
+def strided(values, dtype=np.int64):
+    wide = np.zeros(2 * len(values), dtype=dtype)
+    wide[::2] = values
+    return wide[::2]
+
+
+SPLIT_JOINT = {
+    # name: joint result of the operator (sub-populations of 2, 0, 3 and 1 rows)
+    "int64": A([4, 0, 1, 1, 5, 9, -1, 2]),
+    "int32": A([4, 0, 1, 1, 5], dtype=np.int32),
+    "int16": A([4, 0, 1, 1, 5], dtype=np.int16),
+    "uint8": A([4, 0, 5, 3], dtype=np.uint8),
+    "float": A([4.0, 0.0, 1.5, 5.0]),
+    "strided": strided([4, 0, 1, 3]),
+    "big-endian": A([4, 0, 1, 5], dtype=">i8"),
+    "int64 subclass": A([4, 0, 1, 5]).view(type("Sub", (np.ndarray,), {})),
+    "none lands": A([-3, 7]),
+}
+SPLIT_OWN = {
+    # name: what every own selection answers (a 1-row sub-population's own
+    # pick must be 0; negative picks count from the end, as NumPy indexes)
+    "int64": A([0]),
+    "int32": A([0, 0], dtype=np.int32),
+    "negative": A([-1]),
+    "int16": A([0], dtype=np.int16),
+    "bool": A([True]),
+}
+
+
+@pytest.mark.parametrize("separate", [True, False])
+@pytest.mark.parametrize("own", SPLIT_OWN.values(), ids=SPLIT_OWN)
+@pytest.mark.parametrize("joint", SPLIT_JOINT.values(), ids=SPLIT_JOINT)
+def test_herdpick_split_matches_numpy(monkeypatch, joint, own, separate):
+    subs = [col(1, 2), np.zeros((0, 1)), col(3, 4, 5), col(6)]
+    spy = AsIs(joint, *[own] * len(subs))
+    monkeypatch.setattr(herdpick_module, "tour", spy)
+    try:
+        expected = ref_split(joint, subs, [own] * len(subs), separate)
+    except IndexError:
+        with pytest.raises(IndexError):
+            herdpick("tour", subs, None, 1, separate)
+        return
+    got = herdpick("tour", subs, None, 1, separate)
+    assert got == expected
+    assert [[type(i) for i in g] for g in got] == [[type(i) for i in g] for g in expected]
+
+
+@pytest.mark.parametrize("separate", [True, False])
+def test_herdpick_split_reads_the_joint_result_as_it_stands(monkeypatch, separate):
+    # an operator's own selection that rewrites the joint result in place:
+    # the sub-populations after it are split from what it holds then
+    joint = A([0, 1, 5])
+
+    def operator(fitnv, count):
+        if len(fitnv) == 6:
+            return joint
+        joint[:] = [4, 4, 4]
+        return A([1])
+
+    monkeypatch.setattr(herdpick_module, "tour", operator)
+    got = herdpick("tour", [col(1, 2), col(3, 4), col(5, 6)], None, 1, separate)
+    assert got == ([[0, 1], [1], [0, 0, 0]] if separate else [[0, 1], [3], [4, 4, 4]])
+
+
+@pytest.mark.parametrize("joint, own, error", [
+    ([0, 1], A([0]), TypeError),
+    (A([9]), A([3]), IndexError),
+    (A([9]), A([0.0]), IndexError),
+])
+def test_herdpick_split_errors_come_from_numpy(monkeypatch, joint, own, error):
+    monkeypatch.setattr(herdpick_module, "tour", AsIs(joint, own, own))
+    with pytest.raises(error):
+        herdpick("tour", [col(1, 2), col(3)], None, 1, False)
+
+
 def test_herdpick_joint_picks_outside_every_population_are_dropped(monkeypatch):
     spy = Spy([5, 1, 1, -1, 0], [0])
     monkeypatch.setattr(herdpick_module, "wheelpick", spy)
@@ -925,6 +1078,11 @@ def test_herdpick_empty_subpopulations_with_real_operators():
         ([3, 10], 1, 0.25, 4, [1, 3]),
         ([3, 10], 2, 1, 2, [1, 1]),
         ([3, 10], 1, 2.5, 6, [3, 3]),
+        ([3, 10], 1, np.float64(0.25), 4, [1, 3]),
+        ([3, 10], 1, 2**60, 13, [3, 10]),
+        ([3, 10], 2**53 + 1, 0.5, 2**53 + 1, [2, 5]),
+        ([4, 7], 1.0000001, 0.3, 5, [2, 3]),
+        ([4, 7], 0.0001, True, 2, [1, 1]),
     ],
 )
 def test_herdpick_counts(monkeypatch, sizes, nsel, msel, total, minimums):

@@ -9,7 +9,7 @@ void importOperators(py::module_& m, std::initializer_list<const char*> names) {
 }
 
 py::object namedOperator(const char* module, py::handle name, std::initializer_list<const char*> operators) {
-    py::module_ mod = py::module_::import(module);
+    py::object mod = loadedModule(module);
     if (!PyUnicode_Check(name.ptr())) {
         // getattr's own TypeError for a name that is not a string.
         Py_XDECREF(PyObject_GetAttr(mod.ptr(), name.ptr()));

@@ -1,5 +1,6 @@
 #include "common/objprep.hpp"
 
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
@@ -13,19 +14,21 @@ void m_mul_row_int(const double* src, const int32_t* sign, double* dst, size_t r
     }
 }
 
-void modifyObjV(double* objv, const double* cv, size_t nind, size_t m, size_t ncv) {
-    if (nind == 0 || m == 0 || ncv == 0) return;
-    std::vector<double> maxima(objv, objv + m);
+void columnMaxima(const double* objv, size_t nind, size_t m, double* maxima) {
+    std::copy(objv, objv + m, maxima);
     for (size_t i = 1; i < nind; ++i) {
         const double* row = objv + i * m;
         for (size_t k = 0; k < m; ++k)
             if (row[k] > maxima[k]) maxima[k] = row[k];
     }
+}
+
+void modifyObjV(double* objv, const double* cv, size_t nind, size_t m, size_t ncv) {
+    if (nind == 0 || m == 0 || ncv == 0) return;
+    std::vector<double> maxima(m);
+    columnMaxima(objv, nind, m, maxima.data());
     for (size_t i = 0; i < nind; ++i) {
-        const double* c = cv + i * ncv;
-        double v = 0.0;
-        for (size_t j = 0; j < ncv; ++j)
-            if (c[j] > 0) v += c[j];
+        const double v = rowViolation(cv + i * ncv, ncv);
         if (v > 0) {
             double* row = objv + i * m;
             for (size_t k = 0; k < m; ++k) row[k] = maxima[k] + v;
@@ -69,11 +72,16 @@ py::array signAdjust(py::handle objv, py::handle maxormins) {
     return dst;
 }
 
+ReadBuf<double> violations(py::handle CV, size_t nind) {
+    auto cv = readBuffer<double>(CV);
+    if (cv.keep.ndim() != 2 || dim(cv.keep, 0) != nind) throw py::value_error("CV and ObjV disagree");
+    return cv;
+}
+
 py::array punish(py::handle work, py::handle CV) {
     auto obj = buffer<double>(work);
-    auto cv = readBuffer<double>(CV);
-    if (obj.keep.ndim() != 2 || cv.keep.ndim() != 2 || dim(cv.keep, 0) != dim(obj.keep, 0))
-        throw py::value_error("CV and ObjV disagree");
+    if (obj.keep.ndim() != 2) throw py::value_error("CV and ObjV disagree");
+    auto cv = violations(CV, dim(obj.keep, 0));
     modifyObjV(obj.data, cv.data, dim(obj.keep, 0), dim(obj.keep, 1), dim(cv.keep, 1));
     return obj.keep;
 }

@@ -33,13 +33,25 @@ inline constexpr const char* kCVrows =
 // unless they are the same buffer.
 void m_mul_row_int(const double* src, const int32_t* sign, double* dst, size_t rows, size_t cols);
 
+// The violation of one row of cv: the sum of its entries above 0, in column
+// order (entries of 0 or less and NaN count as satisfied).
+inline double rowViolation(const double* cvRow, size_t ncv) {
+    double v = 0.0;
+    for (size_t j = 0; j < ncv; ++j)
+        if (cvRow[j] > 0) v += cvRow[j];
+    return v;
+}
+
+// The column maxima that the punishment uses (nind >= 1): row 0, then each
+// later entry that is strictly greater, so NaN in row 0 stays and NaN
+// further down is passed over.
+void columnMaxima(const double* objv, size_t nind, size_t m, double* maxima);
+
 // Infeasible-row punishment, in place on the row-major objective matrix
 // objv (nind x m), reading the row-major violations cv (nind x ncv).
-// The column maxima are fixed before any row changes (a later row replaces
-// a maximum only when strictly greater, so NaN in row 0 stays and NaN
-// further down is passed over); then every row whose positive cv entries
-// sum to v > 0 becomes maximum + v in every column.  Entries of 0 or less
-// and NaN count as satisfied.
+// The column maxima (columnMaxima) are fixed before any row changes; then
+// every row whose violation (rowViolation) v is above 0 becomes maximum + v
+// in every column.
 void modifyObjV(double* objv, const double* cv, size_t nind, size_t m, size_t ncv);
 
 // ------------------------------------------------------------- Python part
@@ -68,6 +80,11 @@ void checkCV(py::handle CV, py::handle nind, const Err& fail, const char* ndimMs
 // truncate toward zero; NumPy raises for what cannot convert), multiplied
 // into a new float64 matrix of objv's shape.  objv: a 2-D float64 ndarray.
 py::array signAdjust(py::handle objv, py::handle maxormins);
+
+// CV as the punishment reads it: C-contiguous float64 (NumPy's conversion,
+// the caller's array itself when it already is one), two-dimensional with
+// `nind` rows (else ValueError).  CV must have passed checkCV.
+ReadBuf<double> violations(py::handle CV, size_t nind);
 
 // Infeasible-row punishment of the working matrix `work`, which must be the
 // call's own array (a copy or a product, never the caller's ObjV): it is

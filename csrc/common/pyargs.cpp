@@ -1,5 +1,6 @@
 #include "common/pyargs.hpp"
 
+#include <algorithm>
 #include <climits>
 #include <stdexcept>
 #include <string>
@@ -98,7 +99,15 @@ py::object importFrom(const char* module, const char* name) {
     return mod.attr(name);
 }
 
-py::object moduleAttr(const char* module, const char* name) { return py::module_::import(module).attr(name); }
+py::object loadedModule(const char* module) {
+    py::str key(module);
+    PyObject* m = PyImport_GetModule(key.ptr());  // new reference, or null
+    if (m != nullptr) return py::reinterpret_steal<py::object>(m);
+    if (PyErr_Occurred()) throw py::error_already_set();
+    return py::module_::import(module);
+}
+
+py::object moduleAttr(const char* module, const char* name) { return loadedModule(module).attr(name); }
 
 std::pair<py::object, py::object> shape2(py::handle a) {
     py::tuple shape = py::tuple(a.attr("shape"));
@@ -143,6 +152,20 @@ void requireMatrix(const py::array& a, size_t rows, size_t cols) {
         throw py::value_error("Buffer has wrong shape");
 }
 
-py::object onesColumn(py::handle n) { return numpy().attr("ones")(py::make_tuple(n, 1), dtypeOf<double>()); }
+py::ssize_t plainSize(py::handle v) {
+    if (!PyLong_CheckExact(v.ptr())) return -1;
+    int overflow = 0;
+    const long long x = PyLong_AsLongLongAndOverflow(v.ptr(), &overflow);
+    if (overflow != 0 || x < 0 || x > PY_SSIZE_T_MAX) return -1;
+    return static_cast<py::ssize_t>(x);
+}
+
+py::object onesColumn(py::handle n) {
+    const py::ssize_t rows = plainSize(n);
+    if (rows < 0) return numpy().attr("ones")(py::make_tuple(n, 1), dtypeOf<double>());
+    py::array_t<double> ones({rows, py::ssize_t{1}});
+    std::fill_n(ones.mutable_data(), rows, 1.0);
+    return ones;
+}
 
 }  // namespace vemdar

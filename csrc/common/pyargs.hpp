@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 #include <utility>
 
 namespace vemdar {
@@ -25,6 +27,12 @@ struct Err {
 
 // NumPy, imported once and kept for the life of the process.
 py::module_& numpy();
+
+// True when `a` is an ndarray itself, not an instance of a subclass (whose
+// methods and operators may be its own).
+inline bool isPlainArray(py::handle a) {
+    return Py_TYPE(a.ptr()) == py::detail::npy_api::get().PyArray_Type_;
+}
 
 // The element type `T` as a NumPy dtype (float64, int32, int64, ...).
 template <class T>
@@ -69,6 +77,10 @@ py::object itemOf(py::handle a, long i, long j);
 // `from <module> import <name>`: the function a dispatcher binds at import.
 // ImportError naming the function when the module lacks it.
 py::object importFrom(const char* module, const char* name);
+
+// The module that sys.modules holds under `module` (imported when it holds
+// none).
+py::object loadedModule(const char* module);
 
 // A module's attribute as it stands now (a dispatcher looks its operators
 // up at each call, so a replaced attribute is honoured).
@@ -182,6 +194,32 @@ void requireMatrix(const py::array& a, size_t rows, size_t cols);
 
 template <class T>
 Buf<T> rowCopy(py::handle m, size_t i, size_t n) {
+    // A plain float64 matrix is copied here, converted as astype converts:
+    // float64 as it is, int32 by truncation toward zero for the values that
+    // int32 holds (any other value goes through NumPy, which warns).
+    if constexpr (std::is_same_v<T, double> || std::is_same_v<T, int32_t>) {
+        if (isPlainArray(m)) {
+            auto a = py::reinterpret_borrow<py::array>(m);
+            if (a.ndim() == 2 && static_cast<size_t>(a.shape(0)) > i && static_cast<size_t>(a.shape(1)) == n &&
+                py::isinstance<py::array_t<double>>(a)) {
+                const char* row = static_cast<const char*>(a.data()) + static_cast<py::ssize_t>(i) * a.strides(0);
+                py::array_t<T> copy(static_cast<py::ssize_t>(n));
+                T* d = copy.mutable_data();
+                bool exactCast = true;
+                for (size_t j = 0; j < n && exactCast; ++j) {
+                    double x;
+                    std::memcpy(&x, row + static_cast<py::ssize_t>(j) * a.strides(1), sizeof x);
+                    if constexpr (std::is_same_v<T, double>) {
+                        d[j] = x;
+                    } else {
+                        exactCast = x > -2147483649.0 && x < 2147483648.0;
+                        if (exactCast) d[j] = static_cast<int32_t>(x);
+                    }
+                }
+                if (exactCast) return {copy, d, n};
+            }
+        }
+    }
     ReadBuf<T> row = readBuffer<T>(astype<T>(m[py::int_(i)]));
     requireVector(row.keep, n);
     // A copy of the call's own: a subclass's `astype` need not return a new
@@ -191,10 +229,17 @@ Buf<T> rowCopy(py::handle m, size_t i, size_t n) {
     return {own, own.mutable_data(), n};
 }
 
+// A Python int (not a subclass) of 0 or more that fits ssize_t, as that;
+// -1 for anything else.
+py::ssize_t plainSize(py::handle v);
+
 // numpy.empty((rows, cols), dtype=T): a new C-contiguous array; the shape
-// entries are handed to NumPy as they are.
+// entries are handed to NumPy as they are (made here when both are plain
+// sizes: the same array without the Python-level call).
 template <class T>
 py::array empty2(py::handle rows, py::handle cols) {
+    const py::ssize_t r = plainSize(rows), c = plainSize(cols);
+    if (r >= 0 && c >= 0) return py::array_t<T>({r, c});
     return numpy().attr("empty")(py::make_tuple(rows, cols), dtypeOf<T>());
 }
 

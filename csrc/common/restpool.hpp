@@ -30,6 +30,42 @@ private:
     std::vector<int64_t> slots_;
 };
 
+// A DensePool for far fewer draws between fills than entries: a fill resets
+// only the slots written since the last one, as long as there were at most
+// `track` of them (room reserved up front, so drawing never allocates);
+// after more, it is one pass over all.  It draws exactly what a DensePool
+// draws.
+class TouchedPool {
+public:
+    TouchedPool(uint64_t n, size_t track) : slots_(static_cast<size_t>(n), -1) { touched_.reserve(track); }
+    int64_t get(uint64_t k) const { return slots_[static_cast<size_t>(k)]; }
+    void set(uint64_t k, int64_t v) {
+        int64_t& slot = slots_[static_cast<size_t>(k)];
+        if (slot == -1) {  // written values are indices, never -1
+            if (touched_.size() < touched_.capacity()) {
+                touched_.push_back(static_cast<size_t>(k));
+            } else {
+                spilled_ = true;
+            }
+        }
+        slot = v;
+    }
+    void refill() {
+        if (spilled_) {
+            std::fill(slots_.begin(), slots_.end(), -1);
+        } else {
+            for (size_t k : touched_) slots_[k] = -1;
+        }
+        touched_.clear();
+        spilled_ = false;
+    }
+
+private:
+    std::vector<int64_t> slots_;
+    std::vector<size_t> touched_;
+    bool spilled_ = false;
+};
+
 // Only the slots written since the last fill are stored, so a pool over a
 // range far larger than the number of draws costs memory per draw, not per
 // index.  It draws exactly what a DensePool of the same size draws.

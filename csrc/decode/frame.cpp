@@ -22,12 +22,17 @@ std::vector<Span> spans(const Columns& c, size_t nvar) {
     return s;
 }
 
-void decodeReals(const int32_t* chrom, size_t nind, size_t lind, const Columns& c, double* phen, size_t nvar) {
-    const std::vector<Span> span = spans(c, nvar);
-    decodeRows(chrom, nind, lind, c.lens, c.codes, nvar, [&](size_t i, size_t j, int32_t w) {
-        const bool discrete = c.varTypes != nullptr && c.varTypes[j] != 0;
-        phen[i * nvar + j] = discrete ? span[j].discrete(w) : span[j].continuous(w);
-    });
+Genes genesArg(py::handle Chrom, size_t rows, size_t cols) {
+    py::object m = contiguous(Chrom);
+    if (isPlainArray(m) && py::isinstance<py::array_t<int64_t, py::array::c_style>>(m)) {
+        ReadBuf<int64_t> b = readBuffer<int64_t>(m);
+        requireMatrix(b.keep, rows, cols);
+        return {b.keep, b.data, true};
+    }
+    if (!py::isinstance<py::array_t<int32_t, py::array::c_style>>(m)) m = astype<int32_t>(m);
+    ReadBuf<int32_t> b = readBuffer<int32_t>(m);
+    requireMatrix(b.keep, rows, cols);
+    return {b.keep, b.data, false};
 }
 
 int64_t FieldRows::lensSum() const {
@@ -65,7 +70,9 @@ RealDecode decodeRealCall(py::handle Chrom, py::handle FieldD, py::handle Parall
     DecoderCall d = decoderCall(Chrom, FieldD, Parallel, fail);
     RealRows rows = realRows(d.field, withTypes);
     py::array phen = d.result<double>();
-    decodeReals(d.chrom.data, d.nind, d.lind, rows.columns(d.field), out<double>(phen), d.nvar);
+    d.chrom.visit([&](const auto* genes) {
+        decodeReals(genes, d.nind, d.lind, rows.columns(d.field), out<double>(phen), d.nvar);
+    });
     return {phen, rows};
 }
 
@@ -85,7 +92,7 @@ DecoderCall decoderCall(py::handle Chrom, py::handle FieldD, py::handle Parallel
     const int32_t nind = toInt32(shapeAt(Chrom, 0));
     const int32_t lind = toInt32(shapeAt(Chrom, 1));
     const size_t nvar = fieldDColumnsArg(FieldD, fail);
-    Buf<int32_t> chrom = matrixAs<int32_t>(Chrom, static_cast<size_t>(nind), static_cast<size_t>(lind));
+    Genes chrom = genesArg(Chrom, static_cast<size_t>(nind), static_cast<size_t>(lind));
     return {fail, static_cast<size_t>(nind), static_cast<size_t>(lind), nvar, chrom, fieldRows(FieldD, nvar)};
 }
 

@@ -33,8 +33,11 @@ std::vector<int32_t> placeValues(const int32_t* lens, size_t nvar, size_t lind);
 // its sign: binary substrings weigh each gene by its place value, Gray ones
 // weigh the remainder (sign of the dividend) of the running gene sum.  Sums
 // wrap modulo 2^32, which is the 32-bit result wherever that does not
-// overflow, and defined where it would.
-inline int32_t substringValue(const int32_t* genes, const int32_t* place, size_t n, bool gray) {
+// overflow, and defined where it would.  A gene wider than 32 bits counts by
+// its low 32 bits, exactly as its conversion to int32 keeps them, so an
+// int64 chromosome decodes as its int32 copy does.
+template <class Gene>
+int32_t substringValue(const Gene* genes, const int32_t* place, size_t n, bool gray) {
     uint32_t w = 0;
     if (!gray) {
         for (size_t p = 0; p < n; ++p) w += static_cast<uint32_t>(genes[p]) * static_cast<uint32_t>(place[p]);
@@ -50,13 +53,14 @@ inline int32_t substringValue(const int32_t* genes, const int32_t* place, size_t
 }
 
 // Calls store(i, j, w) with the substring value w of variable j in row i,
-// rows in order and variables in column order within a row.
-template <class Store>
-void decodeRows(const int32_t* chrom, size_t nind, size_t lind, const int32_t* lens, const int32_t* codes,
-                size_t nvar, Store&& store) {
+// rows in order and variables in column order within a row.  Gene is
+// int32_t or int64_t.
+template <class Gene, class Store>
+void decodeRows(const Gene* chrom, size_t nind, size_t lind, const int32_t* lens, const int32_t* codes, size_t nvar,
+                Store&& store) {
     const std::vector<int32_t> place = placeValues(lens, nvar, lind);
     for (size_t i = 0; i < nind; ++i) {
-        const int32_t* row = chrom + i * lind;
+        const Gene* row = chrom + i * lind;
         size_t k = 0;
         for (size_t j = 0; j < nvar; ++j) {
             const size_t n = static_cast<size_t>(lens[j]);
@@ -107,7 +111,14 @@ std::vector<Span> spans(const Columns& c, size_t nvar);
 // Decodes every variable continuously, or discretely where varTypes is given
 // and its entry is not 0; phen is nind x nvar, row-major.  unbitmix and
 // unbitfloat share it, so their continuous values agree bit for bit.
-void decodeReals(const int32_t* chrom, size_t nind, size_t lind, const Columns& c, double* phen, size_t nvar);
+template <class Gene>
+void decodeReals(const Gene* chrom, size_t nind, size_t lind, const Columns& c, double* phen, size_t nvar) {
+    const std::vector<Span> span = spans(c, nvar);
+    decodeRows(chrom, nind, lind, c.lens, c.codes, nvar, [&](size_t i, size_t j, int32_t w) {
+        const bool discrete = c.varTypes != nullptr && c.varTypes[j] != 0;
+        phen[i * nvar + j] = discrete ? span[j].discrete(w) : span[j].continuous(w);
+    });
+}
 
 // ------------------------------------------------------------- Python part
 
@@ -138,6 +149,26 @@ Buf<T> matrixAs(py::handle a, size_t rows, size_t cols) {
     requireMatrix(b.keep, rows, cols);
     return b;
 }
+
+// Chrom as a decoder reads it: its int32 elements, or the int64 elements of
+// a plain ndarray (NumPy's default integers) read as they are, each gene
+// counting by the low 32 bits that astype(int32) would keep.  Every other
+// element type, and an int64 subclass (whose astype may be its own), is
+// converted to int32 as before.
+struct Genes {
+    py::array keep;
+    const void* data;
+    bool wide;  // int64 elements
+
+    // f(const int32_t*) or f(const int64_t*).
+    template <class F>
+    decltype(auto) visit(F&& f) const {
+        if (wide) return f(static_cast<const int64_t*>(data));
+        return f(static_cast<const int32_t*>(data));
+    }
+};
+
+Genes genesArg(py::handle Chrom, size_t rows, size_t cols);
 
 // FieldD once its row count has passed: C-contiguous, lens copied first.
 struct FieldRows {
@@ -186,7 +217,7 @@ RealDecode decodeRealCall(py::handle Chrom, py::handle FieldD, py::handle Parall
 struct DecoderCall {
     Err fail;
     size_t nind, lind, nvar;
-    Buf<int32_t> chrom;
+    Genes chrom;
     FieldRows field;
 
     // The lens checks, then the uninitialised (Nind, Nvar) result.
@@ -198,7 +229,7 @@ struct DecoderCall {
     }
 };
 
-// Checks Parallel and the 8 rows of FieldD, then converts Chrom to int32
+// Checks Parallel and the 8 rows of FieldD, then reads Chrom (genesArg)
 // and copies lens.  Parallel is checked but selects nothing: no decoding
 // depends on it.
 DecoderCall decoderCall(py::handle Chrom, py::handle FieldD, py::handle Parallel, const Err& fail);

@@ -18,7 +18,8 @@ const Err fail{"unbitwhole"};  // texts: bits::decoderCall
 // lb + (w * |ub - lb|) / (2^n - 1), truncated.  The product is 64-bit: w
 // and |ub - lb| may each need 32 bits, and together they stay below 2^63.
 // A variable of no genes has no step and decodes to lb.
-void _unbitwhole(const int32_t* chrom, size_t nind, size_t lind, const int32_t* lens, const int32_t* lbs,
+template <class Gene>
+void _unbitwhole(const Gene* chrom, size_t nind, size_t lind, const int32_t* lens, const int32_t* lbs,
                  const int32_t* ubs, const int32_t* codes, int32_t* phen, size_t nvar) {
     std::vector<int64_t> range(nvar), denom(nvar);
     for (size_t j = 0; j < nvar; ++j) {
@@ -39,8 +40,10 @@ py::object unbitwhole(py::object Chrom, py::object FieldD, py::object Parallel) 
     auto ubs = d.field.row<int32_t>(2);
     auto codes = d.field.row<int32_t>(3);
     py::array phen = d.result<int32_t>();
-    _unbitwhole(d.chrom.data, d.nind, d.lind, d.field.lens.data, lbs.data, ubs.data, codes.data, out<int32_t>(phen),
-                d.nvar);
+    d.chrom.visit([&](const auto* genes) {
+        _unbitwhole(genes, d.nind, d.lind, d.field.lens.data, lbs.data, ubs.data, codes.data, out<int32_t>(phen),
+                    d.nvar);
+    });
     return phen;
 }
 

@@ -1,4 +1,5 @@
 // permsow: random initial population of the permutation encoding.
+#include <cstring>
 #include <string>
 
 #include "common/crand.hpp"
@@ -21,6 +22,9 @@ constexpr const char* kLind =
     "(编码长度Lind必须不大于Ub - Lb + 1，详见help(permsow)。)";
 
 // Each row draws lind distinct values of lb .. ub from a full rest pool.
+// With lind <= n the pool can run dry only at a row's last draw, whose
+// count update (and the refill it would start) is skipped: the one refill
+// per row comes before the row.
 template <class Pool>
 void fillRows(Pool& pool, int32_t* chrom, size_t nind, size_t lind, int64_t lb, uint64_t n, int32_t seed,
               bool perRow) {
@@ -30,7 +34,7 @@ void fillRows(Pool& pool, int32_t* chrom, size_t nind, size_t lind, int64_t lb, 
         uint64_t restNum = n;
         for (size_t j = 0; j < lind; ++j) {
             row[j] = static_cast<int32_t>(lb + static_cast<int64_t>(pool::randomChoice(draws, pool, restNum)));
-            restNum = pool::update_restNum(pool, n, restNum);
+            if (j + 1 < lind) restNum = pool::update_restNum(pool, n, restNum);
         }
     });
 }
@@ -40,8 +44,13 @@ void fillRows(Pool& pool, int32_t* chrom, size_t nind, size_t lind, int64_t lb, 
 // the range); the pool is allocated before anything is written.
 void _permsow(int32_t* chrom, size_t nind, size_t lind, int32_t lb, int32_t ub, int32_t seed, bool perRow) {
     const uint64_t n = static_cast<uint64_t>(static_cast<int64_t>(ub) - lb + 1);
-    if (n <= 4 * static_cast<uint64_t>(lind) + 65536) {
+    if (n <= 8 * static_cast<uint64_t>(lind)) {
         pool::DensePool pool(n);
+        fillRows(pool, chrom, nind, lind, lb, n, seed, perRow);
+    } else if (n <= 4 * static_cast<uint64_t>(lind) + 65536) {
+        // Much wider than a row: resetting the row's slots one by one is
+        // cheaper than refilling the whole pool.
+        pool::TouchedPool pool(n, lind);
         fillRows(pool, chrom, nind, lind, lb, n, seed, perRow);
     } else {
         pool::SparsePool pool(lind);
@@ -49,8 +58,35 @@ void _permsow(int32_t* chrom, size_t nind, size_t lind, int32_t lb, int32_t ub, 
     }
 }
 
-// Whether every entry of row r equals the row's first entry.
+// Whether the n entries at `row`, `stride` bytes apart, all equal the first
+// (as == compares them: a NaN equals nothing).
+template <class T>
+bool isUniform(const char* row, size_t n, py::ssize_t stride) {
+    T first;
+    std::memcpy(&first, row, sizeof(T));
+    for (size_t j = 1; j < n; ++j) {
+        T x;
+        std::memcpy(&x, row + static_cast<py::ssize_t>(j) * stride, sizeof(T));
+        if (!(x == first)) return false;
+    }
+    return true;
+}
+
+// Whether every entry of row r equals the row's first entry.  A plain 2-D
+// array of float64, int64 or int32 that has that entry is read here; any
+// other FieldDR goes through NumPy's indexing and comparison (and raises
+// what they raise).
 bool isUniformRow(py::handle FieldDR, long r) {
+    if (isPlainArray(FieldDR)) {
+        auto a = py::reinterpret_borrow<py::array>(FieldDR);
+        if (a.ndim() == 2 && a.shape(0) > r && a.shape(1) > 0) {
+            const char* row = static_cast<const char*>(a.data()) + r * a.strides(0);
+            const size_t n = static_cast<size_t>(a.shape(1));
+            if (py::isinstance<py::array_t<double>>(a)) return isUniform<double>(row, n, a.strides(1));
+            if (py::isinstance<py::array_t<int64_t>>(a)) return isUniform<int64_t>(row, n, a.strides(1));
+            if (py::isinstance<py::array_t<int32_t>>(a)) return isUniform<int32_t>(row, n, a.strides(1));
+        }
+    }
     py::object row = rowOf(FieldDR, r);
     py::object first = itemOf(FieldDR, r, 0);
     return truth(numpy().attr("all")(compare(row, first, Py_EQ)));
@@ -68,7 +104,7 @@ py::object permsow(py::object NindArg, py::object FieldDR, py::object Parallel) 
     if (static_cast<int64_t>(ub) - lb + 1 < lind) fail(kLind);
     const bool parallel = parallelArg(Parallel, fail);
     const int32_t seed = drawSeed();
-    py::array chrom = empty2<int32_t>(py::int_(nind), py::int_(lind));
+    py::array_t<int32_t> chrom({static_cast<py::ssize_t>(nind), static_cast<py::ssize_t>(lind)});
     _permsow(out<int32_t>(chrom), static_cast<size_t>(nind), static_cast<size_t>(lind), lb, ub, seed, parallel);
     return chrom;
 }

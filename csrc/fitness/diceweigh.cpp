@@ -18,7 +18,7 @@ py::object diceweigh(py::object ObjV, py::object CV, py::object maxormins) {
     py::object work = fit::sumWorking(ObjV, CV, maxormins, fail);
     py::module_& np = numpy();
     py::object r = np.attr("random").attr("rand")(shapeAt(work, 1));
-    py::object weight = r / np.attr("sum")(r);
+    py::object weight = r / fit::reduce("sum", "add", r, py::none());
     return fit::weightedRows(weight, work);
 }
 

@@ -21,7 +21,13 @@ constexpr const char* kKRange = "The k must be more than 0. (传入本函数的�
 // The whole computation is NumPy arithmetic on the call's own column.
 py::object expofit(py::object ObjV, py::object CV, py::object maxormins, py::object k) {
     if (!fit::isColumn(ObjV)) fail(kObjV);
-    py::object work = obj::float64Copy(ObjV);
+    // The copy is skipped where it would be ObjV itself, byte for byte and in
+    // the same layout, and nothing writes it: a plain C-contiguous float64
+    // column without maxormins or CV.
+    const bool readOnly = maxormins.is_none() && CV.is_none() && isPlainArray(ObjV) &&
+                          py::isinstance<py::array_t<double, py::array::c_style>>(ObjV) &&
+                          isAlignedFor<double>(py::reinterpret_borrow<py::array>(ObjV));
+    py::object work = readOnly ? ObjV : py::object(obj::float64Copy(ObjV));
     const py::object nindObj = shapeAt(work, 0);
     if (!maxormins.is_none()) {
         if (!obj::isVector(maxormins, py::int_(1))) fail(obj::msg::kMaxormins);
@@ -34,10 +40,9 @@ py::object expofit(py::object ObjV, py::object CV, py::object maxormins, py::obj
         work = obj::punish(work, CV);
     }
     if (fit::isFlatColumn(work)) return onesColumn(nindObj);
-    py::module_& np = numpy();
-    work = work - np.attr("max")(work);
-    work = work / -np.attr("min")(work);
-    return np.attr("power")(-work, py::float_(power));
+    work = work - fit::reduce("max", "maximum", work, py::none());
+    work = work / -fit::reduce("min", "minimum", work, py::none());
+    return numpy().attr("power")(-work, py::float_(power));
 }
 
 const std::string kHelp = help::text({R"(

@@ -1,5 +1,7 @@
 #include "fitness/frame.hpp"
 
+#include <cstring>
+
 namespace vemdar::fit {
 
 bool isColumn(py::handle a) {
@@ -13,8 +15,36 @@ double scalarArg(py::handle v, double dflt, const Err& fail, const char* msg) {
 }
 
 bool isFlatColumn(py::handle work) {
+    // A plain float64 matrix with a first row is compared here, row by row
+    // against row 0, as == compares (a NaN equals nothing).
+    if (isPlainArray(work) && py::isinstance<py::array_t<double>>(work)) {
+        auto a = py::reinterpret_borrow<py::array>(work);
+        if (a.ndim() == 2 && a.shape(0) > 0) {
+            const char* base = static_cast<const char*>(a.data());
+            auto at = [&](py::ssize_t i, py::ssize_t j) {
+                double x;
+                std::memcpy(&x, base + i * a.strides(0) + j * a.strides(1), sizeof x);
+                return x;
+            };
+            for (py::ssize_t i = 1; i < a.shape(0); ++i)
+                for (py::ssize_t j = 0; j < a.shape(1); ++j)
+                    if (!(at(i, j) == at(0, j))) return false;
+            for (py::ssize_t j = 0; j < a.shape(1); ++j)
+                if (!(at(0, j) == at(0, j))) return false;
+            return true;
+        }
+    }
     py::object first = work[py::int_(0)];
     return truth(numpy().attr("all")(compare(work, first, Py_EQ)));
+}
+
+py::object reduce(const char* function, const char* ufunc, py::handle a, py::handle axis, bool keepdims) {
+    if (isPlainArray(a)) {
+        py::object r = numpy().attr(ufunc).attr("reduce");
+        return keepdims ? r(a, axis, py::arg("keepdims") = true) : r(a, axis);
+    }
+    py::object f = numpy().attr(function);
+    return keepdims ? f(a, py::arg("axis") = axis, py::arg("keepdims") = true) : f(a, py::arg("axis") = axis);
 }
 
 py::object sumWorking(py::handle ObjV, py::handle CV, py::handle maxormins, const Err& fail) {
@@ -35,7 +65,7 @@ py::object sumWorking(py::handle ObjV, py::handle CV, py::handle maxormins, cons
 
 py::object weightedRows(py::handle weight, py::handle work) {
     py::object product = py::reinterpret_borrow<py::object>(weight) * py::reinterpret_borrow<py::object>(work);
-    return numpy().attr("sum")(product, py::arg("axis") = 1, py::arg("keepdims") = true);
+    return reduce("sum", "add", product, py::int_(1), true);
 }
 
 Prepared vectorFrame(py::handle ObjV, py::handle weights, py::handle idealPoint, py::handle CV,
@@ -62,7 +92,7 @@ Prepared vectorFrame(py::handle ObjV, py::handle weights, py::handle idealPoint,
 
     py::object ideal;
     if (idealPoint.is_none()) {
-        ideal = numpy().attr("min")(x.keep, py::arg("axis") = 0);
+        ideal = reduce("min", "minimum", x.keep, py::int_(0));
     } else {
         if (!obj::isArray(idealPoint) || py::reinterpret_borrow<py::array>(idealPoint).ndim() != 1)
             fail(msg::kIdealNdim);

@@ -46,6 +46,12 @@ double scalarArg(py::handle v, double dflt, const Err& fail, const char* msg);
 // comparison, so a NaN anywhere defeats it; no first row raises IndexError).
 bool isFlatColumn(py::handle work);
 
+// numpy.<function>(a, axis, keepdims=...) of a reduction (max, min, sum).
+// For a plain ndarray NumPy's function is its ufunc's reduce (maximum,
+// minimum, add), which is called directly; any other object goes through
+// the function, which defers to the object's own method.
+py::object reduce(const char* function, const char* ufunc, py::handle a, py::handle axis, bool keepdims = false);
+
 // ------------------------------------------------------ weighted-sum frame
 
 // The working matrix of selfweigh and diceweigh: ObjV (a 2-D ndarray) times

@@ -1,9 +1,14 @@
 // ranking: rank-based fitness of a single-objective column, linear or
 // non-linear in the rank, or per position from a caller's mask.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "common/help.hpp"
 #include "common/module.hpp"
@@ -31,18 +36,21 @@ constexpr const char* kRM = "PM must be in 0 or 1. (PM必须是0或1。)";
 
 // ------------------------------------------------------------ numeric part
 
+// Fitness per sorted position k (position 0 the worst individual).
+struct RFun {
+    bool linear;
+    size_t n;
+    double sp;
+    double y = 0.0;    // non-linear: the inverse base
+    double sum = 0.0;  // non-linear: sum of y^(n-1-k) over every k, in order of k
+
+    double operator()(size_t k) const;
+};
+
 // Linear ranking: from 2 - sp at the worst position to sp at the best in
 // equal steps, summing to n.  A single individual has no step: its whole
 // share, 1, is its fitness.
-void _ranking_linear(double* rfun, size_t n, double sp) {
-    if (n == 1) {
-        rfun[0] = 1.0;
-        return;
-    }
-    const double step = 2.0 * (sp - 1.0);
-    const double denom = static_cast<double>(n) - 1.0;
-    for (size_t k = 0; k < n; ++k) rfun[k] = (2.0 - sp) + (step * static_cast<double>(k)) / denom;
-}
+RFun _ranking_linear(size_t n, double sp) { return {true, n, sp}; }
 
 // y + y^2 + ... + y^terms for 0 <= y <= 1, stopping once the terms no longer
 // change the sum.
@@ -79,18 +87,117 @@ double inverseBase(size_t n, double sp) {
 // normalised to sum n.  Written as y^(n-1-k), the best position holds 1
 // before normalisation and the worst the smallest power, so no term
 // overflows for any accepted sp.  n >= 3 (the caller's range test).
-void _ranking_nonlinear(double* rfun, size_t n, double sp) {
-    if (std::isnan(sp)) {
-        for (size_t k = 0; k < n; ++k) rfun[k] = std::numeric_limits<double>::quiet_NaN();
+RFun _ranking_nonlinear(size_t n, double sp) {
+    RFun r{false, n, sp};
+    if (std::isnan(sp)) return r;
+    r.y = inverseBase(n, sp);
+    for (size_t k = 0; k < n; ++k) r.sum += std::pow(r.y, static_cast<double>(n - 1 - k));
+    return r;
+}
+
+double RFun::operator()(size_t k) const {
+    if (linear) {
+        if (n == 1) return 1.0;
+        const double step = 2.0 * (sp - 1.0);
+        const double denom = static_cast<double>(n) - 1.0;
+        return (2.0 - sp) + (step * static_cast<double>(k)) / denom;
+    }
+    if (std::isnan(sp)) return std::numeric_limits<double>::quiet_NaN();
+    return std::pow(y, static_cast<double>(n - 1 - k)) / sum * static_cast<double>(n);
+}
+
+// The sort key of a prepared value v: an unsigned integer that orders as -v
+// does, with -0.0 and 0.0 sharing one key and every NaN the one largest
+// key (NumPy sorts NaN last and counts all of them as one value).
+inline uint64_t rankKey(double v) {
+    const double neg = -v;
+    if (std::isnan(neg)) return UINT64_MAX;
+    if (neg == 0.0) return uint64_t{1} << 63;  // +0.0
+    uint64_t bits;
+    std::memcpy(&bits, &neg, sizeof bits);
+    return (bits >> 63) != 0 ? ~bits : bits | (uint64_t{1} << 63);
+}
+
+// order[0 .. n-1]: the positions 0 .. n-1 sorted by key, equal keys in
+// position order (a stable argsort).  tmp is scratch of n entries.  Short
+// columns are sorted by comparison, longer ones by an LSD radix sort of
+// 11-bit digits that skips the digits all keys share.
+template <class Index>
+void sortedOrder(const uint64_t* key, Index* order, Index* tmp, size_t n) {
+    for (size_t i = 0; i < n; ++i) order[i] = static_cast<Index>(i);
+    if (n < 512) {
+        std::sort(order, order + n, [key](Index a, Index b) { return key[a] < key[b] || (key[a] == key[b] && a < b); });
         return;
     }
-    const double y = inverseBase(n, sp);
-    double sum = 0.0;
-    for (size_t k = 0; k < n; ++k) {
-        rfun[k] = std::pow(y, static_cast<double>(n - 1 - k));
-        sum += rfun[k];
+    constexpr unsigned kBits = 11, kPasses = 6;  // 66 bits cover the key
+    constexpr size_t kBins = size_t{1} << kBits;
+    constexpr uint64_t kMask = kBins - 1;
+    std::vector<size_t> count(kPasses * kBins, 0);
+    for (size_t i = 0; i < n; ++i)
+        for (unsigned d = 0; d < kPasses; ++d) ++count[d * kBins + ((key[i] >> (d * kBits)) & kMask)];
+    Index* src = order;
+    Index* dst = tmp;
+    for (unsigned d = 0; d < kPasses; ++d) {
+        size_t* c = count.data() + d * kBins;
+        const unsigned shift = d * kBits;
+        if (c[(key[0] >> shift) & kMask] == n) continue;
+        size_t sum = 0;
+        for (size_t b = 0; b < kBins; ++b) {
+            const size_t t = c[b];
+            c[b] = sum;
+            sum += t;
+        }
+        for (size_t p = 0; p < n; ++p) {
+            const Index i = src[p];
+            dst[c[(key[i] >> shift) & kMask]++] = i;
+        }
+        std::swap(src, dst);
     }
-    for (size_t k = 0; k < n; ++k) rfun[k] = rfun[k] / sum * static_cast<double>(n);
+    if (src != order) std::copy(src, src + n, order);
+}
+
+// The tie floor: put(i, start) for every individual i, start being the first
+// sorted position of its group of equal keys (the group's worst position).
+template <class Index, class Put>
+void tieFloor(const uint64_t* key, size_t n, Put&& put) {
+    std::vector<Index> order(n), tmp(n);
+    sortedOrder(key, order.data(), tmp.data(), n);
+    tmp = std::vector<Index>();
+    size_t start = 0;
+    for (size_t p = 0; p < n; ++p) {
+        if (p > 0 && key[order[p]] != key[order[p - 1]]) start = p;
+        put(static_cast<size_t>(order[p]), start);
+    }
+}
+
+// Sort keys of the prepared column: the working values (sign-adjusted
+// already), and, when cv is given, the infeasible rows punished as
+// modifyObjV punishes them (column maximum plus the row's violation) without
+// writing the values.
+std::vector<uint64_t> preparedKeys(const double* values, size_t n, const double* cv, size_t ncv) {
+    std::vector<uint64_t> key(n);
+    double maximum = 0.0;
+    const bool punish = cv != nullptr && n > 0 && ncv > 0;
+    if (punish) obj::columnMaxima(values, n, 1, &maximum);
+    for (size_t i = 0; i < n; ++i) {
+        double v = values[i];
+        if (punish) {
+            const double violation = obj::rowViolation(cv + i * ncv, ncv);
+            if (violation > 0) v = maximum + violation;
+        }
+        key[i] = rankKey(v);
+    }
+    return key;
+}
+
+// put(i, start) for every individual, in 32-bit indices where they suffice.
+template <class Put>
+void _ranking(const std::vector<uint64_t>& key, Put&& put) {
+    if (key.size() <= UINT32_MAX) {
+        tieFloor<uint32_t>(key.data(), key.size(), put);
+    } else {
+        tieFloor<uint64_t>(key.data(), key.size(), put);
+    }
 }
 
 // ------------------------------------------------------------- Python part
@@ -99,45 +206,14 @@ bool isOutside(py::handle sp, py::handle lo, py::handle hi) {
     return truth(compare(sp, lo, Py_LT)) || truth(compare(sp, hi, Py_GT));
 }
 
-py::array positionFitness(void (*routine)(double*, size_t, double), size_t nind, const py::object& SP) {
-    py::array rfun = numpy().attr("empty")(py::int_(nind), dtypeOf<double>());
-    routine(out<double>(rfun), nind, py::float_(SP).cast<double>());
-    return rfun;
-}
+// An ndarray itself (no subclass) of native float64.
+bool isPlainFloat64(py::handle a) { return isPlainArray(a) && py::isinstance<py::array_t<double>>(a); }
 
-py::object ranking(py::object ObjV, py::object CV, py::object maxormins, py::object RM, py::object SP,
-                   py::object Mask) {
-    if (!fit::isColumn(ObjV)) fail(kObjV);
-    const py::object nindObj = shapeAt(ObjV, 0);
-    const size_t nind = toSize(nindObj);
-    py::object work = obj::float64Copy(ObjV);
-    if (!maxormins.is_none()) {
-        if (!obj::isVector(maxormins, py::int_(1))) fail(obj::msg::kMaxormins);
-        work = maxormins * work;
-    }
-
-    py::object rfun;
-    if (!Mask.is_none()) {
-        py::object shape = Mask.attr("shape");
-        if (py::len(shape) != 1 || !py::object(shape[py::int_(0)]).equal(nindObj)) fail(kMask);
-        rfun = Mask;
-    } else if (equalsInt(RM, 0)) {
-        if (isOutside(SP, py::int_(1), py::int_(2))) fail(kLinearSP);
-        rfun = positionFitness(_ranking_linear, nind, SP);
-    } else if (equalsInt(RM, 1)) {
-        if (isOutside(SP, py::int_(1), py::int_(static_cast<long long>(nind) - 2))) fail(kNonlinearSP);
-        rfun = positionFitness(_ranking_nonlinear, nind, SP);
-    } else {
-        fail(kRM);
-    }
-
-    if (!CV.is_none()) {
-        obj::checkCV(CV, nindObj, fail, fit::msg::kCVndim, fit::msg::kCVrows);
-        work = obj::punish(work, CV);
-    }
-
-    // Sorted position 0 holds the worst individual; equal values keep their
-    // row order and share the fitness of their group's worst position.
+// The fallback for a working column that NumPy's product left in another
+// element type (a complex or object maxormins): the tie floor computed with
+// NumPy, as sorting by the negated values and grouping them with unique.
+py::object numpyRanking(py::object work, py::handle CV, const py::object& rfun, const py::object& nindObj) {
+    if (!CV.is_none()) work = obj::punish(work, CV);
     py::module_& np = numpy();
     py::object neg = -np.attr("ravel")(work);
     py::object order = np.attr("argsort")(neg, py::arg("kind") = "mergesort");
@@ -149,6 +225,78 @@ py::object ranking(py::object ObjV, py::object CV, py::object maxormins, py::obj
     py::object position = uniIdx[groupOf];
     py::object fitness = rfun[position];
     return np.attr("reshape")(fitness, py::make_tuple(nindObj, 1));
+}
+
+py::object ranking(py::object ObjV, py::object CV, py::object maxormins, py::object RM, py::object SP,
+                   py::object Mask) {
+    if (!fit::isColumn(ObjV)) fail(kObjV);
+    const py::object nindObj = shapeAt(ObjV, 0);
+    const size_t nind = toSize(nindObj);
+    // The working column is a float64 copy of ObjV (NumPy's conversion, which
+    // raises what cannot convert), or ObjV itself when it already is a plain
+    // float64 array that nothing below writes.
+    py::object work = maxormins.is_none() && isPlainFloat64(ObjV) ? ObjV : py::object(obj::float64Copy(ObjV));
+    if (!maxormins.is_none()) {
+        if (!obj::isVector(maxormins, py::int_(1))) fail(obj::msg::kMaxormins);
+        work = maxormins * work;
+    }
+
+    py::object mask;
+    std::optional<RFun> rfun;
+    if (!Mask.is_none()) {
+        py::object shape = Mask.attr("shape");
+        if (py::len(shape) != 1 || !py::object(shape[py::int_(0)]).equal(nindObj)) fail(kMask);
+        mask = Mask;
+    } else if (equalsInt(RM, 0)) {
+        if (isOutside(SP, py::int_(1), py::int_(2))) fail(kLinearSP);
+        rfun = _ranking_linear(nind, py::float_(SP).cast<double>());
+    } else if (equalsInt(RM, 1)) {
+        if (isOutside(SP, py::int_(1), py::int_(static_cast<long long>(nind) - 2))) fail(kNonlinearSP);
+        rfun = _ranking_nonlinear(nind, py::float_(SP).cast<double>());
+    } else {
+        fail(kRM);
+    }
+    if (!CV.is_none()) obj::checkCV(CV, nindObj, fail, fit::msg::kCVndim, fit::msg::kCVrows);
+
+    if (!isPlainFloat64(work)) {
+        if (!mask) {
+            py::array_t<double> values(static_cast<py::ssize_t>(nind));
+            for (size_t k = 0; k < nind; ++k) values.mutable_data()[k] = (*rfun)(k);
+            mask = values;
+        }
+        return numpyRanking(work, CV, mask, nindObj);
+    }
+
+    std::vector<uint64_t> key;
+    {
+        auto values = readBuffer<double>(work);
+        if (values.size != nind) throw py::value_error("ObjV must have Nind values");
+        if (CV.is_none()) {
+            key = preparedKeys(values.data, nind, nullptr, 0);
+        } else {
+            auto cv = obj::violations(CV, nind);
+            key = preparedKeys(values.data, nind, cv.data, static_cast<size_t>(cv.keep.shape(1)));
+        }
+    }
+
+    if (mask) {
+        // Each individual's worst position of its group, then the Mask's
+        // entries at those positions (NumPy indexing: any element type).
+        py::array_t<int64_t> position(static_cast<py::ssize_t>(nind));
+        int64_t* pos = position.mutable_data();
+        _ranking(key, [pos](size_t i, size_t start) { pos[i] = static_cast<int64_t>(start); });
+        py::object fitness = mask[position];
+        return numpy().attr("reshape")(fitness, py::make_tuple(nindObj, 1));
+    }
+    py::array_t<double> fitness({static_cast<py::ssize_t>(nind), py::ssize_t{1}});
+    double* fit = fitness.mutable_data();
+    size_t last = SIZE_MAX;
+    double value = 0.0;
+    _ranking(key, [&](size_t i, size_t start) {
+        if (start != last) value = (*rfun)(last = start);
+        fit[i] = value;
+    });
+    return fitness;
 }
 
 const std::string kHelp = help::text({R"(

@@ -16,11 +16,11 @@ const Err fail{"selfweigh"};  // texts: fit::sumWorking
 // relative to its spread (+0.1, so a column without spread weighs 0).
 py::object selfweigh(py::object ObjV, py::object CV, py::object maxormins) {
     py::object work = fit::sumWorking(ObjV, CV, maxormins, fail);
-    py::module_& np = numpy();
-    py::object zp = np.attr("max")(work, py::arg("axis") = 0);
-    py::object zm = np.attr("min")(work, py::arg("axis") = 0);
+    const py::int_ columns(0);
+    py::object zp = fit::reduce("max", "maximum", work, columns);
+    py::object zm = fit::reduce("min", "minimum", work, columns);
     py::object delta = zp - zm;
-    py::object weight = np.attr("sum")((work - zm) / (delta + py::float_(0.1)), py::arg("axis") = 0);
+    py::object weight = fit::reduce("sum", "add", (work - zm) / (delta + py::float_(0.1)), columns);
     return fit::weightedRows(weight, work);
 }
 

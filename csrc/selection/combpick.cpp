@@ -20,6 +20,13 @@ void _combpick(const double* cum, int32_t* result, size_t nind, size_t nsel, int
     crand::Stream draws(static_cast<uint32_t>(seed));
     const double step = cum[nind - 1] / static_cast<double>(nsel);
     const double offset = draws.uniform(0.0, step);  // (rand() * step) * 2^-31
+    // Over monotone sums the pointers, which rise with i, share one forward
+    // walk; otherwise each scans from the start.
+    if (pick::isMonotone(cum, nind)) {
+        pick::ForwardReach reach(cum, nind);
+        for (size_t i = 0; i < nsel; ++i) result[i] = static_cast<int32_t>(reach(static_cast<double>(i) * step + offset));
+        return;
+    }
     for (size_t i = 0; i < nsel; ++i) {
         const double pointer = static_cast<double>(i) * step + offset;
         result[i] = static_cast<int32_t>(pick::firstReaching(cum, nind, pointer));

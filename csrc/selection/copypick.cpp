@@ -1,6 +1,10 @@
 // copypick: duplication selection, the fittest first, in shuffled order.
 #include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "common/help.hpp"
 #include "common/module.hpp"
@@ -26,18 +30,48 @@ void _copypick(int32_t* result, size_t nsel, int32_t seed) {
     pick::shuffle(draws, result, nsel);
 }
 
+// The rows of a float64 column (n entries `stride` bytes apart) from the
+// fittest down: a stable sort of the negated values, NaN last, -0.0 and 0.0
+// equal, as NumPy's merge sort orders them.
+std::vector<int32_t> _copypick_order(const char* column, size_t n, py::ssize_t stride) {
+    std::vector<double> neg(n);
+    for (size_t i = 0; i < n; ++i) {
+        std::memcpy(&neg[i], column + static_cast<py::ssize_t>(i) * stride, sizeof(double));
+        neg[i] = -neg[i];
+    }
+    std::vector<int32_t> order(n);
+    for (size_t i = 0; i < n; ++i) order[i] = static_cast<int32_t>(i);
+    std::stable_sort(order.begin(), order.end(), [&neg](int32_t a, int32_t b) {
+        return !std::isnan(neg[a]) && (std::isnan(neg[b]) || neg[a] < neg[b]);
+    });
+    return order;
+}
+
 py::object copypick(py::object FitnV_N, py::object Nsel, py::object /*params2*/, py::object /*params3*/) {
     py::object fitnV = pick::fitnessArg(FitnV_N, fail, pick::Rows::atLeastOne);
     py::int_ nsel = pick::nselArg(Nsel, fail);
     // Negated in its own element type and sorted stably: the fittest first,
-    // ties in row order, NaN last.
-    py::object sorted = numpy().attr("argsort")(-fitnV, py::arg("axis") = 0,
-                                                py::arg("kind") = "mergesort");
-    py::int_ nind(shapeAt(fitnV, 0));
-    auto orders = buffer<int32_t>(astype<int32_t>(sorted).attr("reshape")(nind));
+    // ties in row order, NaN last.  A plain float64 column is sorted here.
+    std::vector<int32_t> own;
+    py::object sorted;
+    const int32_t* orders;
+    size_t nind;
+    auto column = py::reinterpret_borrow<py::array>(fitnV);
+    if (isPlainArray(fitnV) && py::isinstance<py::array_t<double>>(fitnV) && column.ndim() == 2 &&
+        column.shape(0) <= INT32_MAX) {
+        nind = static_cast<size_t>(column.shape(0));
+        own = _copypick_order(static_cast<const char*>(column.data()), nind, column.strides(0));
+        orders = own.data();
+    } else {
+        sorted = numpy().attr("argsort")(-fitnV, py::arg("axis") = 0, py::arg("kind") = "mergesort");
+        Buf<int32_t> b = buffer<int32_t>(astype<int32_t>(sorted).attr("reshape")(py::int_(shapeAt(fitnV, 0))));
+        sorted = b.keep;
+        orders = b.data;
+        nind = b.size;
+    }
     const int32_t count = toInt32(nsel);
     py::array result = pick::indexVector(nsel);
-    _copypick_fill(orders.data, orders.size, out<int32_t>(result), static_cast<size_t>(count));
+    _copypick_fill(orders, nind, out<int32_t>(result), static_cast<size_t>(count));
     const int32_t seed = drawSeed();
     _copypick(out<int32_t>(result), static_cast<size_t>(count), seed);
     return result;

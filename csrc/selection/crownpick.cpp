@@ -1,4 +1,5 @@
 // crownpick: elite-copy selection, Nsel copies of the fittest row.
+#include <algorithm>
 #include <string>
 
 #include "common/help.hpp"
@@ -18,6 +19,16 @@ py::object crownpick(py::object FitnV_N, py::object Nsel, py::object /*params2*/
     // A column without rows reaches argmax, which refuses it itself.
     py::object fitnV = pick::fitnessArg(FitnV_N, fail, pick::Rows::any);
     py::int_ nsel = pick::nselArg(Nsel, fail);
+    // numpy.tile(numpy.argmax(FitnV), Nsel).  For a plain array argmax is
+    // its own method, and the Nsel copies of the index are made here when
+    // Nsel is a plain size.
+    const py::ssize_t count = plainSize(nsel);
+    if (isPlainArray(fitnV) && count >= 0) {
+        const py::ssize_t best = fitnV.attr("argmax")().cast<py::ssize_t>();
+        py::array_t<py::ssize_t> copies(count);
+        std::fill_n(copies.mutable_data(), count, best);
+        return copies;
+    }
     return numpy().attr("tile")(numpy().attr("argmax")(fitnV), nsel);
 }
 

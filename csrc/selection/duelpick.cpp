@@ -1,5 +1,7 @@
 // duelpick: one-to-one survivor selection across equal sub-populations.
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "common/help.hpp"
 #include "common/module.hpp"
@@ -36,14 +38,37 @@ py::object duelpick(py::object FitnV_N, py::object Nsel, py::object /*params2*/,
     if (!equalsInt(f.nind.attr("__mod__")(f.nsel), 0)) fail(kDivisible);
     py::int_ subpop = f.nind.attr("__floordiv__")(f.nsel);
     if (equalsInt(subpop, 1)) return numpy().attr("arange")(f.nsel);
-    py::object reshaped = f.fitnV.attr("reshape")(f.nsel, subpop, py::arg("order") = "F");
+    // The candidates of slot j are rows j, j + Nsel, j + 2 Nsel, ... (the
+    // column reshaped to Nsel x subpop in Fortran order), read in C order.
+    // A plain float64 column is read here; anything else through NumPy.
+    const bool plain = isPlainArray(f.fitnV) && py::isinstance<py::array_t<double>>(f.fitnV);
+    py::object reshaped = plain ? py::object() : f.fitnV.attr("reshape")(f.nsel, subpop, py::arg("order") = "F");
     const int32_t seed = drawSeed();
-    auto fitnV = buffer<double>(reshaped);
+    std::vector<double> own;
+    const double* candidates;
+    if (plain) {
+        auto column = py::reinterpret_borrow<py::array>(f.fitnV);
+        const size_t n = static_cast<size_t>(column.shape(0));
+        const size_t rows = toSize(f.nsel), cols = toSize(subpop);
+        if (rows * cols != n) throw py::value_error("FitnV_N must hold Nsel x subpop values");
+        own.resize(n);
+        const char* base = static_cast<const char*>(column.data());
+        for (size_t j = 0; j < rows; ++j)
+            for (size_t k = 0; k < cols; ++k)
+                std::memcpy(&own[j * cols + k], base + static_cast<py::ssize_t>(j + k * rows) * column.strides(0),
+                            sizeof(double));
+        candidates = own.data();
+    }
+    if (!plain) {
+        Buf<double> b = buffer<double>(reshaped);
+        reshaped = b.keep;
+        candidates = b.data;
+    }
     py::array result = pick::indexVector(f.nsel);
     toInt32(f.nind);  // the winners' indices are int32
     const int32_t nsel = toInt32(f.nsel);
     const int32_t nsub = toInt32(subpop);
-    _duelpick(fitnV.data, out<int32_t>(result), static_cast<size_t>(nsel), static_cast<size_t>(nsub), seed,
+    _duelpick(candidates, out<int32_t>(result), static_cast<size_t>(nsel), static_cast<size_t>(nsub), seed,
               f.parallel);
     return result;
 }

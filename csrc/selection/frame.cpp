@@ -1,6 +1,29 @@
 #include "selection/frame.hpp"
 
+#include <cstring>
+#include <vector>
+
 namespace vemdar::pick {
+
+bool isMonotone(const double* cum, size_t n) {
+    for (size_t j = 0; j < n; ++j)
+        if (!std::isfinite(cum[j]) || (j > 0 && cum[j] < cum[j - 1])) return false;
+    return true;
+}
+
+void firstReachingBatch(const double* cum, size_t n, const double* x, size_t count, int32_t* result) {
+    // Every bisection over n entries takes the same sequence of lengths.
+    size_t base[kBatch] = {};
+    for (size_t len = n; len > 1;) {
+        const size_t half = len / 2;
+        for (size_t k = 0; k < count; ++k) base[k] += cum[base[k] + half - 1] < x[k] ? half : 0;
+        len -= half;
+    }
+    for (size_t k = 0; k < count; ++k) {
+        const size_t j = base[k] + (cum[base[k]] < x[k] ? 1 : 0);
+        result[k] = static_cast<int32_t>(std::isnan(x[k]) || j == n ? n - 1 : j);
+    }
+}
 
 py::int_ exactInt(py::handle v) {
     PyObject* r = PyNumber_Index(v.ptr());
@@ -31,7 +54,11 @@ py::int_ nselArg(py::handle Nsel, const Err& fail) {
     return exactInt(Nsel);
 }
 
-py::array indexVector(py::handle n) { return numpy().attr("empty")(n, dtypeOf<int32_t>()); }
+py::array indexVector(py::handle n) {
+    const py::ssize_t size = plainSize(n);
+    if (size >= 0) return py::array_t<int32_t>(size);
+    return numpy().attr("empty")(n, dtypeOf<int32_t>());
+}
 
 Frame frame(py::handle FitnV_N, py::handle Nsel, py::handle Parallel, const Err& fail) {
     const bool parallel = parallelArg(Parallel, fail);
@@ -48,20 +75,63 @@ Frame frame(py::handle FitnV_N, py::handle Nsel, py::handle Parallel, const Err&
 py::object cumulativePick(py::handle FitnV_N, py::handle Nsel, py::handle Parallel, const Err& fail,
                           CumulativeRoutine routine) {
     Frame f = frame(FitnV_N, Nsel, Parallel, fail);
-    py::object cumfit = numpy().attr("cumsum")(f.fitnV);
+    // numpy.cumsum of the column.  A plain float64 column is summed here, in
+    // the same order, as long as every running sum stays finite (so NumPy
+    // would have nothing to warn about); anything else goes through NumPy.
+    std::vector<double> own;
+    if (isPlainArray(f.fitnV) && py::isinstance<py::array_t<double>>(f.fitnV)) {
+        auto column = py::reinterpret_borrow<py::array>(f.fitnV);
+        own.resize(static_cast<size_t>(column.shape(0)));
+        const char* base = static_cast<const char*>(column.data());
+        double sum = 0.0;
+        for (size_t i = 0; i < own.size(); ++i) {
+            double x;
+            std::memcpy(&x, base + static_cast<py::ssize_t>(i) * column.strides(0), sizeof x);
+            sum = i == 0 ? x : sum + x;
+            if (!std::isfinite(sum)) {
+                own.clear();
+                break;
+            }
+            own[i] = sum;
+        }
+    }
+    py::object cumfit;
+    if (own.empty()) cumfit = numpy().attr("cumsum")(f.fitnV);
     const int32_t seed = drawSeed();
-    auto cum = buffer<double>(cumfit);
+    const double* cum = own.data();
+    size_t size = own.size();
+    if (own.empty()) {
+        Buf<double> b = buffer<double>(cumfit);
+        cumfit = b.keep;
+        cum = b.data;
+        size = b.size;
+    }
     py::array result = indexVector(f.nsel);
     const int32_t nind = toInt32(f.nind);
     const int32_t nsel = toInt32(f.nsel);
     // An ndarray subclass may shape its running sums its own way; the
     // routine reads exactly Nind of them.
-    if (cum.size != static_cast<size_t>(nind)) throw py::value_error("cumsum of FitnV_N must have Nind entries");
-    routine(cum.data, out<int32_t>(result), static_cast<size_t>(nind), static_cast<size_t>(nsel), seed, f.parallel);
+    if (size != static_cast<size_t>(nind)) throw py::value_error("cumsum of FitnV_N must have Nind entries");
+    routine(cum, out<int32_t>(result), static_cast<size_t>(nind), static_cast<size_t>(nsel), seed, f.parallel);
     return result;
 }
 
-py::int_ ceilInt(py::handle x) { return py::int_(numpy().attr("ceil")(x)); }
+py::int_ ceilInt(py::handle x) {
+    // A Python float or a Python int that a double holds exactly rounds up
+    // here as NumPy's ceil does it (the int() of a float NaN or infinity
+    // raises the interpreter's ValueError or OverflowError, as before).
+    if (PyFloat_CheckExact(x.ptr())) {
+        PyObject* r = PyLong_FromDouble(std::ceil(PyFloat_AS_DOUBLE(x.ptr())));
+        if (r == nullptr) throw py::error_already_set();
+        return py::reinterpret_steal<py::int_>(r);
+    }
+    if (PyLong_CheckExact(x.ptr())) {
+        int overflow = 0;
+        const long long v = PyLong_AsLongLongAndOverflow(x.ptr(), &overflow);
+        if (overflow == 0 && v >= -(1LL << 53) && v <= (1LL << 53)) return py::reinterpret_borrow<py::int_>(x);
+    }
+    return py::int_(numpy().attr("ceil")(x));
+}
 
 py::int_ shareOrCountArg(py::handle NSel, py::handle nind, const Err& fail) {
     py::handle v = NSel.is_none() ? nind : NSel;

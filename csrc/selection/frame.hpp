@@ -4,6 +4,7 @@
 // pieces that several selection routines repeat.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -24,6 +25,56 @@ inline size_t firstReaching(const double* cum, size_t n, double x) {
         if (cum[j] >= x) return j;
     return n - 1;
 }
+
+// Whether every running sum is finite and none is below the one before it.
+// Then "cum[j] >= x" is false up to some position and true from there on,
+// for any x, so a bisection or a forward walk finds what firstReaching finds.
+bool isMonotone(const double* cum, size_t n);
+
+// firstReaching over monotone sums (isMonotone), by bisection.
+inline size_t firstReachingSorted(const double* cum, size_t n, double x) {
+    if (std::isnan(x)) return n - 1;  // reaches nothing, as in the scan
+    // Branch-free lower bound: the answer stays in [base, base + len].
+    const double* base = cum;
+    for (size_t len = n; len > 1;) {
+        const size_t half = len / 2;
+        base = base[half - 1] < x ? base + half : base;
+        len -= half;
+    }
+    const size_t j = static_cast<size_t>(base - cum) + (*base < x ? 1 : 0);
+    return j == n ? n - 1 : j;
+}
+
+// firstReachingSorted for count <= kBatch values at once: the bisections run
+// side by side, so the reads of one step overlap in memory.
+inline constexpr size_t kBatch = 32;
+void firstReachingBatch(const double* cum, size_t n, const double* x, size_t count, int32_t* result);
+
+// Positions reached by the pointers of a comb, over monotone sums: one
+// forward walk shared by all of them.  Each call continues from where the
+// previous one stopped; a value below the previous one (a comb over a
+// negative total steps down) starts over by bisection.
+class ForwardReach {
+public:
+    ForwardReach(const double* cum, size_t n) : cum_(cum), n_(n) {}
+
+    size_t operator()(double x) {
+        if (std::isnan(x)) return n_ - 1;
+        if (x < last_) {
+            const size_t k = firstReachingSorted(cum_, n_, x);
+            j_ = cum_[k] < x ? n_ : k;
+        }
+        last_ = x;
+        while (j_ < n_ && cum_[j_] < x) ++j_;
+        return j_ == n_ ? n_ - 1 : j_;
+    }
+
+private:
+    const double* cum_;
+    size_t n_;
+    size_t j_ = 0;
+    double last_ = -HUGE_VAL;
+};
 
 // In-place forward Fisher-Yates shuffle of the generator's current sequence:
 // slot i swaps with i + rand() % (n - i); the last step still takes a draw.

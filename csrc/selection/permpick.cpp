@@ -17,12 +17,15 @@ const Err fail{"permpick"};
 constexpr const char* kNsel =
     "Nsel must be an integer bigger than 0 and not bigger than N. (Nsel必须是一个大于0且不大于N的正整数。)";
 
+// With nsel <= n the pool can run dry only at the last pick, whose count
+// update (and the refill it would start, which nothing would read) is
+// skipped.
 template <class Pool>
 void drawDistinct(crand::Stream& draws, Pool& pool, int32_t* result, uint64_t n, size_t nsel) {
     uint64_t restNum = n;
     for (size_t i = 0; i < nsel; ++i) {
         result[i] = static_cast<int32_t>(pool::randomChoice(draws, pool, restNum));
-        restNum = pool::update_restNum(pool, n, restNum);
+        if (i + 1 < nsel) restNum = pool::update_restNum(pool, n, restNum);
     }
 }
 

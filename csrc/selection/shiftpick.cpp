@@ -27,7 +27,9 @@ constexpr pick::FitnVMessages kFitnV{
 void _shiftpick(int32_t* result, size_t n, int32_t seed, bool) {
     crand::Stream draws(static_cast<uint32_t>(seed));
     const size_t rg = n == 1 ? 0 : draws.below(n - 1) + 1;
-    for (size_t i = 0; i < n; ++i) result[i] = static_cast<int32_t>((rg + i) % n);
+    // (rg + i) mod n without a division: rg .. n-1, then 0 .. rg-1.
+    for (size_t i = 0; i < n - rg; ++i) result[i] = static_cast<int32_t>(rg + i);
+    for (size_t i = n - rg; i < n; ++i) result[i] = static_cast<int32_t>(rg + i - n);
 }
 
 py::object shiftpick(py::object FitnV_N, py::object /*params1*/, py::object /*params2*/, py::object Parallel) {

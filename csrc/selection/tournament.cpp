@@ -13,7 +13,7 @@ py::object call(py::handle FitnV_N, py::handle Nsel, py::handle Tour, py::handle
     if (truth(compare(tour, f.nind, Py_GT))) tour = py::int_(2);
     py::array result = pick::indexVector(f.nsel);
     const int32_t seed = drawSeed();
-    auto fitnV = buffer<double>(f.fitnV);
+    auto fitnV = readBuffer<double>(f.fitnV);
     const int32_t nind = toInt32(f.nind);
     const int32_t nsel = toInt32(f.nsel);
     const int32_t size = toInt32(tour);

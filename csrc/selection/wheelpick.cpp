@@ -16,10 +16,23 @@ const Err fail{"wheelpick"};
 // Each pick spins the wheel anew: x = (rand() * total) * 2^-31 lands in the
 // sector of the first running sum that reaches it.  (uniform adds the lower
 // end 0, which can only turn a -0 pointer into +0: the same sector.)
+// Over monotone sums the sectors are found by bisection, a batch of picks
+// at a time once their pointers are drawn; otherwise by the scan.
 void _wheelpick(const double* cum, int32_t* result, size_t nind, size_t nsel, int32_t seed, bool perPick) {
+    if (!pick::isMonotone(cum, nind)) {
+        crand::forEachSeeded(nsel, seed, perPick, [&](crand::Stream& draws, size_t i) {
+            result[i] = static_cast<int32_t>(pick::firstReaching(cum, nind, draws.uniform(0.0, cum[nind - 1])));
+        });
+        return;
+    }
+    double x[pick::kBatch];
+    size_t filled = 0;
     crand::forEachSeeded(nsel, seed, perPick, [&](crand::Stream& draws, size_t i) {
-        const double x = draws.uniform(0.0, cum[nind - 1]);
-        result[i] = static_cast<int32_t>(pick::firstReaching(cum, nind, x));
+        x[filled++] = draws.uniform(0.0, cum[nind - 1]);
+        if (filled == pick::kBatch || i + 1 == nsel) {
+            pick::firstReachingBatch(cum, nind, x, filled, result + (i + 1 - filled));
+            filled = 0;
+        }
     });
 }
 
