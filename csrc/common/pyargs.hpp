@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -183,6 +184,16 @@ ReadBuf<T> readBuffer(py::handle a) {
     return {arr, static_cast<const T*>(arr.data()), static_cast<size_t>(arr.size())};
 }
 
+// A plain ndarray (no subclass) of exactly `T` as `readBuffer` gives it
+// (itself when C-contiguous and aligned, else a copy): the input of C++ that
+// stands in for a Python-level NumPy step on the array.  Nothing for any
+// other object, which goes through NumPy instead.
+template <class T>
+std::optional<ReadBuf<T>> plainBuffer(py::handle a) {
+    if (!isPlainArray(a) || !py::isinstance<py::array_t<T>>(a)) return std::nullopt;
+    return readBuffer<T>(a);
+}
+
 // One row of a matrix as a new one-dimensional array of `T` with `n`
 // elements (`m[i].astype(T)`).  A row that does not come out
 // one-dimensional, or not of `n` elements, raises ValueError.
@@ -198,17 +209,15 @@ Buf<T> rowCopy(py::handle m, size_t i, size_t n) {
     // float64 as it is, int32 by truncation toward zero for the values that
     // int32 holds (any other value goes through NumPy, which warns).
     if constexpr (std::is_same_v<T, double> || std::is_same_v<T, int32_t>) {
-        if (isPlainArray(m)) {
-            auto a = py::reinterpret_borrow<py::array>(m);
-            if (a.ndim() == 2 && static_cast<size_t>(a.shape(0)) > i && static_cast<size_t>(a.shape(1)) == n &&
-                py::isinstance<py::array_t<double>>(a)) {
-                const char* row = static_cast<const char*>(a.data()) + static_cast<py::ssize_t>(i) * a.strides(0);
+        if (const auto a = plainBuffer<double>(m)) {
+            const py::array& k = a->keep;
+            if (k.ndim() == 2 && static_cast<size_t>(k.shape(0)) > i && static_cast<size_t>(k.shape(1)) == n) {
+                const double* row = a->data + i * n;
                 py::array_t<T> copy(static_cast<py::ssize_t>(n));
                 T* d = copy.mutable_data();
                 bool exactCast = true;
                 for (size_t j = 0; j < n && exactCast; ++j) {
-                    double x;
-                    std::memcpy(&x, row + static_cast<py::ssize_t>(j) * a.strides(1), sizeof x);
+                    const double x = row[j];
                     if constexpr (std::is_same_v<T, double>) {
                         d[j] = x;
                     } else {
