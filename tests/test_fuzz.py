@@ -18,7 +18,7 @@ FUZZ = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fuzz_calls.py")
 
 def test_generated_calls_of_every_public_function():
     proc = subprocess.run(
-        [sys.executable, FUZZ, "--calls", "25", "--derandomize", "-j", "2", "--budget", "20"],
+        [sys.executable, FUZZ, "--calls", "40", "--derandomize", "-j", "2", "--budget", "20"],
         capture_output=True, text=True, timeout=900,
     )
     assert proc.returncode == 0, proc.stdout[-20000:] + proc.stderr[-5000:]

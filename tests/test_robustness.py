@@ -297,6 +297,30 @@ def _liar(value, *lies):
 
 M32 = lambda: np.array([[1.0, 2.0], [3.0, 4.0], [0.5, 1.0]])
 
+
+class LongIteration(list):
+    """A list whose iteration yields more entries than its length."""
+
+    def __iter__(self):
+        return iter(list(list.__iter__(self)) + [1, 1, 1])
+
+
+class OrderBeyondColumns(np.ndarray):
+    """An objective matrix whose unique rows come back as this class, whose
+    argsort gives column numbers far past the last column."""
+
+    def argsort(self, *args, **kwargs):
+        return np.full(self.shape, 50, dtype=np.intp)
+
+    def __array_function__(self, func, types, args, kwargs):
+        result = super().__array_function__(func, types, args, kwargs)
+        if func is np.unique:
+            return (result[0].view(OrderBeyondColumns),) + tuple(result[1:])
+        return result
+
+
+NAN_OBJV = lambda: np.array([[np.nan, 1.0, 2.0], [1.0, 2.0, 3.0], [2.0, 0.5, 1.0]])
+
 # Calls whose arguments report sizes or produce arrays (through a method, a
 # property or a NumPy call that they override) that disagree with their
 # data: each must raise an orderly exception, never read or write past a
@@ -310,7 +334,66 @@ LYING_CALLS = {
                                     lambda: [_liar(M32(), ("shape", "smaller")), M32(), False], ValueError),
     "cos_self shape smaller": ("guidepick", "cos_simularity_self_and_modify_the_eye_elements",
                                lambda: [_liar(M32(), ("shape", "smaller")), False], ValueError),
+    # The routine read Nsel x subpop candidates from whatever reshape gave.
+    "duelpick reshape short": ("duelpick", "duelpick", lambda: [_liar(FITNV(), ("reshape", "short")), 2, None, False],
+                               ValueError),
+    "duelpick reshape scalar": ("duelpick", "duelpick",
+                                lambda: [_liar(FITNV(), ("reshape", "scalar")), 2, None, False], ValueError),
+    # An empty ranking was repeated "until Nsel picks": a loop without end.
+    "copypick reshape empty": ("copypick", "copypick", lambda: [_liar(FITNV(), ("reshape", "empty")), 6, None, None],
+                               ValueError),
+    # The positions of the iterated entries indexed the len(varTypes) bounds.
+    "rangesow varTypes iteration": ("rangesow", "rangesow",
+                                    lambda: ["RI", LongIteration([0, 1]), np.array([[0.0, 1.0], [2.0, 5.0]]),
+                                             np.array([[1, 0], [1, 1]])], ValueError),
+    # A border row shorter than the variables was read past its end.
+    "rangesow border row copy": ("rangesow", "rangesow",
+                                 lambda: ["RI", [0, 1], np.array([[0.0, 1.0], [2.0, 5.0]]),
+                                          _liar(np.array([[1, 0], [1, 1]]), ("copy", "smaller"))], ValueError),
+    # One precision per continuous variable was read from the indexed array.
+    "rangesow BG precisions": ("rangesow", "rangesow",
+                               lambda: ["BG", [0, 0], np.array([[0.0, 1.0], [2.0, 5.0]]), np.array([[1, 0], [1, 1]]),
+                                        _liar(np.array([2.0, 3.0]), ("__getitem__", "short"))], ValueError),
+    # The column minima of ObjV's own `min` were read as m values.
+    "maxweigh ideal point": ("maxweigh", "maxweigh",
+                             lambda: [_liar(FIELD_DR(), ("min", "short")), np.ones((3, 3)), None, None, None, False],
+                             ValueError),
+    "slantweigh ideal point": ("slantweigh", "slantweigh",
+                               lambda: [_liar(FIELD_DR(), ("min", "empty")), np.ones((3, 3)), None, None, None, 5,
+                                        False], ValueError),
+    # The orders that argsort gave indexed the objectives of a row.
+    "treelayer objective order": ("treelayer", "treelayer",
+                                  lambda: [NAN_OBJV().view(OrderBeyondColumns), None, None, None, None], ValueError),
 }
+
+# Calls whose working matrix an argument's own arithmetic returned: the
+# caller's arrays must stay as they were.  name -> (module, function,
+# arguments, position of the array to watch).
+PRODUCT_CALLS = {
+    # maxormins * ObjV gave ObjV itself, which the punishment then wrote.
+    "selfweigh punished product": ("selfweigh", "selfweigh",
+                                   lambda: [_liar(FIELD_DR(), ("__array_ufunc__", "self")),
+                                            np.array([[0.0], [1.0], [0.0]]), np.array([1, 1, 1])], 0),
+}
+
+
+@pytest.mark.parametrize("case", PRODUCT_CALLS, ids=PRODUCT_CALLS)
+def test_working_matrix_from_an_arguments_arithmetic_is_not_written(case):
+    module, function, make, position = PRODUCT_CALLS[case]
+    args = make()
+    before = np.asarray(args[position]).copy()
+    try:
+        _call_function(module, function, args)
+    except Exception:  # any orderly error will do; the array must be intact
+        pass
+    assert np.array_equal(np.asarray(args[position]), before)
+
+
+def _call_function(module, function, args):
+    func = getattr(importlib.import_module(f"vemdar.core.{module}"), function)
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore")
+        return func(*args)
 
 
 @pytest.mark.parametrize("case", LYING_CALLS, ids=LYING_CALLS)
