@@ -443,7 +443,7 @@ def _real_cases():
                     yield pytest.param(name, arg_id, mode, parallel, id=f"{name}-{arg_id}-{mode}-{parallel}")
 
 
-@pytest.mark.parametrize("name, arg_id, mode, parallel", _real_cases())
+@pytest.mark.parametrize("name, arg_id, mode, parallel", list(_real_cases()))
 def test_real_operators_replay_the_frame(name, arg_id, mode, parallel):
     src, arg, half = real_population(), REAL_ARGS[name][arg_id], MODES[mode]
     ref = _real_reference(name, src, arg)
@@ -475,7 +475,7 @@ def _perm_cases():
                     yield pytest.param(case, kind, mode, parallel, id=f"{case}-{kind}-{mode}-{parallel}")
 
 
-@pytest.mark.parametrize("case, kind, mode, parallel", _perm_cases())
+@pytest.mark.parametrize("case, kind, mode, parallel", list(_perm_cases()))
 def test_permutation_operators_replay_the_frame(case, kind, mode, parallel):
     op, method = PERM_CASES[case]
     src, half = perm_population(kind), MODES[mode]

@@ -219,7 +219,7 @@ def _cos_cases():
         yield pytest.param(cos_self, (a,), ref_cos_self, id=f"cos_self-{name}")
 
 
-@pytest.mark.parametrize("func, arrays, ref", _cos_cases())
+@pytest.mark.parametrize("func, arrays, ref", list(_cos_cases()))
 def test_cosine_functions_match_the_reference(func, arrays, ref):
     before = snapshot(arrays)
     with np.errstate(all="ignore"):
@@ -324,7 +324,7 @@ def _cos_bad_cases():
                 yield pytest.param(func, make, position, bad, id=f"{name}-arg{position}-{bad}")
 
 
-@pytest.mark.parametrize("func, make, position, bad", _cos_bad_cases())
+@pytest.mark.parametrize("func, make, position, bad", list(_cos_bad_cases()))
 def test_cosine_functions_take_bad_values_without_crashing(func, make, position, bad):
     args = make()
     args[position] = BAD_VALUES[bad]()

@@ -716,7 +716,7 @@ def sum_cases():
     yield pytest.param(selfweigh, [np.zeros((0, 2))], ValueError, id="selfweigh-no-rows")
 
 
-@pytest.mark.parametrize("func, args, key", sum_cases())
+@pytest.mark.parametrize("func, args, key", list(sum_cases()))
 def test_sum_weigh_messages(func, args, key):
     if isinstance(key, type):
         with pytest.raises(key):

@@ -462,7 +462,7 @@ def check_refused(func, good, bad, key):
     assert all(same(a, b) for a, b in zip(args, before))
 
 
-@pytest.mark.parametrize("bad, key", precedence_cases(SLIDE_STEPS))
+@pytest.mark.parametrize("bad, key", list(precedence_cases(SLIDE_STEPS)))
 def test_slidejolt_messages_in_order(bad, key):
     check_refused(slidejolt, ["P", PERM, FIELD_P, 0.5, 2, 0.5, False, None], bad, key)
 
@@ -546,7 +546,7 @@ TRADE_STEPS = [
 ]
 
 
-@pytest.mark.parametrize("bad, key", precedence_cases(TRADE_STEPS))
+@pytest.mark.parametrize("bad, key", list(precedence_cases(TRADE_STEPS)))
 def test_tradejolt_messages_in_order(bad, key):
     check_refused(tradejolt, ["P", PERM, FIELD_P, 0.5, False], bad, key)
 
@@ -628,7 +628,7 @@ TURN_STEPS = [
 ]
 
 
-@pytest.mark.parametrize("bad, key", precedence_cases(TURN_STEPS))
+@pytest.mark.parametrize("bad, key", list(precedence_cases(TURN_STEPS)))
 def test_turnjolt_messages_in_order(bad, key):
     check_refused(turnjolt, ["P", PERM, FIELD_P, 0.5, False], bad, key)
 
@@ -704,7 +704,7 @@ FLIP_STEPS = [
 ]
 
 
-@pytest.mark.parametrize("bad, key", precedence_cases(FLIP_STEPS))
+@pytest.mark.parametrize("bad, key", list(precedence_cases(FLIP_STEPS)))
 def test_flipjolt_messages_in_order(bad, key):
     check_refused(flipjolt, ["BG", BITS, None, 0.5, False], bad, key)
 
@@ -830,7 +830,7 @@ ORDER_STEPS = [
 ]
 
 
-@pytest.mark.parametrize("bad, key", precedence_cases(ORDER_STEPS))
+@pytest.mark.parametrize("bad, key", list(precedence_cases(ORDER_STEPS)))
 def test_orderjolt_messages_in_order(bad, key):
     check_refused(orderjolt, ["P", FULL, FIELD_FULL, 0.5, 1, False], bad, key)
 

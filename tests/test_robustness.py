@@ -210,7 +210,7 @@ def test_valid_call_leaves_arguments_unchanged(name):
     assert all(same(a, b) for a, b in zip(args, before))
 
 
-@pytest.mark.parametrize("name, position, bad", _cases())
+@pytest.mark.parametrize("name, position, bad", list(_cases()))
 def test_bad_argument_raises_python_exception_only(name, position, bad):
     args = OPERATORS[name]()
     args[position] = BAD_VALUES[bad]()

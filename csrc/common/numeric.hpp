@@ -23,8 +23,16 @@ inline int32_t castInt32(double x) {
     return (x > -2147483649.0 && x < 2147483648.0) ? static_cast<int32_t>(x) : INT32_MIN;
 }
 
-// Nearest integer, halves away from zero, stored as int32 (see castInt32).
-inline int32_t roundInt32(double x) { return castInt32(std::round(x)); }
+// Nearest integer, halves away from zero, stored as int32 (see castInt32):
+// castInt32(std::round(x)), without the library call.  Inside the int32 range
+// x - trunc(x) is exact, so comparing it with one half rounds as round does.
+inline int32_t roundInt32(double x) {
+    if (!(x > -2147483649.0 && x < 2147483648.0)) return INT32_MIN;
+    const int64_t t = static_cast<int64_t>(x);
+    const double frac = x - static_cast<double>(t);
+    const int64_t r = t + (frac >= 0.5) - (frac <= -0.5);
+    return (r >= INT32_MIN && r <= INT32_MAX) ? static_cast<int32_t>(r) : INT32_MIN;
+}
 
 // A double rounded to single precision as IEEE conversion does (nearest,
 // ties to even), with the out-of-range case defined: a magnitude from the

@@ -13,7 +13,7 @@ using namespace vemdar;
 
 const Err fail{"expofit"};
 // Checked in this order: kObjV, obj::msg::kMaxormins, the module's own,
-// fit::msg::kCVndim, fit::msg::kCVrows.
+// obj::msg::kCVndim, obj::msg::kCVrows.
 constexpr const char* kObjV = "ObjV must be an n*1 array.  (目标函数矩阵ObjV必须是n行1列的Numpy ndarray类型矩阵。)";
 constexpr const char* kKType = "k must be a sclar. (传入本函数的参数k必须为一个标量。)";
 constexpr const char* kKRange = "The k must be more than 0. (传入本函数的参数k必须大于0。)";
@@ -34,7 +34,7 @@ py::object expofit(py::object ObjV, py::object CV, py::object maxormins, py::obj
     const double power = fit::scalarArg(k, 1.0, fail, kKType);
     if (power <= 0) fail(kKRange);
     if (!CV.is_none()) {
-        obj::checkCV(CV, nindObj, fail, fit::msg::kCVndim, fit::msg::kCVrows);
+        obj::checkCV(CV, nindObj, fail, obj::msg::kCVndim, obj::msg::kCVrows);
         work = obj::punish(work, CV);
     }
     if (fit::isFlatColumn(work)) return onesColumn(nindObj);

@@ -50,7 +50,7 @@ py::object sumWorking(py::handle ObjV, py::handle CV, py::handle maxormins, cons
         work = py::reinterpret_borrow<py::object>(maxormins) * py::reinterpret_borrow<py::object>(ObjV);
     }
     if (!CV.is_none()) {
-        obj::checkCV(CV, shapeAt(ObjV, 0), fail, msg::kCVrows, msg::kCVrows);
+        obj::checkCV(CV, shapeAt(ObjV, 0), fail, obj::msg::kCVrows, obj::msg::kCVrows);
         work = obj::punish(work ? work : obj::float64Copy(ObjV), CV);
     }
     return work ? work : py::reinterpret_borrow<py::object>(ObjV);
@@ -78,7 +78,7 @@ Prepared vectorFrame(py::handle ObjV, py::handle weights, py::handle idealPoint,
         work = obj::signAdjust(objv, maxormins);
     }
     if (!CV.is_none()) {
-        obj::checkCV(CV, nind, fail, msg::kCVrows, msg::kCVrows);
+        obj::checkCV(CV, nind, fail, obj::msg::kCVrows, obj::msg::kCVrows);
         work = obj::punish(work ? work : obj::float64Copy(objv), CV);
     }
     auto x = readBuffer<double>(work ? work : objv);

@@ -16,8 +16,6 @@ namespace vemdar::fit {
 // Message texts that several of these operators raise word for word (Err
 // puts each module's own name in front).
 namespace msg {
-using obj::msg::kCVndim;
-using obj::msg::kCVrows;
 // The weighted-sum frame's ObjV text.
 inline constexpr const char* kSumObjV = "ObjV must be a Numpy ndarray. (ObjV必须是numpy的array类型。)";
 // The weight-vector frame's texts besides kMaxormins and kCVrows.
@@ -57,7 +55,7 @@ py::object reduce(const char* function, const char* ufunc, py::handle a, py::han
 // The working matrix of selfweigh and diceweigh: ObjV (a 2-D ndarray) times
 // `maxormins` as NumPy multiplies them, then punished by CV into a float64
 // matrix of the call's own; ObjV itself, only read, when neither is given.
-// Texts, in check order: msg::kSumObjV, obj::msg::kMaxormins, msg::kCVrows (for
+// Texts, in check order: msg::kSumObjV, obj::msg::kMaxormins, obj::msg::kCVrows (for
 // both CV tests).
 py::object sumWorking(py::handle ObjV, py::handle CV, py::handle maxormins, const Err& fail);
 

@@ -22,7 +22,7 @@ using namespace vemdar;
 
 const Err fail{"ranking"};
 // Checked in this order: kObjV, obj::msg::kMaxormins, the module's own,
-// fit::msg::kCVndim, fit::msg::kCVrows.
+// obj::msg::kCVndim, obj::msg::kCVrows.
 constexpr const char* kObjV = "ObjV must be a n*1 Numpy ndarray. (目标函数矩阵ObjV必须是n行1列的Numpy ndarray类型矩阵。)";
 constexpr const char* kMask =
     "Mask must be a vector and its length must be the same as the number of individuals. "
@@ -256,7 +256,7 @@ py::object ranking(py::object ObjV, py::object CV, py::object maxormins, py::obj
     } else {
         fail(kRM);
     }
-    if (!CV.is_none()) obj::checkCV(CV, nindObj, fail, fit::msg::kCVndim, fit::msg::kCVrows);
+    if (!CV.is_none()) obj::checkCV(CV, nindObj, fail, obj::msg::kCVndim, obj::msg::kCVrows);
 
     if (!isPlainFloat64(work)) {
         if (!mask) {

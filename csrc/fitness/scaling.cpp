@@ -14,7 +14,7 @@ using namespace vemdar;
 
 const Err fail{"scaling"};
 // Checked in this order: kObjV, obj::msg::kMaxormins, the module's own,
-// fit::msg::kCVndim, fit::msg::kCVrows.
+// obj::msg::kCVndim, obj::msg::kCVrows.
 constexpr const char* kObjV =
     "ObjV must be a n*1 Numpy ndarray. (种群的目标函数值矩阵必须是n行1列的Numpy ndarray类型矩阵。)";
 constexpr const char* kSmulType = "Smul must be a sclar. (传入本函数的参数Smul必须为一个标量。)";
@@ -79,7 +79,7 @@ py::object scaling(py::object ObjV, py::object CV, py::object maxormins, py::obj
     const double smul = fit::scalarArg(Smul, 2.0, fail, kSmulType);
     if (smul < 2.0) fail(kSmulRange);
     if (!CV.is_none()) {
-        obj::checkCV(CV, nindObj, fail, fit::msg::kCVndim, fit::msg::kCVrows);
+        obj::checkCV(CV, nindObj, fail, obj::msg::kCVndim, obj::msg::kCVrows);
         work = obj::punish(work ? work : obj::float64Copy(objv.keep), CV);
     }
     auto prepared = work ? readBuffer<double>(work) : objv;

@@ -100,31 +100,8 @@ constexpr const char* kEmptyPopulation =
 
 // ------------------------------------------------------------ numeric part
 
-// A rest pool (common/restpool.hpp) whose refill costs O(1) instead of a
-// pass over all N entries: an entry counts as written only when its stamp
-// is the current fill's.  Every produced value refills the pool, so a
-// dense refill would make a call quadratic in the population size; this
-// one draws exactly what a DensePool of the same size draws.
-class StampedPool {
-public:
-    explicit StampedPool(size_t n) : slots_(n), stamps_(n, 0) {}
-    int64_t get(uint64_t k) const { return stamps_[k] == fill_ ? slots_[k] : -1; }
-    void set(uint64_t k, int64_t v) {
-        slots_[k] = v;
-        stamps_[k] = fill_;
-    }
-    void refill() {
-        if (++fill_ == 0) {  // the stamps wrapped: clear them once
-            std::fill(stamps_.begin(), stamps_.end(), 0u);
-            fill_ = 1;
-        }
-    }
-
-private:
-    std::vector<int64_t> slots_;
-    std::vector<uint32_t> stamps_;
-    uint32_t fill_ = 1;
-};
+// Slots a produced value's donor draws can write before the pool refills.
+constexpr size_t kPoolTrack = 8;
 
 // Donor kinds.
 constexpr int32_t kRandom = 0;
@@ -148,7 +125,7 @@ public:
           range_(real::widenedRanges(lbs, ubs, varTypes, lind)), donors_(donors), ndonors_(ndonors), f1_(f1),
           f2_(f2), fixType_(fixType), exclude_(targets == nind),
           random_(std::any_of(donors, donors + ndonors, [](const Donor& d) { return d.kind == kRandom; })),
-          pool_(random_ ? nind : 0) {}
+          pool_(random_ ? nind : 0, kPoolTrack) {}
 
     // The donor rows of target row w, in donor order: a random donor is
     // one rand() from the pool, refilled first (and without row w when as
@@ -252,7 +229,10 @@ private:
     int32_t fixType_;
     bool exclude_;
     bool random_;
-    StampedPool pool_;
+    // Every produced value refills the pool after a few draws, so the refill
+    // resets only the slots those draws wrote (a full pass would make a call
+    // quadratic in the population size).
+    pool::TouchedPool pool_;
 };
 
 // Produced row by produced row: the donors, the factors, then every gene.

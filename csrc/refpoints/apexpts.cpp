@@ -13,9 +13,7 @@ using namespace vemdar;
 const Err fail{"apexpts"};
 constexpr const char* kReverse = "reverse must be None, True or False. (传入参数reverse必须是None,True或者False。)";
 constexpr const char* kObjV = "ObjV must be a Numpy ndarray. (ObjV必须是numpy的array类型矩阵。)";
-constexpr const char* kMaxormins =
-    "maxormins and ObjV disagree. (输入参数maxormins和ObjV不匹配，详见help()帮助文档。)";
-constexpr const char* kCV = "CV and ObjV disagree. (违反约束程度矩阵的行数必须和目标函数值矩阵的行数相同。)";
+// then obj::msg::kMaxormins and obj::msg::kCVrows (CV's dimensions and rows)
 constexpr const char* kOldNdim =
     "old_idealPoint must be a 1-D Numpy ndarray. (输入参数old_idealPoint必须是一个Numpy ndarray类型的一维数组。)";
 constexpr const char* kOldLength =
@@ -41,11 +39,11 @@ py::object apexpts(py::object ObjV, py::object CV, py::object maxormins, py::obj
 
     py::object work;
     if (!maxormins.is_none()) {
-        if (!obj::isVector(maxormins, m)) fail(kMaxormins);
+        if (!obj::isVector(maxormins, m)) fail(obj::msg::kMaxormins);
         work = obj::signAdjust(objv, maxormins);
     }
     if (!CV.is_none()) {
-        obj::checkCV(CV, nind, fail, kCV, kCV);
+        obj::checkCV(CV, nind, fail, obj::msg::kCVrows, obj::msg::kCVrows);
         work = obj::punish(work ? work : obj::float64Copy(objv), CV);
     }
     if (!work) work = objv;
