@@ -71,13 +71,14 @@ EXTRA_CALLS = {
 # the general pool:
 # - frontdraw's `interval` goes to Matplotlib's pause, which waits without
 #   end for a pause of zero or less and (all but) forever for inf or a huge
-#   number; `gen` only labels the plot.
+#   number.
 # - breedjolt's `Gradient` is the number of draws per gene: a huge valid
 #   value is a long call by contract.
-# - A creator's or selection's size (Nind, Lind, Nsel, Dim, NUM, Div, the
-#   tournament size, PopSizes, comb's n) makes as large a result (or as many
-#   draws) as it says: only small sizes and ones beyond the int32 range,
-#   which must be refused, are tried.
+# - A size (SIZE_POSITIONS: Nind, Lind, Nsel, Dim, NUM, Div, the tournament
+#   size, PopSizes, MutN, NSel/MSel) makes as large a result, or as many
+#   draws, as it says: only small, negative and fractional sizes and ones no
+#   array can have (2**63 and more) are tried there, and arrays of them
+#   keep their values (no huge entries, no scaling).
 SMALL_ONLY = {
     ("frontdraw", 5): [0.001, 1e-4, "x", [0.001]],
     # saveFlag: saving draws the figure again at 600 dpi, seconds per call.
@@ -93,7 +94,7 @@ SIZE_POSITIONS = {
     "simplexpts": (0, 1, 2), "gridpts": (0, 1),
     "wheelpick": (1,), "combpick": (1,), "duelpick": (1,), "tour": (1, 2), "keepbout": (1, 2),
     "copypick": (1,), "crownpick": (1,), "permpick": (1,), "blindpick": (1,), "selecting": (2, 3),
-    "herdpick": (2, 3), "migrate": (0,), "orderjolt": (4,), "matchweave": (3,),
+    "herdpick": (2, 3), "migrate": (0,), "orderjolt": (4,),
 }
 # (2**31 is a legitimate size where a module takes any Python int: 2**31
 # picks of blindpick are a 16 GiB result.)
