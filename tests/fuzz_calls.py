@@ -100,6 +100,10 @@ SIZE_POSITIONS = {
 # picks of blindpick are a 16 GiB result.)
 SIZE_VALUES = [0, 1, 2, 3, 5, 8, -1, -7, 2.5, -2**31 - 1, 2**63, 2**64, -2**64]
 
+# Functions whose calls may take this many budgets: frontdraw draws a whole
+# Matplotlib figure (a 3-D one, a long label), seconds under a sanitizer.
+SLOW_FUNCTIONS = {"frontdraw": 6}
+
 # Memory a child process may take beyond what it holds after its imports:
 # an allocation past it is MemoryError (an address-space limit, or under
 # AddressSanitizer its own allocation limits), never the machine's memory.
@@ -578,6 +582,7 @@ def fuzz_function(name, func, calls, budget, derandomize, seed, status):
 
     outcomes = {}
     recipes = strategies()(name)
+    budget *= SLOW_FUNCTIONS.get(name, 1)
 
     @settings(max_examples=calls, database=None, deadline=None, derandomize=derandomize,
               suppress_health_check=list(HealthCheck), phases=[Phase.generate, Phase.shrink], print_blob=False)

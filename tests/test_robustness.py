@@ -370,6 +370,11 @@ LYING_CALLS = {
 # caller's arrays must stay as they were.  name -> (module, function,
 # arguments, position of the array to watch).
 PRODUCT_CALLS = {
+    # The "own copy" of a border row, which the call writes, was the row of
+    # the caller's borders that a subclass's copy handed back.
+    "rangesow border row copy": ("rangesow", "rangesow",
+                                 lambda: ["RI", [0, 1], np.array([[0.0, 1.0], [2.0, 5.0]]),
+                                          _liar(np.array([[1, 0], [1, 1]]), ("copy", "self"))], 3),
     # maxormins * ObjV gave ObjV itself, which the punishment then wrote.
     "selfweigh punished product": ("selfweigh", "selfweigh",
                                    lambda: [_liar(FIELD_DR(), ("__array_ufunc__", "self")),

@@ -167,13 +167,32 @@ py::array indexArray(const std::vector<size_t>& idx) {
     return a;
 }
 
-// One row of `borders` as the call's own copy (row.copy(), so it keeps the
-// element type of `borders`) and which of its entries equal 0.  A plain
-// vector is compared once; any other row entry by entry when asked.
+// Row r of `borders` as the call's own copy: row.copy(), so it keeps the
+// element type and class of `borders` (a masked row stays masked).  A
+// subclass's copy may hand back the row itself or another view of the
+// caller's borders, which the call would then write: such a result is
+// replaced by the copy module's copy of the row, and where even that shares
+// the caller's memory, by NumPy's.
+py::object ownRow(py::handle borders, long r) {
+    py::object row = borders[py::int_(r)];
+    py::object c = row.attr("copy")();
+    const bool arrays = py::isinstance<py::array>(borders);
+    auto shares = [&](const py::object& x) {
+        return arrays && py::isinstance<py::array>(x) && truth(numpy().attr("may_share_memory")(x, borders));
+    };
+    if (c.is(row) || c.is(py::reinterpret_borrow<py::object>(borders)) || shares(c))
+        c = py::module_::import("copy").attr("copy")(row);
+    if (shares(c)) c = numpy().attr("array")(c);
+    return c;
+}
+
+// One row of `borders` as the call's own copy (ownRow) and which of its
+// entries equal 0.  A plain vector is compared once; any other row entry by
+// entry when asked.
 class BorderRow {
 public:
     BorderRow(py::handle borders, long r, size_t nvar)
-        : row_(borders[py::int_(r)].attr("copy")()), plain_(isPlainVector(row_)) {
+        : row_(ownRow(borders, r)), plain_(isPlainVector(row_)) {
         if (plain_) zero_ = equalFlags(row_, nullptr, 0);
         // A subclass's row selection or copy may come out of another length
         // than the nvar columns that `borders` reports.
