@@ -366,10 +366,11 @@ LYING_CALLS = {
                                   lambda: [NAN_OBJV().view(OrderBeyondColumns), None, None, None, None], ValueError),
 }
 
-# Calls whose working matrix an argument's own arithmetic returned: the
-# caller's arrays must stay as they were.  name -> (module, function,
+# Calls that write an array of their own which an argument's own method
+# (its copy, its arithmetic) produced: what the method handed back may be the
+# caller's array, which must stay as it was.  name -> (module, function,
 # arguments, position of the array to watch).
-PRODUCT_CALLS = {
+HANDED_BACK = {
     # The "own copy" of a border row, which the call writes, was the row of
     # the caller's borders that a subclass's copy handed back.
     "rangesow border row copy": ("rangesow", "rangesow",
@@ -382,9 +383,9 @@ PRODUCT_CALLS = {
 }
 
 
-@pytest.mark.parametrize("case", PRODUCT_CALLS, ids=PRODUCT_CALLS)
-def test_working_matrix_from_an_arguments_arithmetic_is_not_written(case):
-    module, function, make, position = PRODUCT_CALLS[case]
+@pytest.mark.parametrize("case", HANDED_BACK, ids=HANDED_BACK)
+def test_arrays_an_argument_hands_back_are_not_written(case):
+    module, function, make, position = HANDED_BACK[case]
     args = make()
     before = np.asarray(args[position]).copy()
     try:
