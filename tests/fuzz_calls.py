@@ -570,6 +570,10 @@ def check_call(name, func, recipe, budget, status, outcomes):
     finally:
         faulthandler.cancel_dump_traceback_later()
     elapsed = time.perf_counter() - start
+    # frontdraw leaves its figures open, as a caller's animation needs them.
+    pyplot = sys.modules.get("matplotlib.pyplot")
+    if pyplot is not None:
+        pyplot.close("all")
     outcomes[outcome] = outcomes.get(outcome, 0) + 1
     assert elapsed <= budget, f"{name}: a call took {elapsed:.2f} s (budget {budget} s): {recipe!r}"
     what = changed(snap)

@@ -176,6 +176,8 @@ py::array indexArray(const std::vector<size_t>& idx) {
 py::object ownRow(py::handle borders, long r) {
     py::object row = borders[py::int_(r)];
     py::object c = row.attr("copy")();
+    // A plain array that owns its data is a new one (NumPy's own copy).
+    if (isPlainArray(c) && py::reinterpret_borrow<py::array>(c).base().is_none()) return c;
     const bool arrays = py::isinstance<py::array>(borders);
     auto shares = [&](const py::object& x) {
         return arrays && py::isinstance<py::array>(x) && truth(numpy().attr("may_share_memory")(x, borders));
