@@ -229,10 +229,14 @@ Buf<T> rowCopy(py::handle m, size_t i, size_t n) {
             }
         }
     }
-    ReadBuf<T> row = readBuffer<T>(astype<T>(m[py::int_(i)]));
+    py::object converted = astype<T>(m[py::int_(i)]);
+    ReadBuf<T> row = readBuffer<T>(converted);
     requireVector(row.keep, n);
-    // A copy of the call's own: a subclass's `astype` need not return a new
-    // array, and the caller's row must never be written.
+    // A copy of the call's own: NumPy's astype makes a new array, but a
+    // subclass's `astype` need not, and the caller's row must never be
+    // written.
+    if (isPlainArray(converted) && row.keep.is(converted) && row.keep.base().is_none() && row.keep.writeable())
+        return {row.keep, static_cast<T*>(row.keep.mutable_data()), n};
     py::array_t<T> own(static_cast<py::ssize_t>(n));
     std::copy_n(row.data, n, own.mutable_data());
     return {own, own.mutable_data(), n};
