@@ -457,6 +457,13 @@ def strategies():
     any_value = general(1)
     size_value = st.tuples(st.just("value"), st.sampled_from(SIZE_VALUES))
 
+    def sized_as_it_says(spec):
+        # No scaled or special values, and no lie about arithmetic at a size:
+        # a NUM whose power is itself asks gridpts for NUM ** Dim points.
+        return not any(o[0] in ("scale", "special") or
+                       (o[0] == "liar" and any(method == "__array_ufunc__" for method, _ in o[1]))
+                       for o in spec[1])
+
     def call(name):
         n = len(base_calls()[name]())
 
@@ -464,8 +471,7 @@ def strategies():
             if (name, position) in SMALL_ONLY:
                 return st.tuples(st.just("value"), st.sampled_from(SMALL_ONLY[(name, position)]))
             if position in SIZE_POSITIONS.get(name, ()):
-                return st.one_of(size_value, xform.filter(lambda s: not any(o[0] in ("scale", "special")
-                                                                            for o in s[1])))
+                return st.one_of(size_value, xform.filter(sized_as_it_says))
             return any_value
 
         change = st.integers(0, max(n - 1, 0)).flatmap(lambda p: st.tuples(st.just(p), spec_for(p)))
