@@ -237,7 +237,9 @@ def _compiler():
 
 
 def _build(cxx, out, sources):
-    flags = ["-std=c++17", "-O2", "-fPIC", "-shared", "-fvisibility=hidden", "-I", str(CSRC)]
+    # tools/sanitize.sh builds the probe with the sanitizers of its modules.
+    extra = os.environ.get("VEMDAR_PROBE_FLAGS", "").split()
+    flags = ["-std=c++17", "-O2", "-fPIC", "-shared", "-fvisibility=hidden", *extra, "-I", str(CSRC)]
     subprocess.run([cxx, *flags, *map(str, sources), "-o", str(out)], check=True, capture_output=True)
     return out
 

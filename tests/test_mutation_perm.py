@@ -7,7 +7,7 @@ import re
 import numpy as np
 import pytest
 
-from conftest import CRand, c_round, next_seed, run_isolated, same, snapshot
+from conftest import CRand, c_round, needs_address_limit, next_seed, run_isolated, same, snapshot
 from vemdar.core.flipjolt import flipjolt
 from vemdar.core.orderjolt import orderjolt
 from vemdar.core.slidejolt import slidejolt
@@ -860,6 +860,7 @@ def test_orderjolt_interpreter_errors(args, error):
     assert next_seed() == state
 
 
+@needs_address_limit
 @pytest.mark.parametrize("headroom_mib", [4, 20], ids=["check table", "position table"])
 def test_orderjolt_tables_that_do_not_fit_raise_memory_error_before_the_draw(headroom_mib):
     """A range of 8 million values: the permutation check needs 8 MiB, the

@@ -6,12 +6,16 @@ function returning the positional arguments of a call that works.
 """
 
 import importlib
+import os
 import warnings
 
 import numpy as np
 import pytest
 
-from conftest import same, snapshot
+from conftest import run_isolated, same, snapshot
+from fuzz_calls import liar_class
+
+TESTS = os.path.dirname(os.path.abspath(__file__))
 
 FIELD_DR = lambda: np.array([[0.0, -2.0, 1.0], [5.0, 3.0, 1.0], [0.0, 1.0, 1.0]])
 FIELD_P = lambda: np.array([[1, 1, 1], [6, 6, 6], [1, 1, 1]])
@@ -280,3 +284,140 @@ def test_misaligned_arrays_work_like_aligned_ones(name):
         assert same(got, expected)
     assert all(same(a, b) for a, b in zip(moved, before))
 
+
+
+# ------------------------------------------------------------ lying arrays
+
+def _liar(value, *lies):
+    """`value` as an ndarray subclass whose listed (method, kind) lie
+    (fuzz_calls.lie: "smaller" shrinks every extent, "short" drops one
+    element, "self" returns the array itself, ...)."""
+    return np.asarray(value).view(liar_class(lies))
+
+
+M32 = lambda: np.array([[1.0, 2.0], [3.0, 4.0], [0.5, 1.0]])
+
+
+class LongIteration(list):
+    """A list whose iteration yields more entries than its length."""
+
+    def __iter__(self):
+        return iter(list(list.__iter__(self)) + [1, 1, 1])
+
+
+class OrderBeyondColumns(np.ndarray):
+    """An objective matrix whose unique rows come back as this class, whose
+    argsort gives column numbers far past the last column."""
+
+    def argsort(self, *args, **kwargs):
+        return np.full(self.shape, 50, dtype=np.intp)
+
+    def __array_function__(self, func, types, args, kwargs):
+        result = super().__array_function__(func, types, args, kwargs)
+        if func is np.unique:
+            return (result[0].view(OrderBeyondColumns),) + tuple(result[1:])
+        return result
+
+
+NAN_OBJV = lambda: np.array([[np.nan, 1.0, 2.0], [1.0, 2.0, 3.0], [2.0, 0.5, 1.0]])
+
+# Calls whose arguments report sizes or produce arrays (through a method, a
+# property or a NumPy call that they override) that disagree with their
+# data: each must raise an orderly exception, never read or write past a
+# buffer.  name -> (module, function, arguments, exception).
+LYING_CALLS = {
+    # The extents read through `shape` sized the unit-row and norm arrays
+    # that the routine then filled from the data's own extents.
+    "cos_simularity shape smaller": ("nichepick", "cos_simularity",
+                                     lambda: [_liar(M32(), ("shape", "smaller")), M32(), False], ValueError),
+    "cos_spanmeter shape smaller": ("guidepick", "cos_spanmeter",
+                                    lambda: [_liar(M32(), ("shape", "smaller")), M32(), False], ValueError),
+    "cos_self shape smaller": ("guidepick", "cos_simularity_self_and_modify_the_eye_elements",
+                               lambda: [_liar(M32(), ("shape", "smaller")), False], ValueError),
+    # The routine read Nsel x subpop candidates from whatever reshape gave.
+    "duelpick reshape short": ("duelpick", "duelpick", lambda: [_liar(FITNV(), ("reshape", "short")), 2, None, False],
+                               ValueError),
+    "duelpick reshape scalar": ("duelpick", "duelpick",
+                                lambda: [_liar(FITNV(), ("reshape", "scalar")), 2, None, False], ValueError),
+    # An empty ranking was repeated "until Nsel picks": a loop without end.
+    "copypick reshape empty": ("copypick", "copypick", lambda: [_liar(FITNV(), ("reshape", "empty")), 6, None, None],
+                               ValueError),
+    # The positions of the iterated entries indexed the len(varTypes) bounds.
+    "rangesow varTypes iteration": ("rangesow", "rangesow",
+                                    lambda: ["RI", LongIteration([0, 1]), np.array([[0.0, 1.0], [2.0, 5.0]]),
+                                             np.array([[1, 0], [1, 1]])], ValueError),
+    # A border row shorter than the variables was read past its end.
+    "rangesow border row copy": ("rangesow", "rangesow",
+                                 lambda: ["RI", [0, 1], np.array([[0.0, 1.0], [2.0, 5.0]]),
+                                          _liar(np.array([[1, 0], [1, 1]]), ("copy", "smaller"))], ValueError),
+    # One precision per continuous variable was read from the indexed array.
+    "rangesow BG precisions": ("rangesow", "rangesow",
+                               lambda: ["BG", [0, 0], np.array([[0.0, 1.0], [2.0, 5.0]]), np.array([[1, 0], [1, 1]]),
+                                        _liar(np.array([2.0, 3.0]), ("__getitem__", "short"))], ValueError),
+    # The column minima of ObjV's own `min` were read as m values.
+    "maxweigh ideal point": ("maxweigh", "maxweigh",
+                             lambda: [_liar(FIELD_DR(), ("min", "short")), np.ones((3, 3)), None, None, None, False],
+                             ValueError),
+    "slantweigh ideal point": ("slantweigh", "slantweigh",
+                               lambda: [_liar(FIELD_DR(), ("min", "empty")), np.ones((3, 3)), None, None, None, 5,
+                                        False], ValueError),
+    # The orders that argsort gave indexed the objectives of a row.
+    "treelayer objective order": ("treelayer", "treelayer",
+                                  lambda: [NAN_OBJV().view(OrderBeyondColumns), None, None, None, None], ValueError),
+}
+
+# Calls that write an array of their own which an argument's own method
+# (its copy, its arithmetic) produced: what the method handed back may be the
+# caller's array, which must stay as it was.  name -> (module, function,
+# arguments, position of the array to watch).
+HANDED_BACK = {
+    # The "own copy" of a border row, which the call writes, was the row of
+    # the caller's borders that a subclass's copy handed back.
+    "rangesow border row copy": ("rangesow", "rangesow",
+                                 lambda: ["RI", [0, 1], np.array([[0.0, 1.0], [2.0, 5.0]]),
+                                          _liar(np.array([[1, 0], [1, 1]]), ("copy", "self"))], 3),
+    # maxormins * ObjV gave ObjV itself, which the punishment then wrote.
+    "selfweigh punished product": ("selfweigh", "selfweigh",
+                                   lambda: [_liar(FIELD_DR(), ("__array_ufunc__", "self")),
+                                            np.array([[0.0], [1.0], [0.0]]), np.array([1, 1, 1])], 0),
+}
+
+
+@pytest.mark.parametrize("case", HANDED_BACK, ids=HANDED_BACK)
+def test_arrays_an_argument_hands_back_are_not_written(case):
+    module, function, make, position = HANDED_BACK[case]
+    args = make()
+    before = np.asarray(args[position]).copy()
+    try:
+        _call_function(module, function, args)
+    except Exception:  # any orderly error will do; the array must be intact
+        pass
+    assert np.array_equal(np.asarray(args[position]), before)
+
+
+def _call_function(module, function, args):
+    func = getattr(importlib.import_module(f"vemdar.core.{module}"), function)
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore")
+        return func(*args)
+
+
+@pytest.mark.parametrize("case", LYING_CALLS, ids=LYING_CALLS)
+def test_lying_arrays_raise_an_orderly_error(case):
+    module, function, make, error = LYING_CALLS[case]
+    proc = run_isolated(f"""
+        import sys
+        sys.path.insert(0, {TESTS!r})
+        import warnings
+        warnings.simplefilter("ignore")
+        from test_robustness import LYING_CALLS
+        import vemdar.core.{module} as m
+        module, function, make, error = LYING_CALLS[{case!r}]
+        try:
+            getattr(m, function)(*make())
+            print("returned")
+        except error as exc:
+            print("raised", type(exc).__name__)
+        """)
+    assert proc.returncode == 0, proc.stderr[-3000:]
+    assert proc.stdout.split() == ["raised", error.__name__]

@@ -79,7 +79,14 @@ ReadBuf<double> violations(py::handle CV, size_t nind) {
 }
 
 py::array punish(py::handle work, py::handle CV) {
-    auto obj = buffer<double>(work);
+    // Written in place only when it is surely the call's own: a plain
+    // float64 array that owns its data (a copy, a product of plain arrays).
+    // A product that an argument's own arithmetic returned may be any array,
+    // the caller's included, and is copied first.
+    const bool own = isPlainArray(work) && isExact<double>(work) &&
+                     py::reinterpret_borrow<py::array>(work).base().is_none() &&
+                     py::reinterpret_borrow<py::array>(work).writeable();
+    auto obj = buffer<double>(own ? py::object(py::reinterpret_borrow<py::object>(work)) : float64Copy(work));
     if (obj.keep.ndim() != 2) throw py::value_error("CV and ObjV disagree");
     auto cv = violations(CV, dim(obj.keep, 0));
     modifyObjV(obj.data, cv.data, dim(obj.keep, 0), dim(obj.keep, 1), dim(cv.keep, 1));

@@ -8,9 +8,11 @@
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -125,16 +127,27 @@ bool isAlignedFor(const py::array& a) {
     return reinterpret_cast<std::uintptr_t>(a.data()) % alignof(T) == 0;
 }
 
-// `a` when it already is a C-contiguous, aligned ndarray of exactly `T`;
-// else its copy with those properties (NumPy's ascontiguousarray).
+// True when `a` is an ndarray (subclasses included) of exactly `T`, in C
+// order, with data aligned for `T`: what a routine may read in place.
+template <class T>
+bool isExact(py::handle a) {
+    if (!py::isinstance<py::array_t<T, py::array::c_style>>(a)) return false;
+    return isAlignedFor<T>(py::reinterpret_borrow<py::array>(a));
+}
+
+// `a` when it already is a C-contiguous, aligned ndarray of exactly `T`
+// (a subclass stays itself: NumPy calls on it still reach its methods, so
+// what they return gets its size checked like any Python-level result);
+// else its copy with those properties.  NumPy's ascontiguousarray converts
+// the type and the order, but hands back a C-contiguous array of the right
+// type as it is, aligned or not (a view at an odd offset into a buffer), so
+// such an array is copied into memory of NumPy's own.
 template <class T>
 py::array exact(py::handle a) {
-    constexpr int need = py::array::c_style;
-    if (py::isinstance<py::array_t<T, need>>(a)) {
-        auto arr = py::reinterpret_borrow<py::array>(a);
-        if (isAlignedFor<T>(arr)) return arr;
-    }
-    return numpy().attr("ascontiguousarray")(a, dtypeOf<T>());
+    if (isExact<T>(a)) return py::reinterpret_borrow<py::array>(a);
+    py::array arr = numpy().attr("ascontiguousarray")(a, dtypeOf<T>());
+    if (!isExact<T>(arr)) arr = numpy().attr("array")(arr, dtypeOf<T>(), py::arg("order") = "C");
+    return arr;
 }
 
 // Element pointer and size of an exact array (see `exact`).  The array is
@@ -171,6 +184,16 @@ ReadBuf<T> readBuffer(py::handle a) {
     return {arr, static_cast<const T*>(arr.data()), static_cast<size_t>(arr.size())};
 }
 
+// A plain ndarray (no subclass) of exactly `T` as `readBuffer` gives it
+// (itself when C-contiguous and aligned, else a copy): the input of C++ that
+// stands in for a Python-level NumPy step on the array.  Nothing for any
+// other object, which goes through NumPy instead.
+template <class T>
+std::optional<ReadBuf<T>> plainBuffer(py::handle a) {
+    if (!isPlainArray(a) || !py::isinstance<py::array_t<T>>(a)) return std::nullopt;
+    return readBuffer<T>(a);
+}
+
 // One row of a matrix as a new one-dimensional array of `T` with `n`
 // elements (`m[i].astype(T)`).  A row that does not come out
 // one-dimensional, or not of `n` elements, raises ValueError.
@@ -186,17 +209,15 @@ Buf<T> rowCopy(py::handle m, size_t i, size_t n) {
     // float64 as it is, int32 by truncation toward zero for the values that
     // int32 holds (any other value goes through NumPy, which warns).
     if constexpr (std::is_same_v<T, double> || std::is_same_v<T, int32_t>) {
-        if (isPlainArray(m)) {
-            auto a = py::reinterpret_borrow<py::array>(m);
-            if (a.ndim() == 2 && static_cast<size_t>(a.shape(0)) > i && static_cast<size_t>(a.shape(1)) == n &&
-                py::isinstance<py::array_t<double>>(a)) {
-                const char* row = static_cast<const char*>(a.data()) + static_cast<py::ssize_t>(i) * a.strides(0);
+        if (const auto a = plainBuffer<double>(m)) {
+            const py::array& k = a->keep;
+            if (k.ndim() == 2 && static_cast<size_t>(k.shape(0)) > i && static_cast<size_t>(k.shape(1)) == n) {
+                const double* row = a->data + i * n;
                 py::array_t<T> copy(static_cast<py::ssize_t>(n));
                 T* d = copy.mutable_data();
                 bool exactCast = true;
                 for (size_t j = 0; j < n && exactCast; ++j) {
-                    double x;
-                    std::memcpy(&x, row + static_cast<py::ssize_t>(j) * a.strides(1), sizeof x);
+                    const double x = row[j];
                     if constexpr (std::is_same_v<T, double>) {
                         d[j] = x;
                     } else {
@@ -208,10 +229,17 @@ Buf<T> rowCopy(py::handle m, size_t i, size_t n) {
             }
         }
     }
-    py::object row = astype<T>(m[py::int_(i)]);
-    Buf<T> b = buffer<T>(row);
-    requireVector(b.keep, n);
-    return b;
+    py::object converted = astype<T>(m[py::int_(i)]);
+    ReadBuf<T> row = readBuffer<T>(converted);
+    requireVector(row.keep, n);
+    // A copy of the call's own: NumPy's astype makes a new array, but a
+    // subclass's `astype` need not, and the caller's row must never be
+    // written.
+    if (isPlainArray(converted) && row.keep.is(converted) && row.keep.base().is_none() && row.keep.writeable())
+        return {row.keep, static_cast<T*>(row.keep.mutable_data()), n};
+    py::array_t<T> own(static_cast<py::ssize_t>(n));
+    std::copy_n(row.data, n, own.mutable_data());
+    return {own, own.mutable_data(), n};
 }
 
 // A Python int (not a subclass) of 0 or more that fits ssize_t, as that;

@@ -16,9 +16,9 @@ constexpr uint64_t kSlotAllowance = 65536;
 // found in one pass when the matrix is already a non-empty C-contiguous
 // int32 array.
 std::pair<int32_t, int32_t> bounds(py::handle chrom) {
-    if (py::isinstance<py::array_t<int32_t, py::array::c_style>>(chrom)) {
+    if (isExact<int32_t>(chrom)) {
         auto a = py::reinterpret_borrow<py::array>(chrom);
-        if (a.size() > 0 && (a.flags() & py::detail::npy_api::NPY_ARRAY_ALIGNED_)) {
+        if (a.size() > 0) {
             const int32_t* x = static_cast<const int32_t*>(a.data());
             const size_t n = static_cast<size_t>(a.size());
             int32_t lo = x[0], hi = x[0];

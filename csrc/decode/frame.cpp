@@ -107,7 +107,7 @@ EncoderCall encoderCall(py::handle Phen, py::handle FieldD, py::handle Parallel,
     const int32_t nind = toInt32(shapeAt(Phen, 0));
     const size_t nvar = fieldDColumnsArg(FieldD, fail);
     if (!shapeAt(Phen, 1).equal(py::int_(nvar))) fail(msg::kPhenCols);
-    Buf<double> phen = matrixAs<double>(Phen, static_cast<size_t>(nind), nvar);
+    ReadBuf<double> phen = matrixAs<double>(Phen, static_cast<size_t>(nind), nvar);
     return {fail, static_cast<size_t>(nind), nvar, phen, fieldRows(FieldD, nvar)};
 }
 

@@ -138,14 +138,14 @@ inline constexpr const char* kPhenCols =
     "FieldD and Phen disagree. (译码矩阵FieldD的列数必须等于种群表现型矩阵Phen的列数。)";
 }  // namespace msg
 
-// A matrix as a C-contiguous array of T: the caller's own when it already is
-// one, else ascontiguousarray, then astype.  A routine reads it as rows x
-// cols, so it must come out two-dimensional with exactly that shape.
+// A matrix as a C-contiguous array of T, only read: the caller's own when it
+// already is one, else ascontiguousarray, then astype.  A routine reads it as
+// rows x cols, so it must come out two-dimensional with exactly that shape.
 template <class T>
-Buf<T> matrixAs(py::handle a, size_t rows, size_t cols) {
+ReadBuf<T> matrixAs(py::handle a, size_t rows, size_t cols) {
     py::object m = contiguous(a);
     if (!py::isinstance<py::array_t<T, py::array::c_style>>(m)) m = astype<T>(m);
-    Buf<T> b = buffer<T>(m);
+    ReadBuf<T> b = readBuffer<T>(m);
     requireMatrix(b.keep, rows, cols);
     return b;
 }
@@ -238,7 +238,7 @@ DecoderCall decoderCall(py::handle Chrom, py::handle FieldD, py::handle Parallel
 struct EncoderCall {
     Err fail;
     size_t nind, nvar;
-    Buf<double> phen;
+    ReadBuf<double> phen;
     FieldRows field;
 
     // The lens checks, then the uninitialised (Nind, sum of lens) result.

@@ -59,11 +59,15 @@ void parallelValue(py::handle Parallel) {
 }
 
 // The unit rows of a converted input (a two-dimensional float64 ndarray,
-// nothing else), with the row norms into `norms` when it is given.
+// nothing else), with the row norms into `norms` (room for e.rows values)
+// when it is given.  The extents were read through `shape`, which a
+// subclass may report otherwise than the data are: they must agree.
 py::array unitRows(py::handle a, const Extent& e, double* norms = nullptr) {
     ReadBuf<double> src = readBuffer<double>(typedFloat64(a, 2, true));
-    py::array unit = empty2<double>(e.rows, e.cols);
     const size_t rows = static_cast<size_t>(src.keep.shape(0)), cols = static_cast<size_t>(src.keep.shape(1));
+    if (!e.rows.equal(py::int_(rows)) || !e.cols.equal(py::int_(cols)))
+        throw py::value_error("the array's shape disagrees with its data");
+    py::array unit = empty2<double>(e.rows, e.cols);
     if (norms != nullptr)
         _matrix_normalize_and_get_norm(src.data, out<double>(unit), norms, rows, cols);
     else

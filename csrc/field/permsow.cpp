@@ -1,5 +1,5 @@
 // permsow: random initial population of the permutation encoding.
-#include <cstring>
+#include <optional>
 #include <string>
 
 #include "common/crand.hpp"
@@ -58,17 +58,17 @@ void _permsow(int32_t* chrom, size_t nind, size_t lind, int32_t lb, int32_t ub, 
     }
 }
 
-// Whether the n entries at `row`, `stride` bytes apart, all equal the first
-// (as == compares them: a NaN equals nothing).
+// Whether row r of a plain 2-D array of T that has that row and a first
+// entry holds n entries that all equal the first (as == compares them: a NaN
+// equals nothing); nothing for any other object.
 template <class T>
-bool isUniform(const char* row, size_t n, py::ssize_t stride) {
-    T first;
-    std::memcpy(&first, row, sizeof(T));
-    for (size_t j = 1; j < n; ++j) {
-        T x;
-        std::memcpy(&x, row + static_cast<py::ssize_t>(j) * stride, sizeof(T));
-        if (!(x == first)) return false;
-    }
+std::optional<bool> isUniform(py::handle a, long r) {
+    const auto b = plainBuffer<T>(a);
+    if (!b || b->keep.ndim() != 2 || b->keep.shape(0) <= r || b->keep.shape(1) == 0) return std::nullopt;
+    const size_t n = static_cast<size_t>(b->keep.shape(1));
+    const T* row = b->data + static_cast<size_t>(r) * n;
+    for (size_t j = 1; j < n; ++j)
+        if (!(row[j] == row[0])) return false;
     return true;
 }
 
@@ -77,16 +77,9 @@ bool isUniform(const char* row, size_t n, py::ssize_t stride) {
 // other FieldDR goes through NumPy's indexing and comparison (and raises
 // what they raise).
 bool isUniformRow(py::handle FieldDR, long r) {
-    if (isPlainArray(FieldDR)) {
-        auto a = py::reinterpret_borrow<py::array>(FieldDR);
-        if (a.ndim() == 2 && a.shape(0) > r && a.shape(1) > 0) {
-            const char* row = static_cast<const char*>(a.data()) + r * a.strides(0);
-            const size_t n = static_cast<size_t>(a.shape(1));
-            if (py::isinstance<py::array_t<double>>(a)) return isUniform<double>(row, n, a.strides(1));
-            if (py::isinstance<py::array_t<int64_t>>(a)) return isUniform<int64_t>(row, n, a.strides(1));
-            if (py::isinstance<py::array_t<int32_t>>(a)) return isUniform<int32_t>(row, n, a.strides(1));
-        }
-    }
+    if (const auto u = isUniform<double>(FieldDR, r)) return *u;
+    if (const auto u = isUniform<int64_t>(FieldDR, r)) return *u;
+    if (const auto u = isUniform<int32_t>(FieldDR, r)) return *u;
     py::object row = rowOf(FieldDR, r);
     py::object first = itemOf(FieldDR, r, 0);
     return truth(numpy().attr("all")(compare(row, first, Py_EQ)));

@@ -146,11 +146,15 @@ struct VarKinds {
     std::vector<size_t> disc, cont;
 };
 
-VarKinds varKinds(py::handle varTypes) {
+VarKinds varKinds(py::handle varTypes, size_t nvar) {
     std::vector<py::object> entries;
     const bool plain = isPlainVector(varTypes);
-    if (!plain)
+    if (!plain) {
         for (py::handle item : varTypes) entries.push_back(py::reinterpret_borrow<py::object>(item));
+        // The positions index the nvar = len(varTypes) columns: an iteration
+        // of its own (a subclass's __iter__) must yield exactly as many.
+        if (entries.size() != nvar) throw py::value_error("varTypes must yield len(varTypes) entries");
+    }
     const std::vector<py::object>* e = plain ? nullptr : &entries;
     std::vector<char> one = equalFlags(varTypes, e, 1);
     std::vector<char> zero = equalFlags(varTypes, e, 0);
@@ -163,13 +167,38 @@ py::array indexArray(const std::vector<size_t>& idx) {
     return a;
 }
 
-// One row of `borders` as the call's own copy (row.copy(), so it keeps the
-// element type of `borders`) and which of its entries equal 0.  A plain
-// vector is compared once; any other row entry by entry when asked.
+// Row r of `borders` as the call's own copy: row.copy(), so it keeps the
+// element type and class of `borders` (a masked row stays masked).  A
+// subclass's copy may hand back the row itself or another view of the
+// caller's borders, which the call would then write: such a result is
+// replaced by the copy module's copy of the row, and where even that shares
+// the caller's memory, by NumPy's.
+py::object ownRow(py::handle borders, long r) {
+    py::object row = borders[py::int_(r)];
+    py::object c = row.attr("copy")();
+    // A plain array that owns its data is a new one (NumPy's own copy).
+    if (isPlainArray(c) && py::reinterpret_borrow<py::array>(c).base().is_none()) return c;
+    const bool arrays = py::isinstance<py::array>(borders);
+    auto shares = [&](const py::object& x) {
+        return arrays && py::isinstance<py::array>(x) && truth(numpy().attr("may_share_memory")(x, borders));
+    };
+    if (c.is(row) || c.is(py::reinterpret_borrow<py::object>(borders)) || shares(c))
+        c = py::module_::import("copy").attr("copy")(row);
+    if (shares(c)) c = numpy().attr("array")(c);
+    return c;
+}
+
+// One row of `borders` as the call's own copy (ownRow) and which of its
+// entries equal 0.  A plain vector is compared once; any other row entry by
+// entry when asked.
 class BorderRow {
 public:
-    BorderRow(py::handle borders, long r) : row_(borders[py::int_(r)].attr("copy")()), plain_(isPlainVector(row_)) {
+    BorderRow(py::handle borders, long r, size_t nvar)
+        : row_(ownRow(borders, r)), plain_(isPlainVector(row_)) {
         if (plain_) zero_ = equalFlags(row_, nullptr, 0);
+        // A subclass's row selection or copy may come out of another length
+        // than the nvar columns that `borders` reports.
+        if (plain_ && zero_.size() != nvar) throw py::value_error("a row of borders must hold one entry per variable");
     }
 
     // For each of the positions, whether its entry equals 0.
@@ -285,9 +314,9 @@ py::object rangesow(py::object Encoding, py::object varTypes, py::object ranges,
 
     Buf<double> lb = rowCopy<double>(ranges, 0, nvar);
     Buf<double> ub = rowCopy<double>(ranges, 1, nvar);
-    BorderRow lbin(borders, 0);
-    BorderRow ubin(borders, 1);
-    const VarKinds kinds = varKinds(varTypes);
+    BorderRow lbin(borders, 0, nvar);
+    BorderRow ubin(borders, 1, nvar);
+    const VarKinds kinds = varKinds(varTypes, nvar);
     const std::vector<size_t>& disc = kinds.disc;
     const std::vector<size_t>& cont = kinds.cont;
 
@@ -306,7 +335,10 @@ py::object rangesow(py::object Encoding, py::object varTypes, py::object ranges,
         if (scales.is_none()) scales = np.attr("zeros")(nvar);
         if (!wholeBounds || isCrossed(lb.data, ub.data, nvar, true)) boundError(lb, ub, kBoundBG);
         py::object prec = bgPrecisionsArg(precisions, nvar);
-        Buf<double> prec0 = buffer<double>(astype<double>(prec[indexArray(cont)]));
+        // One precision per continuous variable, whatever the indexing of a
+        // subclass gives.
+        ReadBuf<double> prec0 = readBuffer<double>(astype<double>(prec[indexArray(cont)]));
+        requireVector(prec0.keep, cont.size());
         py::array lens = np.attr("zeros")(nvar);
         double* bits = out<double>(lens);
         for (size_t k = 0; k < cont.size(); ++k) {

@@ -24,9 +24,7 @@ py::object expofit(py::object ObjV, py::object CV, py::object maxormins, py::obj
     // The copy is skipped where it would be ObjV itself, byte for byte and in
     // the same layout, and nothing writes it: a plain C-contiguous float64
     // column without maxormins or CV.
-    const bool readOnly = maxormins.is_none() && CV.is_none() && isPlainArray(ObjV) &&
-                          py::isinstance<py::array_t<double, py::array::c_style>>(ObjV) &&
-                          isAlignedFor<double>(py::reinterpret_borrow<py::array>(ObjV));
+    const bool readOnly = maxormins.is_none() && CV.is_none() && isPlainArray(ObjV) && isExact<double>(ObjV);
     py::object work = readOnly ? ObjV : py::object(obj::float64Copy(ObjV));
     const py::object nindObj = shapeAt(work, 0);
     if (!maxormins.is_none()) {

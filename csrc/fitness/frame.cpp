@@ -1,6 +1,5 @@
 #include "fitness/frame.hpp"
 
-#include <cstring>
 
 namespace vemdar::fit {
 
@@ -17,22 +16,16 @@ double scalarArg(py::handle v, double dflt, const Err& fail, const char* msg) {
 bool isFlatColumn(py::handle work) {
     // A plain float64 matrix with a first row is compared here, row by row
     // against row 0, as == compares (a NaN equals nothing).
-    if (isPlainArray(work) && py::isinstance<py::array_t<double>>(work)) {
-        auto a = py::reinterpret_borrow<py::array>(work);
-        if (a.ndim() == 2 && a.shape(0) > 0) {
-            const char* base = static_cast<const char*>(a.data());
-            auto at = [&](py::ssize_t i, py::ssize_t j) {
-                double x;
-                std::memcpy(&x, base + i * a.strides(0) + j * a.strides(1), sizeof x);
-                return x;
-            };
-            for (py::ssize_t i = 1; i < a.shape(0); ++i)
-                for (py::ssize_t j = 0; j < a.shape(1); ++j)
-                    if (!(at(i, j) == at(0, j))) return false;
-            for (py::ssize_t j = 0; j < a.shape(1); ++j)
-                if (!(at(0, j) == at(0, j))) return false;
-            return true;
-        }
+    const auto a = plainBuffer<double>(work);
+    if (a && a->keep.ndim() == 2 && a->keep.shape(0) > 0) {
+        const size_t rows = static_cast<size_t>(a->keep.shape(0)), cols = static_cast<size_t>(a->keep.shape(1));
+        const double* first = a->data;
+        for (size_t i = 1; i < rows; ++i)
+            for (size_t j = 0; j < cols; ++j)
+                if (!(first[i * cols + j] == first[j])) return false;
+        for (size_t j = 0; j < cols; ++j)
+            if (!(first[j] == first[j])) return false;
+        return true;
     }
     py::object first = work[py::int_(0)];
     return truth(numpy().attr("all")(compare(work, first, Py_EQ)));
@@ -103,6 +96,9 @@ Prepared vectorFrame(py::handle ObjV, py::handle weights, py::handle idealPoint,
 
     const size_t nrows = static_cast<size_t>(objv.shape(0));
     const size_t ncols = static_cast<size_t>(objv.shape(1));
+    // The column minima of an ObjV subclass come from its own `min`: the
+    // routines read one value per objective.
+    if (z.keep.ndim() != 1 || z.size != ncols) throw py::value_error("the ideal point must hold one value per objective");
     const bool oneRow = nrows == 1;
     return {x, wbuf, z, ncols, oneRow ? static_cast<size_t>(wbuf.keep.shape(0)) : nrows, oneRow};
 }

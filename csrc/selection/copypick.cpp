@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -30,15 +29,12 @@ void _copypick(int32_t* result, size_t nsel, int32_t seed) {
     pick::shuffle(draws, result, nsel);
 }
 
-// The rows of a float64 column (n entries `stride` bytes apart) from the
-// fittest down: a stable sort of the negated values, NaN last, -0.0 and 0.0
-// equal, as NumPy's merge sort orders them.
-std::vector<int32_t> _copypick_order(const char* column, size_t n, py::ssize_t stride) {
+// The rows of a float64 column of n entries from the fittest down: a
+// stable sort of the negated values, NaN last, -0.0 and 0.0 equal, as
+// NumPy's merge sort orders them.
+std::vector<int32_t> _copypick_order(const double* column, size_t n) {
     std::vector<double> neg(n);
-    for (size_t i = 0; i < n; ++i) {
-        std::memcpy(&neg[i], column + static_cast<py::ssize_t>(i) * stride, sizeof(double));
-        neg[i] = -neg[i];
-    }
+    for (size_t i = 0; i < n; ++i) neg[i] = -column[i];
     std::vector<int32_t> order(n);
     for (size_t i = 0; i < n; ++i) order[i] = static_cast<int32_t>(i);
     std::stable_sort(order.begin(), order.end(), [&neg](int32_t a, int32_t b) {
@@ -56,15 +52,18 @@ py::object copypick(py::object FitnV_N, py::object Nsel, py::object /*params2*/,
     py::object sorted;
     const int32_t* orders;
     size_t nind;
-    auto column = py::reinterpret_borrow<py::array>(fitnV);
-    if (isPlainArray(fitnV) && py::isinstance<py::array_t<double>>(fitnV) && column.ndim() == 2 &&
-        column.shape(0) <= INT32_MAX) {
-        nind = static_cast<size_t>(column.shape(0));
-        own = _copypick_order(static_cast<const char*>(column.data()), nind, column.strides(0));
+    const auto column = plainBuffer<double>(fitnV);
+    if (column && column->keep.ndim() == 2 && column->size <= INT32_MAX) {
+        nind = column->size;
+        own = _copypick_order(column->data, nind);
         orders = own.data();
     } else {
         sorted = numpy().attr("argsort")(-fitnV, py::arg("axis") = 0, py::arg("kind") = "mergesort");
-        Buf<int32_t> b = buffer<int32_t>(astype<int32_t>(sorted).attr("reshape")(py::int_(shapeAt(fitnV, 0))));
+        ReadBuf<int32_t> b = readBuffer<int32_t>(astype<int32_t>(sorted).attr("reshape")(py::int_(shapeAt(fitnV, 0))));
+        // A subclass's negation, argsort or reshape may give another number
+        // of rows: the ranking must hold one per individual (the routine
+        // repeats it until Nsel picks are filled).
+        requireVector(b.keep, static_cast<size_t>(py::reinterpret_borrow<py::array>(fitnV).shape(0)));
         sorted = b.keep;
         orders = b.data;
         nind = b.size;

@@ -1,5 +1,4 @@
 // duelpick: one-to-one survivor selection across equal sub-populations.
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -41,33 +40,31 @@ py::object duelpick(py::object FitnV_N, py::object Nsel, py::object /*params2*/,
     // The candidates of slot j are rows j, j + Nsel, j + 2 Nsel, ... (the
     // column reshaped to Nsel x subpop in Fortran order), read in C order.
     // A plain float64 column is read here; anything else through NumPy.
-    const bool plain = isPlainArray(f.fitnV) && py::isinstance<py::array_t<double>>(f.fitnV);
-    py::object reshaped = plain ? py::object() : f.fitnV.attr("reshape")(f.nsel, subpop, py::arg("order") = "F");
+    const auto column = plainBuffer<double>(f.fitnV);
+    py::object reshaped = column ? py::object() : f.fitnV.attr("reshape")(f.nsel, subpop, py::arg("order") = "F");
     const int32_t seed = drawSeed();
+    toInt32(f.nind);  // the winners' indices are int32
+    const int32_t nsel = toInt32(f.nsel);
+    const int32_t nsub = toInt32(subpop);
+    const size_t rows = static_cast<size_t>(nsel), cols = static_cast<size_t>(nsub);
     std::vector<double> own;
     const double* candidates;
-    if (plain) {
-        auto column = py::reinterpret_borrow<py::array>(f.fitnV);
-        const size_t n = static_cast<size_t>(column.shape(0));
-        const size_t rows = toSize(f.nsel), cols = toSize(subpop);
-        if (rows * cols != n) throw py::value_error("FitnV_N must hold Nsel x subpop values");
-        own.resize(n);
-        const char* base = static_cast<const char*>(column.data());
+    if (column) {
+        if (column->size != rows * cols) throw py::value_error("FitnV_N must hold Nsel x subpop values");
+        own.resize(column->size);
         for (size_t j = 0; j < rows; ++j)
-            for (size_t k = 0; k < cols; ++k)
-                std::memcpy(&own[j * cols + k], base + static_cast<py::ssize_t>(j + k * rows) * column.strides(0),
-                            sizeof(double));
+            for (size_t k = 0; k < cols; ++k) own[j * cols + k] = column->data[j + k * rows];
         candidates = own.data();
-    }
-    if (!plain) {
-        Buf<double> b = buffer<double>(reshaped);
+    } else {
+        // A subclass's reshape may shape the column its own way: the routine
+        // reads exactly Nsel x subpop values.
+        ReadBuf<double> b = readBuffer<double>(reshaped);
+        if (b.keep.ndim() != 2 || b.size != rows * cols)
+            throw py::value_error("FitnV_N reshaped must hold Nsel x subpop values");
         reshaped = b.keep;
         candidates = b.data;
     }
     py::array result = pick::indexVector(f.nsel);
-    toInt32(f.nind);  // the winners' indices are int32
-    const int32_t nsel = toInt32(f.nsel);
-    const int32_t nsub = toInt32(subpop);
     _duelpick(candidates, out<int32_t>(result), static_cast<size_t>(nsel), static_cast<size_t>(nsub), seed,
               f.parallel);
     return result;

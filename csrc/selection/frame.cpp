@@ -1,6 +1,5 @@
 #include "selection/frame.hpp"
 
-#include <cstring>
 #include <vector>
 
 namespace vemdar::pick {
@@ -79,14 +78,11 @@ py::object cumulativePick(py::handle FitnV_N, py::handle Nsel, py::handle Parall
     // the same order, as long as every running sum stays finite (so NumPy
     // would have nothing to warn about); anything else goes through NumPy.
     std::vector<double> own;
-    if (isPlainArray(f.fitnV) && py::isinstance<py::array_t<double>>(f.fitnV)) {
-        auto column = py::reinterpret_borrow<py::array>(f.fitnV);
-        own.resize(static_cast<size_t>(column.shape(0)));
-        const char* base = static_cast<const char*>(column.data());
+    if (const auto column = plainBuffer<double>(f.fitnV)) {
+        own.resize(column->size);
         double sum = 0.0;
         for (size_t i = 0; i < own.size(); ++i) {
-            double x;
-            std::memcpy(&x, base + static_cast<py::ssize_t>(i) * column.strides(0), sizeof x);
+            const double x = column->data[i];
             sum = i == 0 ? x : sum + x;
             if (!std::isfinite(sum)) {
                 own.clear();
@@ -101,7 +97,7 @@ py::object cumulativePick(py::handle FitnV_N, py::handle Nsel, py::handle Parall
     const double* cum = own.data();
     size_t size = own.size();
     if (own.empty()) {
-        Buf<double> b = buffer<double>(cumfit);
+        ReadBuf<double> b = readBuffer<double>(cumfit);
         cumfit = b.keep;
         cum = b.data;
         size = b.size;

@@ -67,10 +67,8 @@ struct Picks {
         auto arr = py::reinterpret_borrow<py::array>(a);
         if (arr.ndim() != 1) return std::nullopt;
         const size_t n = static_cast<size_t>(arr.shape(0));
-        if (py::isinstance<py::array_t<int64_t, py::array::c_style>>(arr) && isAlignedFor<int64_t>(arr))
-            return Picks{arr.data(), n, true};
-        if (py::isinstance<py::array_t<int32_t, py::array::c_style>>(arr) && isAlignedFor<int32_t>(arr))
-            return Picks{arr.data(), n, false};
+        if (isExact<int64_t>(arr)) return Picks{arr.data(), n, true};
+        if (isExact<int32_t>(arr)) return Picks{arr.data(), n, false};
         return std::nullopt;
     }
     int64_t operator[](size_t k) const {

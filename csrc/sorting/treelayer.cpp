@@ -167,6 +167,11 @@ py::object treelayer(py::object ObjV, py::object needNum, py::object needLevel, 
                                       py::int_(1));
     ReadBuf<int32_t> ord = readBuffer<int32_t>(order);
     requireMatrix(ord.keep, g.u, f.m - 1);
+    // The orders index the rows' objectives: NumPy's argsort gives 1 .. m-1,
+    // but the grouping went through the methods of an ObjV subclass.
+    for (size_t k = 0; k < ord.size; ++k)
+        if (ord.data[k] < 0 || static_cast<size_t>(ord.data[k]) >= f.m)
+            throw py::value_error("objective order out of range");
     std::vector<int64_t> level(g.u, 0);
     int64_t criLevel = 0;
     ndsort(g.rows.data, g.u, f.m, f.needNum, f.needLevel, level.data(), criLevel, g.counts.data(), ord.data);
