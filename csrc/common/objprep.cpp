@@ -93,4 +93,18 @@ py::array punish(py::handle work, py::handle CV) {
     return obj.keep;
 }
 
+py::object adjusted(py::handle objv, py::handle maxormins, py::handle CV, const py::int_& nind, const py::int_& m,
+                    const Err& fail) {
+    py::object work;
+    if (!maxormins.is_none()) {
+        if (!isVector(maxormins, m)) fail(msg::kMaxormins);
+        work = signAdjust(objv, maxormins);
+    }
+    if (!CV.is_none()) {
+        checkCV(CV, nind, fail, msg::kCVrows, msg::kCVrows);
+        work = punish(work ? work : float64Copy(objv), CV);
+    }
+    return work ? work : py::reinterpret_borrow<py::object>(objv);
+}
+
 }  // namespace vemdar::obj

@@ -93,4 +93,11 @@ ReadBuf<double> violations(py::handle CV, size_t nind);
 // array, and the punished matrix is returned.  CV must have passed checkCV.
 py::array punish(py::handle work, py::handle CV);
 
+// The usual steps on a converted 2-D float64 ObjV (`objv`, nind x m): with
+// `maxormins`, its check (msg::kMaxormins) and signAdjust; then with `CV`,
+// checkCV (msg::kCVrows for both tests) and punish on a matrix of the call's
+// own.  objv itself when neither is given.
+py::object adjusted(py::handle objv, py::handle maxormins, py::handle CV, const py::int_& nind, const py::int_& m,
+                    const Err& fail);
+
 }  // namespace vemdar::obj

@@ -72,16 +72,7 @@ Prepared vectorFrame(py::handle ObjV, py::handle weights, py::handle idealPoint,
         fail(msg::kWeightsObjV);
     auto wbuf = readBuffer<double>(weights);
 
-    py::object work;
-    if (!maxormins.is_none()) {
-        if (!obj::isVector(maxormins, m)) fail(obj::msg::kMaxormins);
-        work = obj::signAdjust(objv, maxormins);
-    }
-    if (!CV.is_none()) {
-        obj::checkCV(CV, nind, fail, obj::msg::kCVrows, obj::msg::kCVrows);
-        work = obj::punish(work ? work : obj::float64Copy(objv), CV);
-    }
-    auto x = readBuffer<double>(work ? work : objv);
+    auto x = readBuffer<double>(obj::adjusted(objv, maxormins, CV, nind, m, fail));
 
     py::object ideal;
     if (idealPoint.is_none()) {

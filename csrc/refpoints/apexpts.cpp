@@ -37,16 +37,7 @@ py::object apexpts(py::object ObjV, py::object CV, py::object maxormins, py::obj
     py::array objv = exact<double>(ObjV);
     const py::int_ nind(objv.shape(0)), m(objv.shape(1));
 
-    py::object work;
-    if (!maxormins.is_none()) {
-        if (!obj::isVector(maxormins, m)) fail(obj::msg::kMaxormins);
-        work = obj::signAdjust(objv, maxormins);
-    }
-    if (!CV.is_none()) {
-        obj::checkCV(CV, nind, fail, obj::msg::kCVrows, obj::msg::kCVrows);
-        work = obj::punish(work ? work : obj::float64Copy(objv), CV);
-    }
-    if (!work) work = objv;
+    py::object work = obj::adjusted(objv, maxormins, CV, nind, m, fail);
 
     const char* extreme = rev ? "max" : "min";
     if (old_idealPoint.is_none()) return numpy().attr(extreme)(work, py::arg("axis") = 0);
