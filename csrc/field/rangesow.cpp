@@ -113,7 +113,7 @@ bool isCrossed(const double* lb, const double* ub, size_t n, bool orEqual) {
 // elementwise exactly as its scalars do one by one, so it can be converted
 // at once; any other object is read entry by entry through Python.
 bool isPlainVector(py::handle a) {
-    if (Py_TYPE(a.ptr()) != reinterpret_cast<PyTypeObject*>(numpy().attr("ndarray").ptr())) return false;
+    if (!isPlainArray(a)) return false;
     auto arr = py::reinterpret_borrow<py::array>(a);
     const char kind = arr.dtype().kind();
     return arr.ndim() == 1 && (kind == 'b' || kind == 'i' || kind == 'u' || kind == 'f');
