@@ -337,8 +337,7 @@ py::object rangesow(py::object Encoding, py::object varTypes, py::object ranges,
         py::object prec = bgPrecisionsArg(precisions, nvar);
         // One precision per continuous variable, whatever the indexing of a
         // subclass gives.
-        ReadBuf<double> prec0 = readBuffer<double>(astype<double>(prec[indexArray(cont)]));
-        requireVector(prec0.keep, cont.size());
+        ReadBuf<double> prec0 = readVector<double>(astype<double>(prec[indexArray(cont)]), cont.size());
         py::array lens = np.attr("zeros")(nvar);
         double* bits = out<double>(lens);
         for (size_t k = 0; k < cont.size(); ++k) {
