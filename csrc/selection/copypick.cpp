@@ -26,7 +26,7 @@ void _copypick_fill(const int32_t* orders, size_t nind, int32_t* result, size_t 
 
 void _copypick(int32_t* result, size_t nsel, int32_t seed) {
     crand::Stream draws(static_cast<uint32_t>(seed));
-    pick::shuffle(draws, result, nsel);
+    crand::shuffle(draws, result, nsel);
 }
 
 // The rows of a float64 column of n entries from the fittest down: a
