@@ -20,19 +20,9 @@ from vemdar.core.popsow import popsow
 from vemdar.core.rangesow import rangesow
 from vemdar.core.ranking import ranking
 
+from problems import rastrigin, rosenbrock
+
 DIM = 10
-
-
-def rastrigin(X):
-    """Global minimum 0 at the origin; separable and highly multimodal."""
-    return 10 * X.shape[1] + np.sum(X**2 - 10 * np.cos(2 * np.pi * X), axis=1, keepdims=True)
-
-
-def rosenbrock(X):
-    """Global minimum 0 at (1, ..., 1), at the end of a long curved valley."""
-    return np.sum(100 * (X[:, 1:] - X[:, :-1] ** 2) ** 2 + (1 - X[:, :-1]) ** 2,
-                  axis=1, keepdims=True)
-
 
 # name: (objective, lower bound, upper bound, F, CR)
 PROBLEMS = {

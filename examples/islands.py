@@ -25,13 +25,10 @@ from vemdar.core.rangesow import rangesow
 from vemdar.core.ranking import ranking
 from vemdar.core.spreadblend import spreadblend
 
+from problems import rastrigin
+
 DIM = 10
 ISLANDS = 4
-
-
-def rastrigin(X):
-    """Objective column (minimised); global minimum 0 at the origin."""
-    return 10 * X.shape[1] + np.sum(X**2 - 10 * np.cos(2 * np.pi * X), axis=1, keepdims=True)
 
 
 def main(generations=200, population=100, seed=1, every=20, interval=10):

@@ -28,9 +28,10 @@ from vemdar.core.permpick import permpick
 from vemdar.core.popsow import popsow
 from vemdar.core.rangesow import rangesow
 from vemdar.core.simplexpts import simplexpts
-from vemdar.core.spanmeter import spanmeter
 from vemdar.core.spreadblend import spreadblend
 from vemdar.core.treelayer import treelayer
+
+from problems import dtlz2, igd
 
 M = 3           # objectives
 DIM = M + 9     # decision variables (k = 10)
@@ -38,23 +39,6 @@ DIM = M + 9     # decision variables (k = 10)
 # frontdraw selects the font family SimHei for its Chinese labels; where that
 # font is not installed Matplotlib logs one line per text drawn.
 logging.getLogger("matplotlib.font_manager").setLevel(logging.ERROR)
-
-
-def dtlz2(X):
-    """Objective matrix (all minimised); the Pareto front is the unit sphere's positive octant."""
-    g = np.sum((X[:, M - 1:] - 0.5) ** 2, axis=1, keepdims=True)
-    angles = X[:, :M - 1] * np.pi / 2
-    F = np.tile(1 + g, (1, M))
-    for m in range(M):
-        F[:, m] *= np.prod(np.cos(angles[:, :M - 1 - m]), axis=1)
-        if m > 0:
-            F[:, m] *= np.sin(angles[:, M - 1 - m])
-    return F
-
-
-def igd(ObjV, front):
-    """Inverted generational distance: mean distance from each point of the true front to ObjV."""
-    return float(spanmeter(front, ObjV).min(axis=1).mean())
 
 
 def main(generations=300, population=91, seed=1, every=30, save_path=""):
@@ -69,7 +53,7 @@ def main(generations=300, population=91, seed=1, every=30, save_path=""):
     front = refPoint / np.linalg.norm(refPoint, axis=1, keepdims=True)  # true front, for the IGD
     FieldDR = rangesow("RI", np.zeros(DIM), np.array([[0.0] * DIM, [1.0] * DIM]))
     Chrom = popsow("RI", N, FieldDR)
-    ObjV = dtlz2(Chrom)
+    ObjV = dtlz2(Chrom, M)
     evaluations = N
 
     for gen in range(1, generations + 1):
@@ -77,7 +61,7 @@ def main(generations=300, population=91, seed=1, every=30, save_path=""):
         offspring = spreadblend(parents, XOVR=1.0, n=20)
         offspring = curvejolt("RI", offspring, FieldDR, Pm=1 / DIM, DisI=20)
         Chrom = np.vstack([Chrom, offspring])
-        ObjV = np.vstack([ObjV, dtlz2(offspring)])
+        ObjV = np.vstack([ObjV, dtlz2(offspring, M)])
         evaluations += len(offspring)
 
         # Sort only as far as the level that completes N survivors, then fill

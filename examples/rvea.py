@@ -21,30 +21,14 @@ from vemdar.core.guidepick import guidepick
 from vemdar.core.popsow import popsow
 from vemdar.core.rangesow import rangesow
 from vemdar.core.simplexpts import simplexpts
-from vemdar.core.spanmeter import spanmeter
 from vemdar.core.spreadblend import spreadblend
+
+from problems import dtlz2, igd
 
 M = 3           # objectives
 DIM = M + 9     # decision variables (k = 10)
 ALPHA = 2.0     # rate of change of the angle penalty
 ADAPT = 0.1     # fraction of the run between reference-vector adaptations
-
-
-def dtlz2(X):
-    """Objective matrix (all minimised); the Pareto front is the unit sphere's positive octant."""
-    g = np.sum((X[:, M - 1:] - 0.5) ** 2, axis=1, keepdims=True)
-    angles = X[:, :M - 1] * np.pi / 2
-    F = np.tile(1 + g, (1, M))
-    for m in range(M):
-        F[:, m] *= np.prod(np.cos(angles[:, :M - 1 - m]), axis=1)
-        if m > 0:
-            F[:, m] *= np.sin(angles[:, M - 1 - m])
-    return F
-
-
-def igd(ObjV, front):
-    """Inverted generational distance: mean distance from each point of the true front to ObjV."""
-    return float(spanmeter(front, ObjV).min(axis=1).mean())
 
 
 def main(generations=300, population=91, seed=1, every=30):
@@ -59,7 +43,7 @@ def main(generations=300, population=91, seed=1, every=30):
     front = V0 / np.linalg.norm(V0, axis=1, keepdims=True)  # true front, for the IGD
     FieldDR = rangesow("RI", np.zeros(DIM), np.array([[0.0] * DIM, [1.0] * DIM]))
     Chrom = popsow("RI", len(V0), FieldDR)
-    ObjV = dtlz2(Chrom)
+    ObjV = dtlz2(Chrom, M)
     evaluations = len(Chrom)
     Gamma = None
 
@@ -68,7 +52,7 @@ def main(generations=300, population=91, seed=1, every=30):
         offspring = spreadblend(parents, XOVR=1.0, n=20)
         offspring = curvejolt("RI", offspring, FieldDR, Pm=1 / DIM, DisI=20)
         Chrom = np.vstack([Chrom, offspring])
-        ObjV = np.vstack([ObjV, dtlz2(offspring)])
+        ObjV = np.vstack([ObjV, dtlz2(offspring, M)])
         evaluations += len(offspring)
 
         P_theta = M * (gen / generations) ** ALPHA

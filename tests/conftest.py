@@ -1,11 +1,12 @@
 """Shared test helpers: the C library generator through ctypes and the
 replay of a seeded call against its reference, the seed an operator will
-draw, snapshots of the caller's arrays, isolated runs and the platform
+draw, the operators' RuntimeError, snapshots of the caller's arrays, isolated runs and the platform
 conditions of the address-space tests."""
 
 import copy
 import ctypes
 import os
+import re
 import subprocess
 import sys
 import textwrap
@@ -101,6 +102,12 @@ def seed_after_one_draw(np_seed):
     np.random.seed(np_seed)
     np.random.randint(2, 2147483647)
     return next_seed()
+
+
+def raises_error(module, text):
+    """pytest.raises for exactly the RuntimeError that `module` raises with
+    `text`: "error in <module>: <text>"."""
+    return pytest.raises(RuntimeError, match="^" + re.escape(f"error in {module}: {text}") + "$")
 
 
 def _short(text, limit=40):

@@ -16,6 +16,10 @@ import numpy as np
 import pytest
 
 EXAMPLES = pathlib.Path(__file__).resolve().parent.parent / "examples"
+# The scripts import their shared test problems as a sibling module, which
+# the command line finds in the script's own folder.
+if str(EXAMPLES) not in sys.path:
+    sys.path.append(str(EXAMPLES))
 PROGRESS = re.compile(r"^\S*\s*gen\s+(\d+)\s+evals\s+(\d+)\s.*time\s+[\d.]+s$")
 
 

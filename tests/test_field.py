@@ -6,8 +6,8 @@ import warnings
 import numpy as np
 import pytest
 
-from conftest import (CRand, needs_address_limit, next_seed, replay, run_isolated, same, seed_after_one_draw,
-                      snapshot)
+from conftest import (CRand, needs_address_limit, next_seed, raises_error, replay, run_isolated, same,
+                      seed_after_one_draw, snapshot)
 from vemdar.core import bitsow as bitsow_module
 from vemdar.core import popsow as popsow_module
 from vemdar.core.bitsow import bitsow
@@ -19,14 +19,6 @@ from vemdar.core.rangesow import rangesow
 from vemdar.core.realsow import realsow
 
 crand = CRand()
-
-
-def msg(module, text):
-    return f"error in {module}: {text}"
-
-
-def raises_msg(module, text):
-    return pytest.raises(RuntimeError, match="^" + __import__("re").escape(msg(module, text)) + "$")
 
 
 def bits_equal(a, b):
@@ -194,8 +186,8 @@ def test_rangesow_bg_reads_only_continuous_precisions():
 def test_rangesow_bit_counts(vartype, lower, upper, precision, bits):
     args = ("BG", [vartype], A([[lower], [upper]], dtype=float), None, [precision])
     if bits is None:
-        with raises_msg(RS, "The length of the code should not be bigger than 31. "
-                            "(当使用二进制/格雷码编码时，变量对应的二进制/格雷码长度不能超过31。)"):
+        with raises_error(RS, "The length of the code should not be bigger than 31. "
+                              "(当使用二进制/格雷码编码时，变量对应的二进制/格雷码长度不能超过31。)"):
             rangesow(*args)
     else:
         expected = math.ceil(math.log2((upper - lower) * 10.0**precision + 1)) if vartype == 0 else \
@@ -247,7 +239,7 @@ ENCODING = "Encoding error. (Encoding必须为BG,RI或P。)"
 def test_rangesow_errors(capsys, encoding, vartypes, ranges, borders, precisions, message, printed):
     args = [encoding, vartypes, A(ranges, dtype=float), None if borders is None else A(borders), precisions]
     before = snapshot(args)
-    with raises_msg(RS, message):
+    with raises_error(RS, message):
         rangesow(*args)
     lines = capsys.readouterr().out
     if printed is None:
@@ -297,14 +289,14 @@ def test_rangesow_shrink_step_for_integer_precisions(p):
 @pytest.mark.parametrize("encoding, message", [("BG", BOUND_BG), ("RI", BOUND_RIP), ("P", BOUND_RIP)])
 def test_rangesow_refuses_discrete_bounds_beyond_64_bits(capsys, encoding, message, bad):
     ranges = A([[0.0, min(bad, 0.0)], [1.0, max(bad, 5.0)]]) if not np.isnan(bad) else A([[0.0, bad], [1.0, 5.0]])
-    with raises_msg(RS, message):
+    with raises_error(RS, message):
         rangesow(encoding, [0, 1], ranges)
     out = capsys.readouterr().out.splitlines()
     assert out[0].startswith("('The lower bound is:'") and out[1].startswith("('The upper bound is:'")
 
 
 def test_rangesow_non_finite_discrete_bound_with_bad_encoding_reports_encoding(capsys):
-    with raises_msg(RS, ENCODING):
+    with raises_error(RS, ENCODING):
         rangesow("XX", [1], A([[0.0], [np.inf]]))
     assert capsys.readouterr().out == ""
 
@@ -359,8 +351,8 @@ def test_rangesow_compares_entries_as_python_does(vartypes, borders, precisions,
 def test_rangesow_discrete_bits_over_the_whole_int64_range():
     # 2^63 - 1024 is the largest float64 below 2^63: the count of values,
     # 2^64 - 1023, exceeds int64 and needs 64 bits
-    with raises_msg(RS, "The length of the code should not be bigger than 31. "
-                        "(当使用二进制/格雷码编码时，变量对应的二进制/格雷码长度不能超过31。)"):
+    with raises_error(RS, "The length of the code should not be bigger than 31. "
+                          "(当使用二进制/格雷码编码时，变量对应的二进制/格雷码长度不能超过31。)"):
         rangesow("BG", [1], A([[-(2.0**63)], [2.0**63 - 1024]]))
     assert rangesow("BG", [1], A([[-(2.0**63)], [-(2.0**63) + 2**31 - 2048]]))[0, 0] == 31
 
@@ -520,7 +512,7 @@ def test_creator_checks(creator, nind, field, parallel, error):
     }
     np.random.seed(9)
     before = next_seed()
-    ctx = raises_msg(name, texts[error]) if isinstance(error, str) else pytest.raises(error)
+    ctx = raises_error(name, texts[error]) if isinstance(error, str) else pytest.raises(error)
     with ctx:
         creator(nind, field, parallel)
     assert next_seed() == before  # a failed check draws no seed
@@ -563,7 +555,7 @@ def test_bitsow_checks(nind, lind, which):
     text = {"Nind": "Nind must be a int number > 0. (种群个体数Nind必须是大于0的int类型数。)",
             "Lind": "Lind must be a int number > 0. (染色体长度Lind必须是大于0的int类型数。)"}[which]
     state = np.random.get_state()[1].copy()
-    with raises_msg("bitsow", text):
+    with raises_error("bitsow", text):
         bitsow(nind, lind)
     assert (np.random.get_state()[1] == state).all()
 
@@ -702,7 +694,7 @@ PERM = {
 def test_permsow_checks(nind, field, parallel, error):
     np.random.seed(9)
     before = next_seed()
-    ctx = raises_msg("permsow", PERM[error]) if isinstance(error, str) else pytest.raises(error)
+    ctx = raises_error("permsow", PERM[error]) if isinstance(error, str) else pytest.raises(error)
     with ctx:
         permsow(nind, field, parallel)
     assert next_seed() == before
@@ -795,7 +787,7 @@ def test_popsow_calls_the_bound_creator(monkeypatch):
 def test_popsow_checks(encoding, nind, field, parallel, error):
     np.random.seed(9)
     before = next_seed()
-    ctx = raises_msg("popsow", POP[error]) if isinstance(error, str) else pytest.raises(error)
+    ctx = raises_error("popsow", POP[error]) if isinstance(error, str) else pytest.raises(error)
     with ctx:
         popsow(encoding, nind, field, parallel)
     assert next_seed() == before
@@ -811,7 +803,7 @@ def test_popsow_checks(encoding, nind, field, parallel, error):
     ],
 )
 def test_popsow_passes_creator_errors_through(encoding, field, creator, text):
-    with raises_msg(creator, text):
+    with raises_error(creator, text):
         popsow(encoding, 3, field)
 
 

@@ -1,11 +1,11 @@
 """Selection operators and the two selection dispatchers."""
 
-import re
 
 import numpy as np
 import pytest
 
-from conftest import CRand, needs_address_limit, next_seed, replay, run_isolated, same, seed_after_one_draw, snapshot
+from conftest import (CRand, needs_address_limit, next_seed, raises_error, replay, run_isolated, same,
+                      seed_after_one_draw, snapshot)
 from vemdar.core import herdpick as herdpick_module
 from vemdar.core import selecting as selecting_module
 from vemdar.core.blindpick import blindpick
@@ -55,7 +55,7 @@ TEXT = {
 
 
 def raises_msg(module, key):
-    return pytest.raises(RuntimeError, match="^" + re.escape(f"error in {module}: {TEXT[key]}") + "$")
+    return raises_error(module, TEXT[key])
 
 
 def col(*values, dtype=float):

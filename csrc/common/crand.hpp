@@ -28,6 +28,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 
 namespace vemdar::crand {
 
@@ -131,6 +132,14 @@ public:
 // Seed of unit `i` under per-unit seeding: seed + i, wrapping modulo 2^32.
 inline uint32_t unitSeed(int32_t seed, size_t i) {
     return static_cast<uint32_t>(seed) + static_cast<uint32_t>(i);
+}
+
+// In-place forward Fisher-Yates shuffle of a[0 .. n-1]: slot i swaps with
+// i + rand() % (n - i).  n draws; the last can only pick its own slot and is
+// still taken.
+template <class T>
+void shuffle(Stream& draws, T* a, size_t n) {
+    for (size_t i = 0; i < n; ++i) std::swap(a[i], a[i + draws.below(n - i)]);
 }
 
 // Runs body(stream, i) for i = 0 .. n-1.  perUnit false: seeded once with

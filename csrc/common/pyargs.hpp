@@ -184,6 +184,29 @@ ReadBuf<T> readBuffer(py::handle a) {
     return {arr, static_cast<const T*>(arr.data()), static_cast<size_t>(arr.size())};
 }
 
+// Raises ValueError unless `a` is one-dimensional with `n` elements.
+void requireVector(const py::array& a, size_t n);
+
+// Raises ValueError unless `a` is two-dimensional of shape (rows, cols).
+void requireMatrix(const py::array& a, size_t rows, size_t cols);
+
+// `readBuffer` of what a routine reads as a vector of `n` elements or a
+// rows x cols matrix: an object whose conversion comes out of another shape
+// (a subclass reporting one shape and holding another) raises ValueError.
+template <class T>
+ReadBuf<T> readVector(py::handle a, size_t n) {
+    ReadBuf<T> b = readBuffer<T>(a);
+    requireVector(b.keep, n);
+    return b;
+}
+
+template <class T>
+ReadBuf<T> readMatrix(py::handle a, size_t rows, size_t cols) {
+    ReadBuf<T> b = readBuffer<T>(a);
+    requireMatrix(b.keep, rows, cols);
+    return b;
+}
+
 // A plain ndarray (no subclass) of exactly `T` as `readBuffer` gives it
 // (itself when C-contiguous and aligned, else a copy): the input of C++ that
 // stands in for a Python-level NumPy step on the array.  Nothing for any
@@ -197,12 +220,6 @@ std::optional<ReadBuf<T>> plainBuffer(py::handle a) {
 // One row of a matrix as a new one-dimensional array of `T` with `n`
 // elements (`m[i].astype(T)`).  A row that does not come out
 // one-dimensional, or not of `n` elements, raises ValueError.
-// Raises ValueError unless `a` is one-dimensional with `n` elements.
-void requireVector(const py::array& a, size_t n);
-
-// Raises ValueError unless `a` is two-dimensional of shape (rows, cols).
-void requireMatrix(const py::array& a, size_t rows, size_t cols);
-
 template <class T>
 Buf<T> rowCopy(py::handle m, size_t i, size_t n) {
     // A plain float64 matrix is copied here, converted as astype converts:

@@ -102,4 +102,17 @@ uint64_t update_restNum(Pool& pool, uint64_t n, uint64_t restNum) {
     return n;
 }
 
+// count <= n distinct indices below n from a full pool, one draw each:
+// put(i, index) for i = 0 .. count-1.  With count <= n the pool can run dry
+// only at the last draw, whose count update (and the refill it would start,
+// which nothing would read) is skipped.
+template <class Pool, class Put>
+void drawDistinct(crand::Stream& draws, Pool& pool, uint64_t n, size_t count, Put&& put) {
+    uint64_t restNum = n;
+    for (size_t i = 0; i < count; ++i) {
+        put(i, randomChoice(draws, pool, restNum));
+        if (i + 1 < count) restNum = update_restNum(pool, n, restNum);
+    }
+}
+
 }  // namespace vemdar::pool

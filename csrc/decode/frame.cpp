@@ -25,13 +25,11 @@ std::vector<Span> spans(const Columns& c, size_t nvar) {
 Genes genesArg(py::handle Chrom, size_t rows, size_t cols) {
     py::object m = contiguous(Chrom);
     if (isPlainArray(m) && py::isinstance<py::array_t<int64_t, py::array::c_style>>(m)) {
-        ReadBuf<int64_t> b = readBuffer<int64_t>(m);
-        requireMatrix(b.keep, rows, cols);
+        ReadBuf<int64_t> b = readMatrix<int64_t>(m, rows, cols);
         return {b.keep, b.data, true};
     }
     if (!py::isinstance<py::array_t<int32_t, py::array::c_style>>(m)) m = astype<int32_t>(m);
-    ReadBuf<int32_t> b = readBuffer<int32_t>(m);
-    requireMatrix(b.keep, rows, cols);
+    ReadBuf<int32_t> b = readMatrix<int32_t>(m, rows, cols);
     return {b.keep, b.data, false};
 }
 

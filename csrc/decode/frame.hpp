@@ -145,9 +145,7 @@ template <class T>
 ReadBuf<T> matrixAs(py::handle a, size_t rows, size_t cols) {
     py::object m = contiguous(a);
     if (!py::isinstance<py::array_t<T, py::array::c_style>>(m)) m = astype<T>(m);
-    ReadBuf<T> b = readBuffer<T>(m);
-    requireMatrix(b.keep, rows, cols);
-    return b;
+    return readMatrix<T>(m, rows, cols);
 }
 
 // Chrom as a decoder reads it: its int32 elements, or the int64 elements of

@@ -21,21 +21,18 @@ constexpr const char* kLind =
     "Lind must be or smaller than Ub - Lb + 1 for permutation, see the help. "
     "(编码长度Lind必须不大于Ub - Lb + 1，详见help(permsow)。)";
 
-// Each row draws lind distinct values of lb .. ub from a full rest pool.
-// With lind <= n the pool can run dry only at a row's last draw, whose
-// count update (and the refill it would start) is skipped: the one refill
-// per row comes before the row.
+// Each row draws lind <= n distinct values of lb .. ub from a full rest
+// pool (the pool's last-draw refill is skipped: the one refill per row comes
+// before the row).
 template <class Pool>
 void fillRows(Pool& pool, int32_t* chrom, size_t nind, size_t lind, int64_t lb, uint64_t n, int32_t seed,
               bool perRow) {
     crand::forEachSeeded(nind, seed, perRow, [&](crand::Stream& draws, size_t i) {
         if (i > 0) pool.refill();
         int32_t* row = chrom + i * lind;
-        uint64_t restNum = n;
-        for (size_t j = 0; j < lind; ++j) {
-            row[j] = static_cast<int32_t>(lb + static_cast<int64_t>(pool::randomChoice(draws, pool, restNum)));
-            if (j + 1 < lind) restNum = pool::update_restNum(pool, n, restNum);
-        }
+        pool::drawDistinct(draws, pool, n, lind, [row, lb](size_t j, uint64_t k) {
+            row[j] = static_cast<int32_t>(lb + static_cast<int64_t>(k));
+        });
     });
 }
 

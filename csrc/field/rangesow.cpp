@@ -113,7 +113,7 @@ bool isCrossed(const double* lb, const double* ub, size_t n, bool orEqual) {
 // elementwise exactly as its scalars do one by one, so it can be converted
 // at once; any other object is read entry by entry through Python.
 bool isPlainVector(py::handle a) {
-    if (Py_TYPE(a.ptr()) != reinterpret_cast<PyTypeObject*>(numpy().attr("ndarray").ptr())) return false;
+    if (!isPlainArray(a)) return false;
     auto arr = py::reinterpret_borrow<py::array>(a);
     const char kind = arr.dtype().kind();
     return arr.ndim() == 1 && (kind == 'b' || kind == 'i' || kind == 'u' || kind == 'f');
@@ -337,8 +337,7 @@ py::object rangesow(py::object Encoding, py::object varTypes, py::object ranges,
         py::object prec = bgPrecisionsArg(precisions, nvar);
         // One precision per continuous variable, whatever the indexing of a
         // subclass gives.
-        ReadBuf<double> prec0 = readBuffer<double>(astype<double>(prec[indexArray(cont)]));
-        requireVector(prec0.keep, cont.size());
+        ReadBuf<double> prec0 = readVector<double>(astype<double>(prec[indexArray(cont)]), cont.size());
         py::array lens = np.attr("zeros")(nvar);
         double* bits = out<double>(lens);
         for (size_t k = 0; k < cont.size(); ++k) {

@@ -26,7 +26,7 @@ void _copypick_fill(const int32_t* orders, size_t nind, int32_t* result, size_t 
 
 void _copypick(int32_t* result, size_t nsel, int32_t seed) {
     crand::Stream draws(static_cast<uint32_t>(seed));
-    pick::shuffle(draws, result, nsel);
+    crand::shuffle(draws, result, nsel);
 }
 
 // The rows of a float64 column of n entries from the fittest down: a
@@ -59,11 +59,12 @@ py::object copypick(py::object FitnV_N, py::object Nsel, py::object /*params2*/,
         orders = own.data();
     } else {
         sorted = numpy().attr("argsort")(-fitnV, py::arg("axis") = 0, py::arg("kind") = "mergesort");
-        ReadBuf<int32_t> b = readBuffer<int32_t>(astype<int32_t>(sorted).attr("reshape")(py::int_(shapeAt(fitnV, 0))));
         // A subclass's negation, argsort or reshape may give another number
         // of rows: the ranking must hold one per individual (the routine
         // repeats it until Nsel picks are filled).
-        requireVector(b.keep, static_cast<size_t>(py::reinterpret_borrow<py::array>(fitnV).shape(0)));
+        py::object ranks = astype<int32_t>(sorted).attr("reshape")(py::int_(shapeAt(fitnV, 0)));
+        const size_t rows = static_cast<size_t>(py::reinterpret_borrow<py::array>(fitnV).shape(0));
+        ReadBuf<int32_t> b = readVector<int32_t>(ranks, rows);
         sorted = b.keep;
         orders = b.data;
         nind = b.size;

@@ -28,7 +28,7 @@ void _duelpick(const double* fitnV, int32_t* result, size_t rows, size_t subpop,
         result[j] = static_cast<int32_t>(j + best * rows);
     }
     crand::Stream draws(static_cast<uint32_t>(seed));
-    pick::shuffle(draws, result, rows);
+    crand::shuffle(draws, result, rows);
 }
 
 py::object duelpick(py::object FitnV_N, py::object Nsel, py::object /*params2*/, py::object Parallel) {

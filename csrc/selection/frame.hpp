@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
-#include <utility>
 
 #include "common/crand.hpp"
 #include "common/pyargs.hpp"
@@ -75,12 +74,6 @@ private:
     size_t j_ = 0;
     double last_ = -HUGE_VAL;
 };
-
-// In-place forward Fisher-Yates shuffle of the generator's current sequence:
-// slot i swaps with i + rand() % (n - i); the last step still takes a draw.
-inline void shuffle(crand::Stream& draws, int32_t* a, size_t n) {
-    for (size_t i = 0; i < n; ++i) std::swap(a[i], a[i + draws.below(n - i)]);
-}
 
 // ------------------------------------------------------------- Python part
 

@@ -17,29 +17,18 @@ const Err fail{"permpick"};
 constexpr const char* kNsel =
     "Nsel must be an integer bigger than 0 and not bigger than N. (Nsel必须是一个大于0且不大于N的正整数。)";
 
-// With nsel <= n the pool can run dry only at the last pick, whose count
-// update (and the refill it would start, which nothing would read) is
-// skipped.
-template <class Pool>
-void drawDistinct(crand::Stream& draws, Pool& pool, int32_t* result, uint64_t n, size_t nsel) {
-    uint64_t restNum = n;
-    for (size_t i = 0; i < nsel; ++i) {
-        result[i] = static_cast<int32_t>(pool::randomChoice(draws, pool, restNum));
-        if (i + 1 < nsel) restNum = pool::update_restNum(pool, n, restNum);
-    }
-}
-
 // nsel <= n distinct indices below n, one draw each, from a rest pool.  When
 // n is far larger than nsel the pool keeps only the slots it has touched
 // (same draws), so a huge population costs memory per pick.
 void _permpick(uint64_t n, size_t nsel, int32_t* result, int32_t seed) {
     crand::Stream draws(static_cast<uint32_t>(seed));
+    auto put = [result](size_t i, uint64_t k) { result[i] = static_cast<int32_t>(k); };
     if (n <= 4 * static_cast<uint64_t>(nsel) + 65536) {
         pool::DensePool pool(n);
-        drawDistinct(draws, pool, result, n, nsel);
+        pool::drawDistinct(draws, pool, n, nsel, put);
     } else {
         pool::SparsePool pool(nsel);
-        drawDistinct(draws, pool, result, n, nsel);
+        pool::drawDistinct(draws, pool, n, nsel, put);
     }
 }
 
