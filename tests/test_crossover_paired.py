@@ -463,6 +463,8 @@ def test_gene_id_checks_happen_where_identifiers_are_used():
             func(pop, 0.5, 2, np.array([1, 2]))
         with pytest.raises(ValueError, match=re.escape("Buffer has wrong number of dimensions (expected 1, got 2)")):
             func(pop, 0.5, True, np.ones((3, 1)))
+        with pytest.raises(ValueError, match=re.escape("Buffer has wrong number of dimensions (expected 1, got 0)")):
+            func(pop, 0.5, True, np.array(7))
 
 
 def test_caller_gene_id_keeps_its_order():
