@@ -8,7 +8,7 @@ import re
 import numpy as np
 import pytest
 
-from conftest import CRand, next_seed, run_isolated, same, snapshot
+from conftest import CRand, next_seed, run_isolated, same, seed_after_one_draw, snapshot
 from vemdar.core.coinweave import coinweave
 from vemdar.core.deckrunweave import deckrunweave
 from vemdar.core.deckweave import deckweave
@@ -26,13 +26,6 @@ PAIRED = {f.__name__: f for f in (duoweave, monoweave, deckweave, flatweave, pic
 DE = {f.__name__: f for f in (runweave, deckrunweave, coinweave)}
 ALL = {**PAIRED, **DE}
 MIRRORED = ("duoweave", "monoweave", "deckweave", "flatweave", "runweave", "deckrunweave", "coinweave")
-
-
-def seed_after_one_draw(np_seed):
-    """NumPy's next seed once a call has drawn exactly one."""
-    np.random.seed(np_seed)
-    np.random.randint(2, 2147483647)
-    return next_seed()
 
 
 def population(nind, lind, dtype=np.float64):
@@ -463,6 +456,8 @@ def test_gene_id_checks_happen_where_identifiers_are_used():
             func(pop, 0.5, 2, np.array([1, 2]))
         with pytest.raises(ValueError, match=re.escape("Buffer has wrong number of dimensions (expected 1, got 2)")):
             func(pop, 0.5, True, np.ones((3, 1)))
+        with pytest.raises(ValueError, match=re.escape("Buffer has wrong number of dimensions (expected 1, got 0)")):
+            func(pop, 0.5, True, np.array(7))
 
 
 def test_caller_gene_id_keeps_its_order():

@@ -11,6 +11,7 @@ import re
 import numpy as np
 import pytest
 
+import conftest
 from conftest import CRand, next_seed, same, snapshot
 from gauss_reference import Gauss
 from vemdar.core.matchweave import matchweave
@@ -352,16 +353,12 @@ class Order(Frame):
         return order_child(self.S[r1], self.S[r2], lo, hi)
 
 
-def replay(call, reference, follow=4):
+def replay(call, reference):
     """Calls the operator, then its reference from the same seed; the results
     agree bit for bit and the C generator stands where the reference left it."""
     seed = next_seed()
-    got = call()
-    after_call = [CRand.rand() for _ in range(follow)]
-    want = reference(seed)
-    after_reference = [CRand.rand() for _ in range(follow)]
+    got, want = conftest.replay(call, lambda: reference(seed))
     assert same(got, want)
-    assert after_call == after_reference
     return got
 
 

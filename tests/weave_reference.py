@@ -13,7 +13,8 @@ import math
 
 import numpy as np
 
-from conftest import CRand, next_seed, same, snapshot
+import conftest
+from conftest import CRand, next_seed, same, seed_after_one_draw, snapshot
 
 crand = CRand()
 UNIT = 2.0**-31
@@ -332,24 +333,17 @@ def replay(name, pop, pc, half_n, gene_id, parallel, seed):
 # ------------------------------------------------------------ test helpers
 
 
-def check_replay(func, pop, pc, half_n, gene_id, parallel, c_seed=4242, np_seed=11):
+def check_replay(func, pop, pc, half_n, gene_id, parallel, np_seed=11):
     """Calls func and compares its result, the C generator's next values and
     NumPy's generator with the replay; the caller's arrays stay unchanged."""
-    name = func.__name__
     np.random.seed(np_seed)
     seed = next_seed()
     before = snapshot([pop, gene_id])
-    crand.seed(c_seed)
-    got = func(pop, pc, half_n, gene_id, parallel)
-    after = [crand.rand() for _ in range(3)]
-    drawn = next_seed()
-
-    crand.seed(c_seed)
-    want = replay(name, pop, pc, half_n, gene_id, parallel, seed)
+    got, want = conftest.replay(
+        lambda: func(pop, pc, half_n, gene_id, parallel),
+        lambda: replay(func.__name__, pop, pc, half_n, gene_id, parallel, seed),
+    )
     assert same(got, want), (got, want)
-    assert after == [crand.rand() for _ in range(3)], "the C generator is not where the replay leaves it"
     assert same(pop, before[0]) and same(gene_id, before[1])
-    np.random.seed(np_seed)
-    np.random.randint(2, 2147483647)
-    assert drawn == next_seed(), "not exactly one draw from NumPy's generator"
+    assert next_seed() == seed_after_one_draw(np_seed), "not exactly one draw from NumPy's generator"
     return got

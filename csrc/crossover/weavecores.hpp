@@ -173,16 +173,12 @@ void forPairs(const T* src, T* dst, const Job& job, Body&& body) {
     forPairs<T, Both>(src, dst, job, SeedPlusIndex{job.seed}, std::forward<Body>(body));
 }
 
-// Global mode: body(draws, i, row) fills offspring i; seeding as forPairs,
-// with seed + i before offspring i.
+// Global mode: body(draws, row) fills offspring i in row i of dst; seeding
+// as forPairs, with seed + i before offspring i.
 template <class T, class Body>
 void forOffspring(T* dst, const Job& job, Body&& body) {
-    crand::Stream draws;
-    if (!job.perUnit) draws.reseed(static_cast<uint32_t>(job.seed));
-    for (size_t i = 0; i < job.num; ++i) {
-        if (job.perUnit) draws.reseed(crand::unitSeed(job.seed, i));
-        body(draws, dst + i * job.lind);
-    }
+    crand::forEachSeeded(job.num, job.seed, job.perUnit,
+                         [&](crand::Stream& draws, size_t i) { body(draws, dst + i * job.lind); });
 }
 
 // The two parents of a global-mode offspring: P = rand() % nind, then

@@ -1,7 +1,6 @@
 #include "crossover/weaveframe.hpp"
 
 #include <algorithm>
-#include <string>
 
 namespace vemdar::weave {
 
@@ -47,12 +46,6 @@ double rateValue(py::handle rate) {
     return PyFloat_AS_DOUBLE(f.ptr());
 }
 
-bool isDtype(py::handle dtype, const py::dtype& want) {
-    const int r = PyObject_RichCompareBool(dtype.ptr(), want.ptr(), Py_EQ);
-    if (r < 0) throw py::error_already_set();
-    return r == 1;
-}
-
 // Rows that a call writes: Nind, Nind // 2, or min(Half_N, Nind) offspring.
 size_t resultRows(const Mode& mode, size_t nind) {
     if (!mode.global) return mode.half ? nind / 2 : nind;
@@ -66,11 +59,9 @@ size_t resultRows(const Mode& mode, size_t nind) {
 // genes are refused instead of being read past their end.
 py::array geneIdArg(py::handle GeneID, size_t lind, const Err& fail) {
     py::object ids = contiguous(GeneID);
-    if (!isDtype(ids.attr("dtype"), dtypeOf<int32_t>())) ids = astype<int32_t>(ids);
+    if (!py::object(ids.attr("dtype")).equal(dtypeOf<int32_t>())) ids = astype<int32_t>(ids);
     ReadBuf<int32_t> buf = readBuffer<int32_t>(ids);
-    if (buf.keep.ndim() != 1)
-        throw py::value_error("Buffer has wrong number of dimensions (expected 1, got " +
-                              std::to_string(buf.keep.ndim()) + ")");
+    requireVector(buf.keep, buf.size);  // one dimension, of any length
     if (buf.size < lind) fail(msg::kGeneID);
     return buf.keep;
 }
@@ -103,11 +94,11 @@ py::object crossMatrix(const Operator& op, py::handle OldChrom, const Mode& mode
     if (nind == 1) return OldChrom.attr("copy")();
     py::object chrom = contiguous(OldChrom);
     py::object dtype = chrom.attr("dtype");
-    if (isDtype(dtype, dtypeOf<double>()))
+    if (dtype.equal(dtypeOf<double>()))
         return crossMatrix<double>(op, op.real, chrom, nind, lind, mode, GeneID, job);
-    if (isDtype(dtype, dtypeOf<int64_t>()))
+    if (dtype.equal(dtypeOf<int64_t>()))
         chrom = astype<int32_t>(chrom);  // unsafe cast: values outside int32 wrap
-    else if (!isDtype(dtype, dtypeOf<int32_t>()))
+    else if (!dtype.equal(dtypeOf<int32_t>()))
         return py::none();
     return crossMatrix<int32_t>(op, op.whole, chrom, nind, lind, mode, GeneID, job);
 }
