@@ -6,7 +6,6 @@
 #include "common/crand.hpp"
 #include "common/help.hpp"
 #include "common/module.hpp"
-#include "mutation/fixtype.hpp"
 #include "mutation/realframe.hpp"
 #include "mutation/realhelp.hpp"
 
@@ -86,8 +85,7 @@ void _breedjolt(const double* chrom, size_t nind, size_t lind, double* lbs, doub
                     v = draws.unit() < 0.5 ? x + shrunk[j] * (-d) : x + shrunk[j] * d;
                 }
             }
-            v = real::isDegenerate(range[j]) ? lbs[j] : fixValue(range.data(), lbs, ubs, j, fixType, v, draws);
-            out[j] = real::finish(v, varTypes[j]);
+            out[j] = real::repaired(range.data(), lbs, ubs, varTypes, j, fixType, v, draws);
         }
     });
 }

@@ -29,6 +29,15 @@ std::vector<double> widenedRanges(double* lbs, double* ubs, const int32_t* varTy
 // A gene's final value: a discrete column rounds it half away from zero.
 inline double finish(double v, int32_t varType) { return varType == 1 ? std::round(v) : v; }
 
+// A gene's value x in column j after the FixType repair, rounded in a
+// discrete column; a degenerate column gives its lb, with no repair and no
+// draw.
+inline double repaired(const double* range, const double* lbs, const double* ubs, const int32_t* varTypes, size_t j,
+                       int32_t fixType, double x, crand::Stream& draws) {
+    const double v = isDegenerate(range[j]) ? lbs[j] : fixValue(range, lbs, ubs, j, fixType, x, draws);
+    return finish(v, varTypes[j]);
+}
+
 // The centre of a column's widened bounds.
 inline double midpoint(double lb, double ub) { return (lb + ub) * 0.5; }
 
