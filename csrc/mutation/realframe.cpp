@@ -64,13 +64,6 @@ void checkFieldShape(py::handle FieldDR, int32_t lind, const Err& fail, const ch
     if (!equalsInt(nF, lind)) fail(columns);
 }
 
-ReadBuf<double> filledRow(size_t lind, double value) {
-    py::array_t<double> a(static_cast<py::ssize_t>(lind));
-    double* p = a.mutable_data();
-    for (size_t j = 0; j < lind; ++j) p[j] = value;
-    return {a, p, lind};
-}
-
 namespace {
 
 // Python's `v < 0`, and `v > 1` when `unit`.

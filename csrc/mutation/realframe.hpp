@@ -4,6 +4,7 @@
 // FieldDR, FixType and the per-column parameter rows.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -143,8 +144,13 @@ Sizes chromSizes(py::handle OldChrom);
 // 3 rows (`rows`) and lind columns (`columns`).
 void checkFieldShape(py::handle FieldDR, int32_t lind, const Err& fail, const char* rows, const char* columns);
 
-// A row of lind float64 values, each `value`.
-ReadBuf<double> filledRow(size_t lind, double value);
+// A new row of lind values of T, each `value`.
+template <class T>
+ReadBuf<T> filledRow(size_t lind, T value) {
+    py::array_t<T> a(static_cast<py::ssize_t>(lind));
+    std::fill_n(a.mutable_data(), lind, value);
+    return {a, a.data(), lind};
+}
 
 // A per-column parameter as a row of lind float64 values: None gives
 // `fallback`; a number must pass the range test and is repeated; an array
