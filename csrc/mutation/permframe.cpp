@@ -62,10 +62,6 @@ ReadBuf<int32_t> intPopulation(py::handle OldChrom, Dims d) { return population<
 
 ReadBuf<double> realPopulation(py::handle OldChrom, Dims d) { return population<double>(OldChrom, d); }
 
-Bounds boundsOf(py::handle FieldDR, size_t lind) {
-    return {rowCopy<double>(FieldDR, 0, lind), rowCopy<double>(FieldDR, 1, lind), rowCopy<int32_t>(FieldDR, 2, lind)};
-}
-
 std::optional<Rearrange> rearrangeArgs(py::handle encoding, py::handle OldChrom, py::handle FieldDR,
                                        py::handle Parallel, const Err& fail, const RearrangeTexts& texts) {
     const bool parallel = parallelArg(Parallel, fail, texts.parallel);

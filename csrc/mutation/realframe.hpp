@@ -186,14 +186,18 @@ Buf<double> ownedRow(py::handle v, size_t n);
 // own array when it already is one), of exactly nind x lind elements.
 ReadBuf<double> chromBuffer(py::handle OldChrom, size_t nind, size_t lind);
 
-// The private rows of FieldDR (made C-contiguous first): lbs and ubs as
-// new float64 vectors, varTypes as a new int32 vector (astype).
+// The private rows of FieldDR, which the routines widen in place: lbs
+// (row 0) and ubs (row 1) as new float64 vectors, varTypes (row 2) as a new
+// int32 vector (astype: fractions truncate), each of lind entries.
 struct Bounds {
     Buf<double> lbs;
     Buf<double> ubs;
     Buf<int32_t> varTypes;
 };
 
+Bounds fieldRows(py::handle FieldDR, size_t lind);
+
+// fieldRows of FieldDR made C-contiguous first.
 Bounds boundsOf(py::handle FieldDR, size_t lind);
 
 // The value `v * 1` by Python's multiplication, as a C int: how the
