@@ -7,8 +7,8 @@ import re
 import numpy as np
 import pytest
 
-from conftest import CRand, c_round, needs_address_limit, next_seed, run_isolated, same, seed_after_one_draw, snapshot
-from test_mutation_real import replay_seeded
+from conftest import CRand, needs_address_limit, next_seed, run_isolated, same, seed_after_one_draw, snapshot
+from test_mutation_real import Frame, replay_seeded, unit
 from vemdar.core.flipjolt import flipjolt
 from vemdar.core.orderjolt import orderjolt
 from vemdar.core.slidejolt import slidejolt
@@ -61,10 +61,6 @@ def raises_msg(module, key):
 # ----------------------------------------------------------------- references
 
 
-def unit():
-    return float(crand.rand()) * UNIT
-
-
 def rows(n, seed, parallel):
     """Row indices, seeding the C generator as the routines do: once per call
     (even for no rows), or with seed + i before row i."""
@@ -76,32 +72,15 @@ def rows(n, seed, parallel):
         yield i
 
 
-class Repair:
-    """The random repair over private copies of FieldDR's rows."""
-
-    def __init__(self, field):
-        field = np.asarray(field)
-        self.lb = [float(v) for v in field[0].astype(np.float64)]
-        self.ub = [float(v) for v in field[1].astype(np.float64)]
-        self.vt = [int(v) for v in field[2].astype(np.int32)]
-        for j, t in enumerate(self.vt):
-            if t == 1:
-                self.lb[j] += -0.499999
-                self.ub[j] += 0.499999
-        self.range = [abs(u - l) for l, u in zip(self.lb, self.ub)]
+class Repair(Frame):
+    """The random repair over private copies of FieldDR's rows: the FixType 4
+    repair of the real-integer frame, then rounding."""
 
     def __call__(self, j, x):
-        if self.range[j] <= 1e-15:
-            v = self.lb[j]
-        elif x > self.ub[j] or x < self.lb[j]:
-            v = (float(crand.rand()) * self.range[j]) * UNIT + self.lb[j]
-        else:
-            v = x
-        return c_round(v) if self.vt[j] == 1 else v
+        return self.finish(j, self.lb[j] if self.degenerate(j) else self.fix(j, 4, x))
 
     def result(self, y):
-        y = np.array(y, dtype=np.float64).reshape(-1, len(self.vt))
-        return y if 0 in self.vt else y.astype(np.int32)
+        return self.typed(np.array(y, dtype=np.float64).reshape(-1, self.lind))
 
 
 def ints(x):
