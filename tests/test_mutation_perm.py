@@ -274,6 +274,7 @@ SLIDE_MODES = [
     pytest.param(0.5, [1], 0, id="fixed 1"),
     pytest.param(1, [50], 0.3, id="fixed beyond: rotation"),
     pytest.param(1, 10**30, 0, id="huge max"),
+    pytest.param(1, [2**64], 0, id="fixed beyond 64 bits"),
     pytest.param(0, None, 1, id="Pm 0"),
     pytest.param(NAN, 2, NAN, id="NaN probabilities"),
     pytest.param(np.float64(0.7), True, np.float64(0.5), id="float64 scalars, MoveLen True"),
@@ -723,7 +724,7 @@ ORDER_CASES = [
 
 @pytest.mark.parametrize("parallel", [False, True])
 @pytest.mark.parametrize("pm, mutn", [(None, 1), (1, 1), (0.5, 3), (1, 8), (1, 9), (0.7, 100), (True, True), (0, 2),
-                                      (NAN, 1)])
+                                      (NAN, 1), (1, 2**63), (0.6, 10**30)])
 @pytest.mark.parametrize("x, field, lb, ub", ORDER_CASES)
 def test_orderjolt_replays(x, field, lb, ub, pm, mutn, parallel):
     before = snapshot([x, field])

@@ -42,6 +42,12 @@ double floatOf(py::handle v) {
     return x;
 }
 
+size_t countAtMost(py::handle v, size_t top) {
+    int overflow = 0;
+    const long long x = PyLong_AsLongLongAndOverflow(v.ptr(), &overflow);
+    return overflow != 0 || static_cast<unsigned long long>(x) > top ? top : static_cast<size_t>(x);
+}
+
 double probabilityArg(py::handle v, double whenNone, const Err& fail, const char* typeMsg, const char* rangeMsg) {
     if (v.is_none()) return whenNone;
     if (!isNumber(v)) fail(typeMsg);

@@ -86,6 +86,10 @@ bool outsideUnit(py::handle v);
 // Python's float(v): a number or a string that holds one.
 double floatOf(py::handle v);
 
+// A Python int already found positive, as a count of at most `top`: a
+// larger value, beyond 64 bits included, gives `top`.
+size_t countAtMost(py::handle v, size_t top);
+
 // A probability argument: None gives `whenNone`; not a number raises
 // `typeMsg`; a number outside [0, 1] raises `rangeMsg`; NaN passes.
 double probabilityArg(py::handle v, double whenNone, const Err& fail, const char* typeMsg, const char* rangeMsg);
