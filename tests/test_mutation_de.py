@@ -8,7 +8,7 @@ import numpy as np
 import pytest
 
 from conftest import next_seed, same, snapshot
-from test_mutation_real import UNIT, Frame, bits_equal, crand, seeded, unit
+from test_mutation_real import UNIT, Frame, bits_equal, crand, replay_seeded, seeded, unit
 from vemdar.core.diffjolt import diffjolt
 
 A = np.array
@@ -162,14 +162,10 @@ def test_diffjolt_replays(case, fix_type, parallel):
     mask = c.get("mask")
     args = [chrom, FIELD, c["xr"], c["F"], mask]
     before = snapshot(args)
-    np.random.seed(1)
-    seed = next_seed()
-    crand.seed(999)
-    got = diffjolt("RI", chrom, FIELD, c["xr"], c["F"], fix_type, mask, parallel)
-    tail = [crand.rand() for _ in range(4)]
-    crand.seed(999)
-    assert bits_equal(got, ref_diff(chrom, FIELD, c["xr"], c["F"], fix_type, mask, seed, parallel))
-    assert [crand.rand() for _ in range(4)] == tail
+    replay_seeded(
+        lambda: diffjolt("RI", chrom, FIELD, c["xr"], c["F"], fix_type, mask, parallel),
+        lambda seed: ref_diff(chrom, FIELD, c["xr"], c["F"], fix_type, mask, seed, parallel),
+    )
     assert all(same(a, b) for a, b in zip(args, before))
 
 
@@ -179,12 +175,11 @@ def test_diffjolt_replays(case, fix_type, parallel):
 def test_small_populations_replay(nind, two, parallel):
     chrom = population(nind)
     xr = [None] * 5 if two else None
-    np.random.seed(2)
-    seed = next_seed()
-    got = diffjolt("RI", chrom, FIELD, xr, 1.0, 1, None, parallel)
-    tail = [crand.rand() for _ in range(3)]
-    assert bits_equal(got, ref_diff(chrom, FIELD, xr, 1.0, 1, None, seed, parallel))
-    assert [crand.rand() for _ in range(3)] == tail
+    replay_seeded(
+        lambda: diffjolt("RI", chrom, FIELD, xr, 1.0, 1, None, parallel),
+        lambda seed: ref_diff(chrom, FIELD, xr, 1.0, 1, None, seed, parallel),
+        np_seed=2,
+    )
 
 
 # -------------------------------------------------------------- invariants

@@ -7,7 +7,8 @@ import re
 import numpy as np
 import pytest
 
-from conftest import CRand, c_round, needs_address_limit, next_seed, run_isolated, same, snapshot
+from conftest import CRand, needs_address_limit, next_seed, run_isolated, same, seed_after_one_draw, snapshot
+from test_mutation_real import Frame, replay_seeded, unit
 from vemdar.core.flipjolt import flipjolt
 from vemdar.core.orderjolt import orderjolt
 from vemdar.core.slidejolt import slidejolt
@@ -57,17 +58,7 @@ def raises_msg(module, key):
     return pytest.raises(RuntimeError, match="^" + re.escape(f"error in {module}: {TEXT[key]}") + "$")
 
 
-def seed_after_one_draw(np_seed):
-    np.random.seed(np_seed)
-    np.random.randint(2, 2147483647)
-    return next_seed()
-
-
 # ----------------------------------------------------------------- references
-
-
-def unit():
-    return float(crand.rand()) * UNIT
 
 
 def rows(n, seed, parallel):
@@ -81,32 +72,15 @@ def rows(n, seed, parallel):
         yield i
 
 
-class Repair:
-    """The random repair over private copies of FieldDR's rows."""
-
-    def __init__(self, field):
-        field = np.asarray(field)
-        self.lb = [float(v) for v in field[0].astype(np.float64)]
-        self.ub = [float(v) for v in field[1].astype(np.float64)]
-        self.vt = [int(v) for v in field[2].astype(np.int32)]
-        for j, t in enumerate(self.vt):
-            if t == 1:
-                self.lb[j] += -0.499999
-                self.ub[j] += 0.499999
-        self.range = [abs(u - l) for l, u in zip(self.lb, self.ub)]
+class Repair(Frame):
+    """The random repair over private copies of FieldDR's rows: the FixType 4
+    repair of the real-integer frame, then rounding."""
 
     def __call__(self, j, x):
-        if self.range[j] <= 1e-15:
-            v = self.lb[j]
-        elif x > self.ub[j] or x < self.lb[j]:
-            v = (float(crand.rand()) * self.range[j]) * UNIT + self.lb[j]
-        else:
-            v = x
-        return c_round(v) if self.vt[j] == 1 else v
+        return self.finish(j, self.lb[j] if self.degenerate(j) else self.fix(j, 4, x))
 
     def result(self, y):
-        y = np.array(y, dtype=np.float64).reshape(-1, len(self.vt))
-        return y if 0 in self.vt else y.astype(np.int32)
+        return self.typed(np.array(y, dtype=np.float64).reshape(-1, self.lind))
 
 
 def ints(x):
@@ -244,22 +218,6 @@ def ref_order(x, lb, ub, seed, pm, mutn, parallel):
     return np.array(out, dtype=np.int32).reshape(n, lind)
 
 
-def check_replay(call, reference, np_seed=1):
-    """The operator's result and the C generator's state after it equal the
-    reference's, and exactly one seed was drawn from NumPy's generator."""
-    np.random.seed(np_seed)
-    seed = next_seed()
-    crand.seed(99)  # a known state for a call that seeds nothing
-    got = call()
-    tail = [crand.rand() for _ in range(4)]
-    crand.seed(99)
-    expected = reference(seed)
-    assert same(got, expected)
-    assert tail == [crand.rand() for _ in range(4)]
-    assert next_seed() == seed_after_one_draw(np_seed)
-    return got
-
-
 def assert_rearranged(got, x):
     """Every row holds the values of the same input row, in some order."""
     src = ints(x)
@@ -316,6 +274,7 @@ SLIDE_MODES = [
     pytest.param(0.5, [1], 0, id="fixed 1"),
     pytest.param(1, [50], 0.3, id="fixed beyond: rotation"),
     pytest.param(1, 10**30, 0, id="huge max"),
+    pytest.param(1, [2**64], 0, id="fixed beyond 64 bits"),
     pytest.param(0, None, 1, id="Pm 0"),
     pytest.param(NAN, 2, NAN, id="NaN probabilities"),
     pytest.param(np.float64(0.7), True, np.float64(0.5), id="float64 scalars, MoveLen True"),
@@ -327,7 +286,7 @@ SLIDE_MODES = [
 @pytest.mark.parametrize("encoding, x, field", REARRANGE_CASES)
 def test_slidejolt_replays(encoding, x, field, pm, movelen, pr, parallel):
     before = snapshot([x, field, movelen])
-    got = check_replay(
+    got = replay_seeded(
         lambda: slidejolt(encoding, x, field, pm, movelen, pr, parallel),
         lambda seed: ref_slide(
             x, field, encoding, movelen, seed, 1.0 if pm is None else float(pm), 0.0 if pr is None else float(pr),
@@ -377,7 +336,7 @@ def test_slidejolt_rows_beyond_the_32_bit_length_limit():
     x = np.tile(np.arange(lind, dtype=np.int32), (3, 1))
     x[1] = x[1][::-1]
     field = A([[0] * lind, [lind - 1] * lind, [1] * lind])
-    got = check_replay(
+    got = replay_seeded(
         lambda: slidejolt("P", x, field, 1, None, 0.5, False),
         lambda seed: ref_slide(x, field, "P", None, seed, 1.0, 0.5, False),
     )
@@ -400,7 +359,7 @@ def test_slidejolt_short_rows_return_the_argument(lind):
 def test_slidejolt_empty_population_still_draws_the_seed(encoding, field, dtype):
     cols = 9 if field is None else np.asarray(field).shape[1]
     x = np.zeros((0, cols))
-    check_replay(
+    replay_seeded(
         lambda: slidejolt(encoding, x, field),
         lambda seed: ref_slide(x, field, encoding, None, seed, 1.0, 0.0, False).astype(dtype),
     )
@@ -512,7 +471,7 @@ TRADE_MODES = [
 @pytest.mark.parametrize("encoding, x, field", REARRANGE_CASES)
 def test_tradejolt_replays(encoding, x, field, pm, parallel):
     before = snapshot([x, field])
-    got = check_replay(
+    got = replay_seeded(
         lambda: tradejolt(encoding, x, field, pm, parallel, 5, 6, 7),
         lambda seed: ref_trade(x, field, encoding, seed, 1.0 if pm is None else float(pm), parallel),
     )
@@ -532,7 +491,7 @@ def test_tradejolt_short_rows_return_the_argument(lind):
 
 def test_tradejolt_empty_population():
     x = np.zeros((0, 5))
-    got = check_replay(lambda: tradejolt("RI", x, FIELD_DISCRETE), lambda seed: ref_trade(
+    got = replay_seeded(lambda: tradejolt("RI", x, FIELD_DISCRETE), lambda seed: ref_trade(
         x, FIELD_DISCRETE, "RI", seed, 1.0, False))
     assert got.dtype == np.int32 and got.shape == (0, 5)
 
@@ -587,7 +546,7 @@ TURN_MODES = [
 @pytest.mark.parametrize("encoding, x, field", REARRANGE_CASES)
 def test_turnjolt_replays(encoding, x, field, pm, parallel):
     before = snapshot([x, field])
-    got = check_replay(
+    got = replay_seeded(
         lambda: turnjolt(encoding, x, field, pm, parallel, "p5", "p6", "p7"),
         lambda seed: ref_turn(x, field, encoding, seed, 1.0 if pm is None else float(pm), bool(parallel)),
     )
@@ -679,7 +638,7 @@ def probabilities(pm, lind):
 @pytest.mark.parametrize("x, pm", FLIP_CASES)
 def test_flipjolt_replays(x, pm, parallel):
     before = snapshot([x, pm])
-    got = check_replay(
+    got = replay_seeded(
         lambda: flipjolt("BG", x, "ignored", pm, parallel, 5, 6, 7),
         lambda seed: ref_flip(x, probabilities(pm, x.shape[1]), seed, parallel),
     )
@@ -765,12 +724,12 @@ ORDER_CASES = [
 
 @pytest.mark.parametrize("parallel", [False, True])
 @pytest.mark.parametrize("pm, mutn", [(None, 1), (1, 1), (0.5, 3), (1, 8), (1, 9), (0.7, 100), (True, True), (0, 2),
-                                      (NAN, 1)])
+                                      (NAN, 1), (1, 2**63), (0.6, 10**30)])
 @pytest.mark.parametrize("x, field, lb, ub", ORDER_CASES)
 def test_orderjolt_replays(x, field, lb, ub, pm, mutn, parallel):
     before = snapshot([x, field])
     lind = x.shape[1]
-    got = check_replay(
+    got = replay_seeded(
         lambda: orderjolt("P", x, field, pm, mutn, parallel, "p6", "p7"),
         lambda seed: ref_order(x, lb, ub, seed, 1.0 / lind if pm is None else float(pm), int(mutn), parallel),
     )
@@ -797,7 +756,7 @@ def test_orderjolt_one_value_range_keeps_rows_and_draws_per_step():
     """With Ub == Lb there is no other value: a mutated row stays as it is,
     still drawing its position and offset (no division by zero)."""
     x = A([[4], [4], [4]])
-    got = check_replay(
+    got = replay_seeded(
         lambda: orderjolt("P", x, A([[4], [4], [1]]), None, 1),
         lambda seed: ref_order(x, 4, 4, seed, 1.0, 1, False),
     )
@@ -902,7 +861,7 @@ def test_slidejolt_movelen_forms(movelen, key):
 
 def test_orderjolt_no_columns_with_a_number():
     x = np.zeros((3, 0))
-    got = check_replay(lambda: orderjolt("P", x, FIELD_FULL, 0.5, 4), lambda seed: ref_order(x, 0, 7, seed, 0.5, 4,
+    got = replay_seeded(lambda: orderjolt("P", x, FIELD_FULL, 0.5, 4), lambda seed: ref_order(x, 0, 7, seed, 0.5, 4,
                                                                                               False))
     assert got.shape == (3, 0) and got.dtype == np.int32
 

@@ -13,7 +13,7 @@ import re
 import numpy as np
 import pytest
 
-from conftest import CRand, next_seed, same, snapshot
+from conftest import CRand, next_seed, replay, same, seed_after_one_draw, snapshot
 from gauss_reference import Gauss
 from vemdar.core.belljolt import belljolt
 from vemdar.core.breedjolt import breedjolt
@@ -288,19 +288,17 @@ def bits_equal(a, b):
     return a.dtype == b.dtype and a.shape == b.shape and a.tobytes() == b.tobytes()
 
 
-def replay(call, ref, np_seed=1):
-    """Runs call() after seeding NumPy, then ref(seed) with the seed the call
-    drew; both results and the C generator's next draws must agree."""
+def replay_seeded(call, ref, np_seed=1):
+    """conftest's replay of call() against ref(seed), with NumPy's generator
+    seeded with np_seed first and `seed` the one the call draws from it: both
+    results are the same array bit for bit, and the call drew exactly that
+    one seed.  Returns the call's result."""
     np.random.seed(np_seed)
     seed = next_seed()
-    crand.seed(999)  # a known state, for calls that seed nothing
-    got = call()
-    tail = [crand.rand() for _ in range(4)]
-    assert next_seed() != seed  # the call drew its seed
-    crand.seed(999)
-    expected = ref(seed)
-    assert bits_equal(got, expected)
-    assert [crand.rand() for _ in range(4)] == tail
+    got, expected = replay(call, lambda: ref(seed))
+    assert same(got, expected) and bits_equal(got, expected)
+    assert next_seed() == seed_after_one_draw(np_seed)
+    return got
 
 
 PARALLEL = [False, True]
@@ -383,7 +381,7 @@ def test_mutation_replays(case, fix_type, parallel):
     chrom = population(**shape)
     inputs = [chrom, FIELD, *args]
     before = snapshot(inputs)
-    replay(
+    replay_seeded(
         lambda: op("RI", chrom, FIELD, *args, fix_type, parallel, *tail),
         lambda seed: ref(chrom, FIELD, *ref_args, fix_type, seed, parallel),
     )
@@ -396,12 +394,9 @@ def test_edgemend_replays_without_seeding(fix_type, parallel):
     chrom = population()
     np.random.seed(2)
     numpy_seed = next_seed()
-    crand.seed(4321)
-    got = edgemend("RI", chrom, FIELD, fix_type, parallel)
-    tail = [crand.rand() for _ in range(4)]
-    crand.seed(4321)
-    assert bits_equal(got, ref_edge(chrom, FIELD, fix_type))
-    assert [crand.rand() for _ in range(4)] == tail
+    got, expected = replay(lambda: edgemend("RI", chrom, FIELD, fix_type, parallel),
+                           lambda: ref_edge(chrom, FIELD, fix_type))
+    assert same(got, expected) and bits_equal(got, expected)
     assert next_seed() == numpy_seed  # nothing drawn from NumPy
 
 

@@ -6,7 +6,6 @@
 #include "common/crand.hpp"
 #include "common/help.hpp"
 #include "common/module.hpp"
-#include "mutation/fixtype.hpp"
 #include "mutation/realframe.hpp"
 #include "mutation/realhelp.hpp"
 
@@ -86,8 +85,7 @@ void _breedjolt(const double* chrom, size_t nind, size_t lind, double* lbs, doub
                     v = draws.unit() < 0.5 ? x + shrunk[j] * (-d) : x + shrunk[j] * d;
                 }
             }
-            v = real::isDegenerate(range[j]) ? lbs[j] : fixValue(range.data(), lbs, ubs, j, fixType, v, draws);
-            out[j] = real::finish(v, varTypes[j]);
+            out[j] = real::repaired(range.data(), lbs, ubs, varTypes, j, fixType, v, draws);
         }
     });
 }
@@ -96,19 +94,10 @@ void _breedjolt(const double* chrom, size_t nind, size_t lind, double* lbs, doub
 // refused before any conversion could wrap them: above 2^31 - 1 (after
 // truncation) with OverflowError, far below 0 as negative.
 ReadBuf<int32_t> gradientRow(py::handle G, size_t lind) {
-    if (G.is_none()) {
-        py::array_t<int32_t> a(static_cast<py::ssize_t>(lind));
-        int32_t* p = a.mutable_data();
-        for (size_t j = 0; j < lind; ++j) p[j] = 20;
-        return {a, p, lind};
-    }
+    if (G.is_none()) return real::filledRow<int32_t>(lind, 20);
     if (PyLong_Check(G.ptr())) {
         if (truth(compare(G, py::int_(0), Py_LT))) fail(kGradientNumber);
-        const int32_t g = toInt32(G);
-        py::array_t<int32_t> a(static_cast<py::ssize_t>(lind));
-        int32_t* p = a.mutable_data();
-        for (size_t j = 0; j < lind; ++j) p[j] = g;
-        return {a, p, lind};
+        return real::filledRow<int32_t>(lind, toInt32(G));
     }
     if (!real::isArray(G)) fail(kGradientType);
     auto a = py::reinterpret_borrow<py::array>(G);

@@ -2,7 +2,6 @@
 #include "common/crand.hpp"
 #include "common/help.hpp"
 #include "common/module.hpp"
-#include "mutation/fixtype.hpp"
 #include "mutation/realframe.hpp"
 #include "mutation/realhelp.hpp"
 
@@ -26,11 +25,8 @@ void _edgemend(const double* chrom, size_t nind, size_t lind, double* lbs, doubl
     for (size_t i = 0; i < nind; ++i) {
         const double* row = chrom + i * lind;
         double* out = newChrom + i * lind;
-        for (size_t j = 0; j < lind; ++j) {
-            const double v = real::isDegenerate(range[j]) ? lbs[j]
-                                                          : fixValue(range.data(), lbs, ubs, j, fixType, row[j], draws);
-            out[j] = real::finish(v, varTypes[j]);
-        }
+        for (size_t j = 0; j < lind; ++j)
+            out[j] = real::repaired(range.data(), lbs, ubs, varTypes, j, fixType, row[j], draws);
     }
 }
 

@@ -1,6 +1,4 @@
 // flipjolt: bit-flip mutation of binary/Gray populations.
-#include <vector>
-
 #include "common/crand.hpp"
 #include "common/help.hpp"
 #include "common/module.hpp"
@@ -46,36 +44,23 @@ void _flipjolt(const int32_t* src, size_t nind, size_t lind, int32_t* dst, const
 
 // ------------------------------------------------------------------ function
 
-// The probability of every column: a column of one number, or the caller's
+// The probability of every column: a row of one number, or the caller's
 // vector made C-contiguous float64.
-struct Probabilities {
-    std::vector<double> same;
-    py::object keep;  // the converted vector, when given
-    const double* given = nullptr;
-    const double* data() const { return given != nullptr ? given : same.data(); }
-};
-
-Probabilities probabilitiesArg(py::handle Pm, int32_t lind) {
+ReadBuf<double> probabilitiesArg(py::handle Pm, int32_t lind) {
     const size_t n = static_cast<size_t>(lind);
-    Probabilities p;
-    if (Pm.is_none()) {
-        p.same.assign(n, mutation::real::inverseLength(n));
-    } else if (permjolt::isNumber(Pm)) {
+    if (Pm.is_none()) return mutation::real::filledRow(n, mutation::real::inverseLength(n));
+    if (permjolt::isNumber(Pm)) {
         if (permjolt::outsideUnit(Pm)) fail(permjolt::msg::kPmRange);
-        p.same.assign(n, permjolt::floatOf(Pm));
-    } else if (py::isinstance<py::array>(Pm)) {
-        auto a = py::reinterpret_borrow<py::array>(Pm);
-        if (a.ndim() != 1) fail(kPmVector);
-        if (!equalsInt(py::int_(py::len(Pm)), lind)) fail(kPmLength);
-        ReadBuf<double> b = readBuffer<double>(Pm);
-        requireVector(b.keep, n);
-        if (mutation::_checkP(b.data, n)) fail(kPmEntries);
-        p.keep = b.keep;
-        p.given = b.data;
-    } else {
-        fail(kPmType);
+        return mutation::real::filledRow(n, permjolt::floatOf(Pm));
     }
-    return p;
+    if (!py::isinstance<py::array>(Pm)) fail(kPmType);
+    auto a = py::reinterpret_borrow<py::array>(Pm);
+    if (a.ndim() != 1) fail(kPmVector);
+    if (!equalsInt(py::int_(py::len(Pm)), lind)) fail(kPmLength);
+    ReadBuf<double> b = readBuffer<double>(Pm);
+    requireVector(b.keep, n);
+    if (mutation::_checkP(b.data, n)) fail(kPmEntries);
+    return b;
 }
 
 py::object flipjolt(py::object Encoding, py::object OldChrom, py::object /*params2*/, py::object Pm,
@@ -83,12 +68,12 @@ py::object flipjolt(py::object Encoding, py::object OldChrom, py::object /*param
     if (!equalsStr(Encoding, "BG")) fail(kEncoding);
     const bool parallel = parallelArg(Parallel, fail);
     const permjolt::Dims dims = permjolt::dimsOf(OldChrom);
-    const Probabilities p = probabilitiesArg(Pm, dims.lind);
+    const ReadBuf<double> p = probabilitiesArg(Pm, dims.lind);
     const ReadBuf<int32_t> src = permjolt::intPopulation(OldChrom, dims);
     py::array NewChrom = empty2<int32_t>(py::int_(dims.nind), py::int_(dims.lind));
     const int32_t seed = drawSeed();
     _flipjolt(src.data, static_cast<size_t>(dims.nind), static_cast<size_t>(dims.lind), out<int32_t>(NewChrom),
-              p.data(), seed, parallel);
+              p.data, seed, parallel);
     return std::move(NewChrom);
 }
 

@@ -134,11 +134,9 @@ void _orderjolt(int32_t* chrom, size_t nind, size_t lind, int32_t lb, int32_t ub
 
 // ------------------------------------------------------------------ function
 
-size_t mutNArg(py::handle MutN, int32_t lind) {
+size_t mutNArg(py::handle MutN, size_t lind) {
     if (!isPositiveInt(MutN)) fail(kMutN);
-    int overflow = 0;
-    const long long n = PyLong_AsLongLongAndOverflow(MutN.ptr(), &overflow);
-    return static_cast<size_t>(overflow != 0 || n > lind ? lind : n);
+    return permjolt::countAtMost(MutN, lind);
 }
 
 py::object orderjolt(py::object Encoding, py::object OldChrom, py::object FieldDR, py::object Pm, py::object MutN,
@@ -147,7 +145,7 @@ py::object orderjolt(py::object Encoding, py::object OldChrom, py::object FieldD
     const bool parallel = parallelArg(Parallel, fail, permjolt::msg::kParallel);
     const permjolt::Dims dims = permjolt::dimsOf(OldChrom);
     const size_t nind = static_cast<size_t>(dims.nind), lind = static_cast<size_t>(dims.lind);
-    const size_t mutN = mutNArg(MutN, dims.lind);
+    const size_t mutN = mutNArg(MutN, lind);
     const int32_t lb = toInt32(py::int_(itemOf(FieldDR, 0, 0)));
     const int32_t ub = toInt32(py::int_(itemOf(FieldDR, 1, 0)));
     const uint64_t range = perm::rangeSize(lb, ub);

@@ -42,6 +42,12 @@ double floatOf(py::handle v) {
     return x;
 }
 
+size_t countAtMost(py::handle v, size_t top) {
+    int overflow = 0;
+    const long long x = PyLong_AsLongLongAndOverflow(v.ptr(), &overflow);
+    return overflow != 0 || static_cast<unsigned long long>(x) > top ? top : static_cast<size_t>(x);
+}
+
 double probabilityArg(py::handle v, double whenNone, const Err& fail, const char* typeMsg, const char* rangeMsg) {
     if (v.is_none()) return whenNone;
     if (!isNumber(v)) fail(typeMsg);
@@ -61,10 +67,6 @@ ReadBuf<T> population(py::handle OldChrom, Dims d) {
 ReadBuf<int32_t> intPopulation(py::handle OldChrom, Dims d) { return population<int32_t>(OldChrom, d); }
 
 ReadBuf<double> realPopulation(py::handle OldChrom, Dims d) { return population<double>(OldChrom, d); }
-
-Bounds boundsOf(py::handle FieldDR, size_t lind) {
-    return {rowCopy<double>(FieldDR, 0, lind), rowCopy<double>(FieldDR, 1, lind), rowCopy<int32_t>(FieldDR, 2, lind)};
-}
 
 std::optional<Rearrange> rearrangeArgs(py::handle encoding, py::handle OldChrom, py::handle FieldDR,
                                        py::handle Parallel, const Err& fail, const RearrangeTexts& texts) {

@@ -86,6 +86,10 @@ bool outsideUnit(py::handle v);
 // Python's float(v): a number or a string that holds one.
 double floatOf(py::handle v);
 
+// A Python int already found positive, as a count of at most `top`: a
+// larger value, beyond 64 bits included, gives `top`.
+size_t countAtMost(py::handle v, size_t top);
+
 // A probability argument: None gives `whenNone`; not a number raises
 // `typeMsg`; a number outside [0, 1] raises `rangeMsg`; NaN passes.
 double probabilityArg(py::handle v, double whenNone, const Err& fail, const char* typeMsg, const char* rangeMsg);
@@ -95,16 +99,6 @@ double probabilityArg(py::handle v, double whenNone, const Err& fail, const char
 // `d`, so an object whose `shape` misstates its data raises ValueError.
 ReadBuf<int32_t> intPopulation(py::handle OldChrom, Dims d);
 ReadBuf<double> realPopulation(py::handle OldChrom, Dims d);
-
-// The private working rows of FieldDR that the real-integer routines widen
-// in place: lb (row 0) and ub (row 1) as float64, varTypes (row 2) as int32
-// (fractions truncate), each a fresh copy of `lind` entries.
-struct Bounds {
-    Buf<double> lb;
-    Buf<double> ub;
-    Buf<int32_t> varTypes;
-};
-Bounds boundsOf(py::handle FieldDR, size_t lind);
 
 // The first steps of a rearranging mutation, in their order: Parallel,
 // Encoding, the population's shape, then FieldDR unless "BG".  A population
@@ -135,8 +129,8 @@ py::object rearrange(py::handle OldChrom, py::handle FieldDR, const Rearrange& c
     if (call.enc == Encoding::RI) {
         ReadBuf<double> src = realPopulation(OldChrom, d);
         py::array NewChrom = empty2<double>(py::int_(d.nind), py::int_(d.lind));
-        Bounds b = boundsOf(FieldDR, static_cast<size_t>(d.lind));
-        reals(src.data, out<double>(NewChrom), b.lb.data, b.ub.data, b.varTypes.data);
+        mutation::real::Bounds b = mutation::real::fieldRows(FieldDR, static_cast<size_t>(d.lind));
+        reals(src.data, out<double>(NewChrom), b.lbs.data, b.ubs.data, b.varTypes.data);
         return mutation::real::typedResult(NewChrom, b.varTypes.data, b.varTypes.size);
     }
     ReadBuf<int32_t> src = intPopulation(OldChrom, d);

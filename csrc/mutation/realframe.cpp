@@ -64,13 +64,6 @@ void checkFieldShape(py::handle FieldDR, int32_t lind, const Err& fail, const ch
     if (!equalsInt(nF, lind)) fail(columns);
 }
 
-ReadBuf<double> filledRow(size_t lind, double value) {
-    py::array_t<double> a(static_cast<py::ssize_t>(lind));
-    double* p = a.mutable_data();
-    for (size_t j = 0; j < lind; ++j) p[j] = value;
-    return {a, p, lind};
-}
-
 namespace {
 
 // Python's `v < 0`, and `v > 1` when `unit`.
@@ -135,13 +128,14 @@ ReadBuf<double> chromBuffer(py::handle OldChrom, size_t nind, size_t lind) {
     return chrom;
 }
 
-Bounds boundsOf(py::handle FieldDR, size_t lind) {
-    py::object field = contiguous(FieldDR);
-    Buf<double> lbs = rowCopy<double>(field, 0, lind);
-    Buf<double> ubs = rowCopy<double>(field, 1, lind);
-    Buf<int32_t> varTypes = rowCopy<int32_t>(field, 2, lind);
+Bounds fieldRows(py::handle FieldDR, size_t lind) {
+    Buf<double> lbs = rowCopy<double>(FieldDR, 0, lind);
+    Buf<double> ubs = rowCopy<double>(FieldDR, 1, lind);
+    Buf<int32_t> varTypes = rowCopy<int32_t>(FieldDR, 2, lind);
     return {lbs, ubs, varTypes};
 }
+
+Bounds boundsOf(py::handle FieldDR, size_t lind) { return fieldRows(contiguous(FieldDR), lind); }
 
 int32_t intTimesOne(py::handle v) {
     py::int_ one(1);

@@ -4,6 +4,7 @@
 // FieldDR, FixType and the per-column parameter rows.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -28,6 +29,15 @@ std::vector<double> widenedRanges(double* lbs, double* ubs, const int32_t* varTy
 
 // A gene's final value: a discrete column rounds it half away from zero.
 inline double finish(double v, int32_t varType) { return varType == 1 ? std::round(v) : v; }
+
+// A gene's value x in column j after the FixType repair, rounded in a
+// discrete column; a degenerate column gives its lb, with no repair and no
+// draw.
+inline double repaired(const double* range, const double* lbs, const double* ubs, const int32_t* varTypes, size_t j,
+                       int32_t fixType, double x, crand::Stream& draws) {
+    const double v = isDegenerate(range[j]) ? lbs[j] : fixValue(range, lbs, ubs, j, fixType, x, draws);
+    return finish(v, varTypes[j]);
+}
 
 // The centre of a column's widened bounds.
 inline double midpoint(double lb, double ub) { return (lb + ub) * 0.5; }
@@ -134,8 +144,13 @@ Sizes chromSizes(py::handle OldChrom);
 // 3 rows (`rows`) and lind columns (`columns`).
 void checkFieldShape(py::handle FieldDR, int32_t lind, const Err& fail, const char* rows, const char* columns);
 
-// A row of lind float64 values, each `value`.
-ReadBuf<double> filledRow(size_t lind, double value);
+// A new row of lind values of T, each `value`.
+template <class T>
+ReadBuf<T> filledRow(size_t lind, T value) {
+    py::array_t<T> a(static_cast<py::ssize_t>(lind));
+    std::fill_n(a.mutable_data(), lind, value);
+    return {a, a.data(), lind};
+}
 
 // A per-column parameter as a row of lind float64 values: None gives
 // `fallback`; a number must pass the range test and is repeated; an array
@@ -171,14 +186,18 @@ Buf<double> ownedRow(py::handle v, size_t n);
 // own array when it already is one), of exactly nind x lind elements.
 ReadBuf<double> chromBuffer(py::handle OldChrom, size_t nind, size_t lind);
 
-// The private rows of FieldDR (made C-contiguous first): lbs and ubs as
-// new float64 vectors, varTypes as a new int32 vector (astype).
+// The private rows of FieldDR, which the routines widen in place: lbs
+// (row 0) and ubs (row 1) as new float64 vectors, varTypes (row 2) as a new
+// int32 vector (astype: fractions truncate), each of lind entries.
 struct Bounds {
     Buf<double> lbs;
     Buf<double> ubs;
     Buf<int32_t> varTypes;
 };
 
+Bounds fieldRows(py::handle FieldDR, size_t lind);
+
+// fieldRows of FieldDR made C-contiguous first.
 Bounds boundsOf(py::handle FieldDR, size_t lind);
 
 // The value `v * 1` by Python's multiplication, as a C int: how the

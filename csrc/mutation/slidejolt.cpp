@@ -150,24 +150,18 @@ struct MoveLength {
     bool drawn;
 };
 
-size_t clipped(py::handle v, int32_t lind) {
-    int overflow = 0;
-    const long long x = PyLong_AsLongLongAndOverflow(v.ptr(), &overflow);
-    const long long top = static_cast<long long>(lind) - 1;
-    return static_cast<size_t>(overflow != 0 || x > top ? top : x);
-}
-
 MoveLength moveLenArg(py::handle MoveLen, int32_t lind) {
-    if (MoveLen.is_none()) return {static_cast<size_t>(lind) - 1, true};
+    const size_t top = static_cast<size_t>(lind) - 1;
+    if (MoveLen.is_none()) return {top, true};
     if (PyLong_Check(MoveLen.ptr())) {
         if (!isPositiveInt(MoveLen)) fail(kMoveLenInt);
-        return {clipped(MoveLen, lind), true};
+        return {permjolt::countAtMost(MoveLen, top), true};
     }
     if (PyList_Check(MoveLen.ptr())) {
         if (py::len(MoveLen) != 1) fail(kMoveLenList);
         py::object item = MoveLen[py::int_(0)];
         if (Py_TYPE(item.ptr()) != &PyLong_Type || !isPositiveInt(item)) fail(kMoveLenList);
-        return {clipped(item, lind), false};
+        return {permjolt::countAtMost(item, top), false};
     }
     fail(kMoveLen);
 }
