@@ -9,6 +9,7 @@
 
 #include "common/help.hpp"
 #include "common/module.hpp"
+#include "sorting/frame.hpp"
 #include "sorting/levels.hpp"
 
 namespace {
@@ -101,9 +102,7 @@ void requireNoNaN(const double* lv, size_t n) {
 // has two dimensions), C-contiguous float64.
 ReadBuf<double> objectivesArg(py::handle objv) {
     ReadBuf<double> x = readBuffer<double>(objv);
-    if (x.keep.ndim() != 2)
-        throw py::value_error("Buffer has wrong number of dimensions (expected 2, got " +
-                              std::to_string(x.keep.ndim()) + ")");
+    sorting::requireTwoDimensions(x.keep.ndim());
     return x;
 }
 
