@@ -165,8 +165,8 @@ Unique numpyUnique(const Frame& f) {
 }
 
 py::tuple result(const std::vector<int64_t>& groupLevel, const std::vector<size_t>& of, int64_t criLevel) {
-    py::array levels = numpy().attr("empty")(py::int_(of.size()), dtypeOf<double>());
-    double* out = static_cast<double*>(levels.mutable_data());
+    py::array_t<double> levels(static_cast<py::ssize_t>(of.size()));
+    double* out = levels.mutable_data();
     const double inf = std::numeric_limits<double>::infinity();
     for (size_t i = 0; i < of.size(); ++i) {
         const int64_t L = groupLevel[of[i]];
