@@ -629,7 +629,7 @@ def test_packgap_errors():
         packgap(X, A([1, nan, 1]))
     with pytest.raises(IndexError):
         packgap(X, A([1, nan, 1]), True)
-    with pytest.raises(ValueError):
+    with pytest.raises(ValueError, match=r"^Buffer has wrong number of dimensions \(expected 2, got 1\)$"):
         packgap(np.ones(3), np.ones(3))
     with pytest.raises(IndexError):
         packgap(np.ones(3), np.ones(3), True)

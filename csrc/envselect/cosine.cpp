@@ -7,23 +7,18 @@
 
 namespace vemdar::envsel {
 
-void _matrix_normalize(const double* src, double* dst, size_t rows, size_t cols) {
-    for (size_t i = 0; i < rows; ++i) {
-        const double* s = src + i * cols;
-        double* d = dst + i * cols;
-        const double norm = std::sqrt(sumSquares(s, cols));
-        for (size_t j = 0; j < cols; ++j) d[j] = s[j] / norm;
-    }
-}
-
 void _matrix_normalize_and_get_norm(const double* src, double* dst, double* norms, size_t rows, size_t cols) {
     for (size_t i = 0; i < rows; ++i) {
         const double* s = src + i * cols;
         double* d = dst + i * cols;
         const double norm = std::sqrt(sumSquares(s, cols));
-        norms[i] = norm;
+        if (norms != nullptr) norms[i] = norm;
         for (size_t j = 0; j < cols; ++j) d[j] = s[j] / norm;
     }
+}
+
+void _matrix_normalize(const double* src, double* dst, size_t rows, size_t cols) {
+    _matrix_normalize_and_get_norm(src, dst, nullptr, rows, cols);
 }
 
 void modify_the_eye_elements(double* c, size_t n) {
@@ -68,10 +63,7 @@ py::array unitRows(py::handle a, const Extent& e, double* norms = nullptr) {
     if (!e.rows.equal(py::int_(rows)) || !e.cols.equal(py::int_(cols)))
         throw py::value_error("the array's shape disagrees with its data");
     py::array unit = empty2<double>(e.rows, e.cols);
-    if (norms != nullptr)
-        _matrix_normalize_and_get_norm(src.data, out<double>(unit), norms, rows, cols);
-    else
-        _matrix_normalize(src.data, out<double>(unit), rows, cols);
+    _matrix_normalize_and_get_norm(src.data, out<double>(unit), norms, rows, cols);
     return unit;
 }
 

@@ -22,7 +22,8 @@ namespace vemdar::envsel {
 // NaN, a row whose squares overflow gives zeros (NaN where infinite).
 void _matrix_normalize(const double* src, double* dst, size_t rows, size_t cols);
 
-// The same, and the norm of every row into norms[i] (0.0 without columns).
+// The same, and the norm of every row into norms[i] (0.0 without columns)
+// unless `norms` is null.
 void _matrix_normalize_and_get_norm(const double* src, double* dst, double* norms, size_t rows, size_t cols);
 
 // The n diagonal entries of the n x n matrix c set to +0.0.

@@ -32,16 +32,10 @@ constexpr const char* kReturnCount = "Type of return_count error. (当传入参�
 // nothing).  They return -1 without `count`, else the number of acceptable
 // rows.
 
-// Scalar threshold: entries above 0 are summed; a row is acceptable when
-// its sum is at most t.
+// Scalar threshold: entries above 0 are summed (the row violation of the
+// objective preparation); a row is acceptable when its sum is at most t.
 int64_t _foldviol_type1(const double* cv, size_t nind, size_t col, double* violation, bool count, double t) {
-    for (size_t i = 0; i < nind; ++i) {
-        const double* row = cv + i * col;
-        double v = 0.0;
-        for (size_t j = 0; j < col; ++j)
-            if (row[j] > 0) v += row[j];
-        violation[i] = v;
-    }
+    for (size_t i = 0; i < nind; ++i) violation[i] = obj::rowViolation(cv + i * col, col);
     if (!count) return -1;
     int64_t n = 0;
     for (size_t i = 0; i < nind; ++i) n += violation[i] <= t;

@@ -17,12 +17,6 @@ py::object float64Working(py::handle a) {
     return c;
 }
 
-// ValueError unless nd is 2: the sorts read a matrix.
-void requireTwoDimensions(long nd) {
-    if (nd != 2)
-        throw py::value_error("Buffer has wrong number of dimensions (expected 2, got " + std::to_string(nd) + ")");
-}
-
 // `maxormins`: an ndarray of one dimension with one entry per column of
 // ObjV, the tests in this order (the last reads ObjV's second dimension).
 void checkMaxormins(py::handle maxormins, py::handle objv, const Err& fail) {
@@ -31,6 +25,11 @@ void checkMaxormins(py::handle maxormins, py::handle objv, const Err& fail) {
 }
 
 }  // namespace
+
+void requireTwoDimensions(long nd) {
+    if (nd != 2)
+        throw py::value_error("Buffer has wrong number of dimensions (expected 2, got " + std::to_string(nd) + ")");
+}
 
 Frame frame(py::handle ObjV, py::handle needNum, py::handle needLevel, py::handle CV, py::handle maxormins,
             const Err& fail, Sort sort) {
@@ -166,8 +165,8 @@ Unique numpyUnique(const Frame& f) {
 }
 
 py::tuple result(const std::vector<int64_t>& groupLevel, const std::vector<size_t>& of, int64_t criLevel) {
-    py::array levels = numpy().attr("empty")(py::int_(of.size()), dtypeOf<double>());
-    double* out = static_cast<double*>(levels.mutable_data());
+    py::array_t<double> levels(static_cast<py::ssize_t>(of.size()));
+    double* out = levels.mutable_data();
     const double inf = std::numeric_limits<double>::infinity();
     for (size_t i = 0; i < of.size(); ++i) {
         const int64_t L = groupLevel[of[i]];

@@ -9,6 +9,7 @@
 
 #include "common/help.hpp"
 #include "common/module.hpp"
+#include "sorting/frame.hpp"
 #include "sorting/levels.hpp"
 
 namespace {
@@ -101,9 +102,7 @@ void requireNoNaN(const double* lv, size_t n) {
 // has two dimensions), C-contiguous float64.
 ReadBuf<double> objectivesArg(py::handle objv) {
     ReadBuf<double> x = readBuffer<double>(objv);
-    if (x.keep.ndim() != 2)
-        throw py::value_error("Buffer has wrong number of dimensions (expected 2, got " +
-                              std::to_string(x.keep.ndim()) + ")");
+    sorting::requireTwoDimensions(x.keep.ndim());
     return x;
 }
 
@@ -137,12 +136,10 @@ py::object packgap(py::object ObjV, py::object levels, py::object enhanceFlag, p
             if (!isFirst[i]) repIdx.push_back(i);
         py::array dis = np.attr("zeros")(py::int_(n), dtypeOf<double>());
         double* d = out<double>(dis);
-        std::vector<double> uniLevels(uniIdx.size()), repLevels(repIdx.size());
-        for (size_t t = 0; t < uniIdx.size(); ++t) uniLevels[t] = lv.data[uniIdx[t]];
-        for (size_t t = 0; t < repIdx.size(); ++t) repLevels[t] = lv.data[repIdx[t]];
-        requireNoNaN(uniLevels.data(), uniLevels.size());
+        // Every row is a first occurrence or a repeat: one check covers the
+        // level values of both populations.
+        requireNoNaN(lv.data, n);
         crowdingOf(x.data, lv.data, m, uniIdx, d);
-        requireNoNaN(repLevels.data(), repLevels.size());
         crowdingOf(x.data, lv.data, m, repIdx, d);
         // The largest repeat distance that is not +inf (NaN wins, as in
         // NumPy's max) raises every first occurrence.
