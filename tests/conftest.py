@@ -104,10 +104,16 @@ def seed_after_one_draw(np_seed):
     return next_seed()
 
 
+def raises_message(message):
+    """pytest.raises for exactly the RuntimeError whose whole message is
+    `message` (nothing before or after it, not even a newline)."""
+    return pytest.raises(RuntimeError, match=r"\A" + re.escape(message) + r"\Z")
+
+
 def raises_error(module, text):
     """pytest.raises for exactly the RuntimeError that `module` raises with
     `text`: "error in <module>: <text>"."""
-    return pytest.raises(RuntimeError, match="^" + re.escape(f"error in {module}: {text}") + "$")
+    return raises_message(f"error in {module}: {text}")
 
 
 def _short(text, limit=40):

@@ -6,7 +6,7 @@ import importlib
 import numpy as np
 import pytest
 
-from conftest import same
+from conftest import raises_error, same
 from vemdar.core import blendhub as blendhub_module
 from vemdar.core.blendhub import blendhub
 
@@ -100,9 +100,8 @@ def test_operator_results_and_errors_pass_through_unchanged():
     one_row = np.array([[0, 1, 2]], dtype=np.int32)
     assert blendhub("orderweave", one_row) is one_row
     assert blendhub("flatweave", real_chrom().astype(np.float32)) is None
-    with pytest.raises(RuntimeError) as e:
+    with raises_error("orderweave", "XOVR must be in [0,1]. (交叉概率XOVR必须在[0, 1]之间。)"):
         blendhub("orderweave", perm_chrom(), 2.0)
-    assert str(e.value) == "error in orderweave: XOVR must be in [0,1]. (交叉概率XOVR必须在[0, 1]之间。)"
 
 
 @pytest.mark.parametrize(

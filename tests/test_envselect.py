@@ -5,13 +5,12 @@ public cosine functions."""
 import inspect
 import itertools
 import math
-import re
 import warnings
 
 import numpy as np
 import pytest
 
-from conftest import CRand, same, snapshot
+from conftest import CRand, raises_error, same, snapshot
 from test_robustness import BAD_VALUES
 from vemdar.core import guidepick as guide_mod
 from vemdar.core import nichepick as niche_mod
@@ -32,10 +31,6 @@ WARNING_TEXT = (
     "Warning in guidepick: Some reference points are so close to the original point."
     "(部分参考点过于接近坐标原点，此时将受到浮点精度限制的影响。)"
 )
-
-
-def raises(module, msg):
-    return pytest.raises(RuntimeError, match="^" + re.escape(f"error in {module}: {msg}") + "$")
 
 
 def simplex(m, h):
@@ -505,10 +500,10 @@ def test_too_few_critical_rows_raise_after_the_seed_draw():
     np.random.randint(2, 2147483647)
     after_one = np.random.get_state()
     np.random.set_state(state)
-    with raises("nichepick", CRITICAL_MSG):
+    with raises_error("nichepick", CRITICAL_MSG):
         nichepick(HAND, A([3.0, 3, 3, 1, 1]), 1, 3, AXES_AND_DIAGONAL)
     assert same_state(np.random.get_state(), after_one)
-    with raises("nichepick", CRITICAL_MSG):
+    with raises_error("nichepick", CRITICAL_MSG):
         nichepick(HAND, A([1.0, 1, 1, 1, 1]), 0, 2, AXES_AND_DIAGONAL)
 
 

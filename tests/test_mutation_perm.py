@@ -2,12 +2,12 @@
 turnjolt, flipjolt and orderjolt, replayed against the C generator."""
 
 import math
-import re
 
 import numpy as np
 import pytest
 
-from conftest import CRand, needs_address_limit, next_seed, run_isolated, same, seed_after_one_draw, snapshot
+from conftest import (CRand, needs_address_limit, next_seed, raises_error, run_isolated, same, seed_after_one_draw,
+                       snapshot)
 from test_mutation_real import Frame, replay_seeded, unit
 from vemdar.core.flipjolt import flipjolt
 from vemdar.core.orderjolt import orderjolt
@@ -55,7 +55,7 @@ TEXT = {
 
 
 def raises_msg(module, key):
-    return pytest.raises(RuntimeError, match="^" + re.escape(f"error in {module}: {TEXT[key]}") + "$")
+    return raises_error(module, TEXT[key])
 
 
 # ----------------------------------------------------------------- references

@@ -8,12 +8,11 @@ must equal those that follow the reference's own draws.
 """
 
 import math
-import re
 
 import numpy as np
 import pytest
 
-from conftest import CRand, next_seed, replay, same, seed_after_one_draw, snapshot
+from conftest import CRand, next_seed, raises_error, replay, same, seed_after_one_draw, snapshot
 from gauss_reference import Gauss
 from vemdar.core.belljolt import belljolt
 from vemdar.core.breedjolt import breedjolt
@@ -896,7 +895,7 @@ def test_messages_in_check_order(op, kwargs, key):
     np.random.seed(40)
     seed = next_seed()
     text = TEXT[key].format(op=op)
-    with pytest.raises(RuntimeError, match="^" + re.escape(f"error in {op}: {text}") + "$"):
+    with raises_error(op, text):
         FUNCS[op](**args)
     assert next_seed() == seed
     assert all(same(a, b) for a, b in zip(args.values(), before))
