@@ -6,7 +6,7 @@ the rest pool of its random donors."""
 import numpy as np
 import pytest
 
-from conftest import next_seed, raises_error, same, snapshot
+from conftest import next_seed, raises_error, same, seed_after_one_draw, snapshot
 from test_mutation_real import UNIT, Frame, bits_equal, crand, replay_seeded, seeded, unit
 from vemdar.core.diffjolt import diffjolt
 
@@ -284,10 +284,7 @@ def test_result_types(mask, shape):
 def test_exactly_one_numpy_draw():
     np.random.seed(9)
     diffjolt("RI", population(), FIELD)
-    after = next_seed()
-    np.random.seed(9)
-    np.random.randint(2, 2147483647)
-    assert next_seed() == after
+    assert next_seed() == seed_after_one_draw(9)
 
 
 def test_defaults():

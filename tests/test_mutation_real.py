@@ -934,8 +934,7 @@ def test_zero_division_text():
 def test_seed_drawn_before_the_rows_of_fielddr():
     """A FieldDR whose rows do not convert fails after the one seed draw;
     a Middle without an int conversion too."""
-    np.random.seed(41)
-    after_one = (np.random.randint(2, 2147483647), next_seed())[1]
+    after_one = seed_after_one_draw(41)
     bad = np.array([[0, 0, 0], [1, 1, 1], ["a", "b", "c"]], dtype=object)
     for call in (lambda: belljolt("RI", C, bad, 0.5), lambda: belljolt("RI", C, F3, 0.5, False, "x")):
         np.random.seed(41)
@@ -1022,10 +1021,7 @@ def test_exactly_one_numpy_draw_per_call():
     for op in ("belljolt", "breedjolt", "flatjolt", "curvejolt"):
         np.random.seed(53)
         FUNCS[op]("RI", population(), FIELD)
-        after_call = next_seed()
-        np.random.seed(53)
-        np.random.randint(2, 2147483647)
-        assert after_call == next_seed()
+        assert next_seed() == seed_after_one_draw(53)
 
 
 def test_pm_zero_only_repairs_and_rounds():
