@@ -138,8 +138,17 @@ def pytest_make_parametrize_id(config, val, argname):
 
 
 def c_round(x):
-    """C's round(): nearest integer, halves away from zero."""
-    return float(np.copysign(np.floor(abs(x) + 0.5), x))
+    """C's round(): the nearest integer, halves away from zero, the sign kept
+    (-0.0 for -0.3), NaN and infinities unchanged.  Exact for every double:
+    x - trunc(x) is exact, where floor(|x| + 0.5) would round
+    0.49999999999999994 up to 1.  A scalar gives a float, an array an array
+    of its shape."""
+    a = np.asarray(x, dtype=np.float64)
+    with np.errstate(invalid="ignore"):
+        whole = np.trunc(a)
+        up = np.abs(a - whole) >= 0.5
+    r = np.copysign(np.abs(whole) + up, a)
+    return float(r) if r.ndim == 0 else r
 
 
 def snapshot(values):

@@ -12,7 +12,7 @@ import math
 import numpy as np
 import pytest
 
-from conftest import CRand, next_seed, raises_error, replay, same, seed_after_one_draw, snapshot
+from conftest import CRand, c_round, next_seed, raises_error, replay, same, seed_after_one_draw, snapshot
 from gauss_reference import Gauss
 from vemdar.core.belljolt import belljolt
 from vemdar.core.breedjolt import breedjolt
@@ -25,17 +25,6 @@ UNIT = 2.0 ** -31
 A = np.array
 
 # ------------------------------------------------------------- the frame
-
-
-def c_round(x):
-    """C's round(): nearest integer, halves away from zero, sign kept."""
-    if math.isnan(x) or math.isinf(x):
-        return x
-    ax = abs(x)
-    r = math.floor(ax)
-    if ax - r >= 0.5:
-        r += 1
-    return math.copysign(float(r), x)
 
 
 def fmin(a, b):
