@@ -530,20 +530,6 @@ NICHE_FAILURES = {
 }
 
 
-@pytest.mark.parametrize("args, error, text", NICHE_FAILURES.values(), ids=NICHE_FAILURES.keys())
-def test_nichepick_refusals_draw_no_seed(args, error, text):
-    before = snapshot(args)
-    state = np.random.get_state()
-    with pytest.raises(error) as info:
-        nichepick(*args)
-    if error is RuntimeError:
-        assert str(info.value) == f"error in nichepick: {text}"
-    elif text is not None:
-        assert str(info.value).startswith(text)
-    assert same_state(np.random.get_state(), state)
-    assert all(same(a, b) for a, b in zip(args, before))
-
-
 @pytest.mark.parametrize(
     "levels, ref, error",
     [(A([1.0, 1, 2, 2]), AXES_AND_DIAGONAL, IndexError), (np.ones((5, 1)), AXES_AND_DIAGONAL, IndexError),
@@ -804,15 +790,24 @@ GUIDE_FAILURES = {
 }
 
 
-@pytest.mark.parametrize("args, error, text", GUIDE_FAILURES.values(), ids=GUIDE_FAILURES.keys())
-def test_guidepick_refusals(args, error, text):
+REFUSALS = {f"{func.__name__}: {case}": (func, *row)
+            for func, table in ((nichepick, NICHE_FAILURES), (guidepick, GUIDE_FAILURES))
+            for case, row in table.items()}
+
+
+@pytest.mark.parametrize("func, args, error, text", REFUSALS.values(), ids=REFUSALS.keys())
+def test_refusals_draw_no_seed(func, args, error, text):
+    """The specified message (or the interpreter's own exception), no seed
+    drawn, the caller's arrays unchanged."""
     before = snapshot(args)
+    state = np.random.get_state()
     with pytest.raises(error) as info:
-        guidepick(*args)
+        func(*args)
     if error is RuntimeError:
-        assert str(info.value) == f"error in guidepick: {text}"
+        assert str(info.value) == f"error in {func.__name__}: {text}"
     elif text is not None:
         assert str(info.value).startswith(text)
+    assert same_state(np.random.get_state(), state)
     assert all(same(a, b) for a, b in zip(args, before))
 
 
