@@ -5,6 +5,7 @@ conditions of the address-space tests."""
 
 import copy
 import ctypes
+import importlib
 import os
 import re
 import subprocess
@@ -87,6 +88,11 @@ def replay(call, reference, draws=8):
     return got, expected
 
 
+def unit():
+    """One rand() value as a fraction of 2^31, in [0, 1)."""
+    return CRand.rand() * UNIT
+
+
 def next_seed():
     """The seed that the next seeded operator call draws from NumPy's global
     generator, without consuming it."""
@@ -149,6 +155,17 @@ def c_round(x):
         up = np.abs(a - whole) >= 0.5
     r = np.copysign(np.abs(whole) + up, a)
     return float(r) if r.ndim == 0 else r
+
+
+def bits_equal(a, b):
+    """Same dtype, shape and bytes (tells -0.0 from 0.0 and NaN payloads)."""
+    a, b = np.ascontiguousarray(a), np.ascontiguousarray(b)
+    return a.dtype == b.dtype and a.shape == b.shape and a.tobytes() == b.tobytes()
+
+
+def operator(name):
+    """The operator `name` from its own extension module."""
+    return getattr(importlib.import_module(f"vemdar.core.{name}"), name)
 
 
 def snapshot(values):

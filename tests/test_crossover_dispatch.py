@@ -1,12 +1,11 @@
 """The crossover dispatcher: name lookup among the fourteen crossovers, the
 five positions passed on unchanged, and results equal to direct calls."""
 
-import importlib
 
 import numpy as np
 import pytest
 
-from conftest import raises_error, same
+from conftest import operator, raises_error, same
 from vemdar.core import blendhub as blendhub_module
 from vemdar.core.blendhub import blendhub
 
@@ -14,10 +13,6 @@ OPERATORS = [
     "pickblend", "midblend", "trackblend", "normblend", "spreadblend", "coinweave", "duoweave",
     "runweave", "orderweave", "matchweave", "deckrunweave", "deckweave", "monoweave", "flatweave",
 ]
-
-
-def operator(name):
-    return getattr(importlib.import_module(f"vemdar.core.{name}"), name)
 
 
 def real_chrom():

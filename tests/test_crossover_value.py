@@ -11,7 +11,7 @@ import numpy as np
 import pytest
 
 import conftest
-from conftest import CRand, next_seed, raises_error, same, snapshot
+from conftest import CRand, UNIT, next_seed, raises_error, same, snapshot
 from gauss_reference import Gauss
 from vemdar.core.matchweave import matchweave
 from vemdar.core.midblend import midblend
@@ -20,7 +20,6 @@ from vemdar.core.orderweave import orderweave
 from vemdar.core.spreadblend import spreadblend
 from vemdar.core.trackblend import trackblend
 
-UNIT = 2.0**-31
 NAN = float("nan")
 I32 = np.iinfo(np.int32)
 

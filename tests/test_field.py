@@ -8,8 +8,8 @@ import warnings
 import numpy as np
 import pytest
 
-from conftest import (CRand, c_round, needs_address_limit, next_seed, raises_error, replay, run_isolated, same,
-                      seed_after_one_draw, snapshot)
+from conftest import (CRand, bits_equal, c_round, needs_address_limit, next_seed, raises_error, replay, run_isolated,
+                      same, seed_after_one_draw, snapshot)
 from vemdar.core import bitsow as bitsow_module
 from vemdar.core import popsow as popsow_module
 from vemdar.core.bitsow import bitsow
@@ -21,12 +21,6 @@ from vemdar.core.rangesow import rangesow
 from vemdar.core.realsow import realsow
 
 crand = CRand()
-
-
-def bits_equal(a, b):
-    """Same dtype, shape and bytes (tells -0.0 from 0.0 and NaN payloads)."""
-    a, b = np.ascontiguousarray(a), np.ascontiguousarray(b)
-    return a.dtype == b.dtype and a.shape == b.shape and a.tobytes() == b.tobytes()
 
 
 _libm = ctypes.CDLL(ctypes.util.find_library("m"))

@@ -6,8 +6,8 @@ the rest pool of its random donors."""
 import numpy as np
 import pytest
 
-from conftest import next_seed, raises_error, same, seed_after_one_draw, snapshot
-from test_mutation_real import UNIT, Frame, bits_equal, crand, replay_seeded, seeded, unit
+from conftest import bits_equal, next_seed, raises_error, same, seed_after_one_draw, snapshot, unit
+from test_mutation_real import Frame, crand, replay_seeded, seeded
 from vemdar.core.diffjolt import diffjolt
 
 A = np.array

@@ -12,7 +12,8 @@ import math
 import numpy as np
 import pytest
 
-from conftest import CRand, c_round, next_seed, raises_error, replay, same, seed_after_one_draw, snapshot
+from conftest import (CRand, UNIT, bits_equal, c_round, next_seed, raises_error, replay, same, seed_after_one_draw,
+                      snapshot, unit)
 from gauss_reference import Gauss
 from vemdar.core.belljolt import belljolt
 from vemdar.core.breedjolt import breedjolt
@@ -21,7 +22,6 @@ from vemdar.core.edgemend import edgemend
 from vemdar.core.flatjolt import flatjolt
 
 crand = CRand()
-UNIT = 2.0 ** -31
 A = np.array
 
 # ------------------------------------------------------------- the frame
@@ -33,10 +33,6 @@ def fmin(a, b):
     if math.isnan(b):
         return a
     return min(a, b)
-
-
-def unit():
-    return crand.rand() * UNIT
 
 
 class Frame:
@@ -269,11 +265,6 @@ def population(nind=6, lind=7, seed=0, spread=16.0):
     chrom = rs.uniform(-spread, spread, (nind, lind))
     chrom[:1, :3] = [0.0, 5.0, 3.0]
     return chrom
-
-
-def bits_equal(a, b):
-    a, b = np.ascontiguousarray(a), np.ascontiguousarray(b)
-    return a.dtype == b.dtype and a.shape == b.shape and a.tobytes() == b.tobytes()
 
 
 def replay_seeded(call, ref, np_seed=1):
