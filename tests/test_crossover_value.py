@@ -36,10 +36,7 @@ class D:
 
     seed = staticmethod(CRand.seed)
     next = staticmethod(CRand.rand)
-
-    @staticmethod
-    def unit():
-        return CRand.rand() * UNIT
+    unit = staticmethod(conftest.unit)
 
     @staticmethod
     def below(n):
