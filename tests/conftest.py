@@ -5,6 +5,7 @@ conditions of the address-space tests."""
 
 import copy
 import ctypes
+import importlib
 import os
 import re
 import subprocess
@@ -87,6 +88,11 @@ def replay(call, reference, draws=8):
     return got, expected
 
 
+def unit():
+    """One rand() value as a fraction of 2^31, in [0, 1)."""
+    return CRand.rand() * UNIT
+
+
 def next_seed():
     """The seed that the next seeded operator call draws from NumPy's global
     generator, without consuming it."""
@@ -104,10 +110,16 @@ def seed_after_one_draw(np_seed):
     return next_seed()
 
 
+def raises_message(message):
+    """pytest.raises for exactly the RuntimeError whose whole message is
+    `message` (nothing before or after it, not even a newline)."""
+    return pytest.raises(RuntimeError, match=r"\A" + re.escape(message) + r"\Z")
+
+
 def raises_error(module, text):
     """pytest.raises for exactly the RuntimeError that `module` raises with
     `text`: "error in <module>: <text>"."""
-    return pytest.raises(RuntimeError, match="^" + re.escape(f"error in {module}: {text}") + "$")
+    return raises_message(f"error in {module}: {text}")
 
 
 def _short(text, limit=40):
@@ -132,8 +144,28 @@ def pytest_make_parametrize_id(config, val, argname):
 
 
 def c_round(x):
-    """C's round(): nearest integer, halves away from zero."""
-    return float(np.copysign(np.floor(abs(x) + 0.5), x))
+    """C's round(): the nearest integer, halves away from zero, the sign kept
+    (-0.0 for -0.3), NaN and infinities unchanged.  Exact for every double:
+    x - trunc(x) is exact, where floor(|x| + 0.5) would round
+    0.49999999999999994 up to 1.  A scalar gives a float, an array an array
+    of its shape."""
+    a = np.asarray(x, dtype=np.float64)
+    with np.errstate(invalid="ignore"):
+        whole = np.trunc(a)
+        up = np.abs(a - whole) >= 0.5
+    r = np.copysign(np.abs(whole) + up, a)
+    return float(r) if r.ndim == 0 else r
+
+
+def bits_equal(a, b):
+    """Same dtype, shape and bytes (tells -0.0 from 0.0 and NaN payloads)."""
+    a, b = np.ascontiguousarray(a), np.ascontiguousarray(b)
+    return a.dtype == b.dtype and a.shape == b.shape and a.tobytes() == b.tobytes()
+
+
+def operator(name):
+    """The operator `name` from its own extension module."""
+    return getattr(importlib.import_module(f"vemdar.core.{name}"), name)
 
 
 def snapshot(values):

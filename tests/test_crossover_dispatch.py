@@ -1,12 +1,11 @@
 """The crossover dispatcher: name lookup among the fourteen crossovers, the
 five positions passed on unchanged, and results equal to direct calls."""
 
-import importlib
 
 import numpy as np
 import pytest
 
-from conftest import same
+from conftest import operator, raises_error, same
 from vemdar.core import blendhub as blendhub_module
 from vemdar.core.blendhub import blendhub
 
@@ -14,10 +13,6 @@ OPERATORS = [
     "pickblend", "midblend", "trackblend", "normblend", "spreadblend", "coinweave", "duoweave",
     "runweave", "orderweave", "matchweave", "deckrunweave", "deckweave", "monoweave", "flatweave",
 ]
-
-
-def operator(name):
-    return getattr(importlib.import_module(f"vemdar.core.{name}"), name)
 
 
 def real_chrom():
@@ -100,9 +95,8 @@ def test_operator_results_and_errors_pass_through_unchanged():
     one_row = np.array([[0, 1, 2]], dtype=np.int32)
     assert blendhub("orderweave", one_row) is one_row
     assert blendhub("flatweave", real_chrom().astype(np.float32)) is None
-    with pytest.raises(RuntimeError) as e:
+    with raises_error("orderweave", "XOVR must be in [0,1]. (交叉概率XOVR必须在[0, 1]之间。)"):
         blendhub("orderweave", perm_chrom(), 2.0)
-    assert str(e.value) == "error in orderweave: XOVR must be in [0,1]. (交叉概率XOVR必须在[0, 1]之间。)"
 
 
 @pytest.mark.parametrize(

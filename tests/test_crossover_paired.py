@@ -8,7 +8,7 @@ import re
 import numpy as np
 import pytest
 
-from conftest import CRand, next_seed, run_isolated, same, seed_after_one_draw, snapshot
+from conftest import CRand, next_seed, raises_error, run_isolated, same, seed_after_one_draw, snapshot
 from vemdar.core.coinweave import coinweave
 from vemdar.core.deckrunweave import deckrunweave
 from vemdar.core.deckweave import deckweave
@@ -350,7 +350,7 @@ PARALLEL_TEXT = {name: "Parallel, " if name in ("duoweave", "pickblend", "runwea
 
 
 def raises_msg(name, key):
-    return pytest.raises(RuntimeError, match="^" + re.escape(f"error in {name}: {TEXT[key]}") + "$")
+    return raises_error(name, TEXT[key])
 
 
 CHECKS = [

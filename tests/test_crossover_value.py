@@ -6,13 +6,12 @@ every operator; each operator adds its gene rule.  Every replayed call is
 also checked for where it leaves the C generator."""
 
 import random
-import re
 
 import numpy as np
 import pytest
 
 import conftest
-from conftest import CRand, next_seed, same, snapshot
+from conftest import CRand, UNIT, next_seed, raises_error, same, snapshot
 from gauss_reference import Gauss
 from vemdar.core.matchweave import matchweave
 from vemdar.core.midblend import midblend
@@ -21,7 +20,6 @@ from vemdar.core.orderweave import orderweave
 from vemdar.core.spreadblend import spreadblend
 from vemdar.core.trackblend import trackblend
 
-UNIT = 2.0**-31
 NAN = float("nan")
 I32 = np.iinfo(np.int32)
 
@@ -38,10 +36,7 @@ class D:
 
     seed = staticmethod(CRand.seed)
     next = staticmethod(CRand.rand)
-
-    @staticmethod
-    def unit():
-        return CRand.rand() * UNIT
+    unit = staticmethod(conftest.unit)
 
     @staticmethod
     def below(n):
@@ -637,7 +632,7 @@ TEXT = {
 
 
 def raises_msg(name, key):
-    return pytest.raises(RuntimeError, match="^" + re.escape(f"error in {name}: {TEXT[name][key]}") + "$")
+    return raises_error(name, TEXT[name][key])
 
 
 R = real_population

@@ -5,13 +5,12 @@ public cosine functions."""
 import inspect
 import itertools
 import math
-import re
 import warnings
 
 import numpy as np
 import pytest
 
-from conftest import CRand, same, snapshot
+from conftest import CRand, raises_error, same, snapshot
 from test_robustness import BAD_VALUES
 from vemdar.core import guidepick as guide_mod
 from vemdar.core import nichepick as niche_mod
@@ -32,10 +31,6 @@ WARNING_TEXT = (
     "Warning in guidepick: Some reference points are so close to the original point."
     "(部分参考点过于接近坐标原点，此时将受到浮点精度限制的影响。)"
 )
-
-
-def raises(module, msg):
-    return pytest.raises(RuntimeError, match="^" + re.escape(f"error in {module}: {msg}") + "$")
 
 
 def simplex(m, h):
@@ -505,10 +500,10 @@ def test_too_few_critical_rows_raise_after_the_seed_draw():
     np.random.randint(2, 2147483647)
     after_one = np.random.get_state()
     np.random.set_state(state)
-    with raises("nichepick", CRITICAL_MSG):
+    with raises_error("nichepick", CRITICAL_MSG):
         nichepick(HAND, A([3.0, 3, 3, 1, 1]), 1, 3, AXES_AND_DIAGONAL)
     assert same_state(np.random.get_state(), after_one)
-    with raises("nichepick", CRITICAL_MSG):
+    with raises_error("nichepick", CRITICAL_MSG):
         nichepick(HAND, A([1.0, 1, 1, 1, 1]), 0, 2, AXES_AND_DIAGONAL)
 
 
@@ -533,20 +528,6 @@ NICHE_FAILURES = {
     "refPoint None": ((HAND, LEVELS, 2, 3, None), ValueError, "refPoint must hold at least one"),
     "refPoint without rows": ((HAND, LEVELS, 2, 3, np.zeros((0, 2))), ValueError, "refPoint must hold at least one"),
 }
-
-
-@pytest.mark.parametrize("args, error, text", NICHE_FAILURES.values(), ids=NICHE_FAILURES.keys())
-def test_nichepick_refusals_draw_no_seed(args, error, text):
-    before = snapshot(args)
-    state = np.random.get_state()
-    with pytest.raises(error) as info:
-        nichepick(*args)
-    if error is RuntimeError:
-        assert str(info.value) == f"error in nichepick: {text}"
-    elif text is not None:
-        assert str(info.value).startswith(text)
-    assert same_state(np.random.get_state(), state)
-    assert all(same(a, b) for a, b in zip(args, before))
 
 
 @pytest.mark.parametrize(
@@ -809,15 +790,24 @@ GUIDE_FAILURES = {
 }
 
 
-@pytest.mark.parametrize("args, error, text", GUIDE_FAILURES.values(), ids=GUIDE_FAILURES.keys())
-def test_guidepick_refusals(args, error, text):
+REFUSALS = {f"{func.__name__}: {case}": (func, *row)
+            for func, table in ((nichepick, NICHE_FAILURES), (guidepick, GUIDE_FAILURES))
+            for case, row in table.items()}
+
+
+@pytest.mark.parametrize("func, args, error, text", REFUSALS.values(), ids=REFUSALS.keys())
+def test_refusals_draw_no_seed(func, args, error, text):
+    """The specified message (or the interpreter's own exception), no seed
+    drawn, the caller's arrays unchanged."""
     before = snapshot(args)
+    state = np.random.get_state()
     with pytest.raises(error) as info:
-        guidepick(*args)
+        func(*args)
     if error is RuntimeError:
-        assert str(info.value) == f"error in guidepick: {text}"
+        assert str(info.value) == f"error in {func.__name__}: {text}"
     elif text is not None:
         assert str(info.value).startswith(text)
+    assert same_state(np.random.get_state(), state)
     assert all(same(a, b) for a, b in zip(args, before))
 
 

@@ -1,13 +1,15 @@
 """Decoding matrices and initial populations: rangesow, the creators and popsow."""
 
+import ctypes
+import ctypes.util
 import math
 import warnings
 
 import numpy as np
 import pytest
 
-from conftest import (CRand, needs_address_limit, next_seed, raises_error, replay, run_isolated, same,
-                      seed_after_one_draw, snapshot)
+from conftest import (CRand, bits_equal, c_round, needs_address_limit, next_seed, raises_error, replay, run_isolated,
+                      same, seed_after_one_draw, snapshot)
 from vemdar.core import bitsow as bitsow_module
 from vemdar.core import popsow as popsow_module
 from vemdar.core.bitsow import bitsow
@@ -21,19 +23,23 @@ from vemdar.core.realsow import realsow
 crand = CRand()
 
 
-def bits_equal(a, b):
-    """Same dtype, shape and bytes (tells -0.0 from 0.0 and NaN payloads)."""
-    a, b = np.ascontiguousarray(a), np.ascontiguousarray(b)
-    return a.dtype == b.dtype and a.shape == b.shape and a.tobytes() == b.tobytes()
+_libm = ctypes.CDLL(ctypes.util.find_library("m"))
+_libm.round.argtypes = [ctypes.c_double]
+_libm.round.restype = ctypes.c_double
+
+ROUND_CASES = [0.0, -0.0, 0.3, -0.3, 0.5, -0.5, 1.5, -2.5, 0.49999999999999994, -0.49999999999999994,
+               np.nextafter(2.5, 0), 4503599627370495.5, -4503599627370495.5, 2.0 ** 52 + 1, 2.0 ** 53 + 2,
+               5e-324, -1e308, math.inf, -math.inf, math.nan]
 
 
-def c_round(x):
-    """C's round(): nearest integer, halves away from zero, sign kept."""
-    ax = abs(x)
-    r = math.floor(ax)
-    if ax - r >= 0.5:
-        r += 1
-    return math.copysign(float(r), x)
+@pytest.mark.parametrize("x", ROUND_CASES)
+def test_c_round_is_the_c_librarys_round(x):
+    """The reference's rounding, bit for bit (the sign of zero included),
+    as a scalar and inside an array."""
+    want = _libm.round(x)
+    got = c_round(x)
+    assert type(got) is float and bits_equal(np.float64(got), np.float64(want))
+    assert bits_equal(c_round(np.array([[x, -x]])), np.array([[want, _libm.round(-x)]]))
 
 
 # ------------------------------------------------------------------ build

@@ -7,7 +7,7 @@ import warnings
 import numpy as np
 import pytest
 
-from conftest import run_isolated, same, snapshot
+from conftest import raises_message, run_isolated, same, snapshot
 from vemdar.core.diceweigh import diceweigh
 from vemdar.core.expofit import expofit
 from vemdar.core.maxweigh import maxweigh
@@ -19,10 +19,6 @@ from vemdar.core.slantweigh import slantweigh
 A = np.array
 col = lambda *v: np.array(v, dtype=float).reshape(-1, 1)
 nan = float("nan")
-
-
-def raises(msg):
-    return pytest.raises(RuntimeError, match="^" + __import__("re").escape(msg) + "$")
 
 
 # ---------------------------------------------------------------- references
@@ -280,7 +276,7 @@ def test_ranking_nonlinear_nan_sp_gives_nan_fitness():
     ],
 )
 def test_ranking_messages(args, kwargs, key):
-    with raises(R_MSG[key]):
+    with raises_message(R_MSG[key]):
         ranking(*args, **kwargs)
 
 
@@ -574,7 +570,7 @@ def test_column_fitness_messages(name, args, key):
             globals()[name](*args)
         return
     key = {"type": OPTION[name][0], "range": OPTION[name][1]}.get(key, key)
-    with raises(COLUMN_MSG[name][key]):
+    with raises_message(COLUMN_MSG[name][key]):
         globals()[name](*args)
 
 
@@ -722,7 +718,7 @@ def test_sum_weigh_messages(func, args, key):
         with pytest.raises(key):
             func(*args)
         return
-    with raises(sum_msgs(func.__name__)[key]):
+    with raises_message(sum_msgs(func.__name__)[key]):
         func(*args)
 
 
@@ -892,7 +888,7 @@ def test_vector_weigh_messages(func, args, kwargs, key):
         with pytest.raises(key):
             func(*args, **kwargs)
         return
-    with raises(vector_msgs(func.__name__)[key]):
+    with raises_message(vector_msgs(func.__name__)[key]):
         func(*args, **kwargs)
 
 
@@ -911,7 +907,7 @@ THETA_CASES = {
 
 @pytest.mark.parametrize("theta, objv, parallel, key", THETA_CASES.values(), ids=THETA_CASES)
 def test_slantweigh_theta_messages(theta, objv, parallel, key):
-    with raises(vector_msgs("slantweigh")[key]):
+    with raises_message(vector_msgs("slantweigh")[key]):
         slantweigh(objv, W2, None, None, None, theta, parallel)
 
 

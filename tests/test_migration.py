@@ -1,12 +1,11 @@
 """Migration between sub-populations: migrate, replayed against a NumPy
 reference that makes the same draws from NumPy's global generator."""
 
-import re
 
 import numpy as np
 import pytest
 
-from conftest import same, snapshot
+from conftest import raises_error, same, snapshot
 from vemdar.core.migrate import migrate
 
 MSG = {
@@ -23,7 +22,7 @@ MSG = {
 
 
 def raises(key):
-    return pytest.raises(RuntimeError, match="^" + re.escape("error in migrate: " + MSG[key]) + "$")
+    return raises_error("migrate", MSG[key])
 
 
 def ref_migrate(PopSizes, MIGR=0.2, Structure=0, Select=0, Replacement=0, FitnVs=None, Separate=True):

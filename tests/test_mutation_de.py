@@ -2,13 +2,12 @@
 real-integer frame of test_mutation_real (widening, repair, rounding), with
 the rest pool of its random donors."""
 
-import re
 
 import numpy as np
 import pytest
 
-from conftest import next_seed, same, snapshot
-from test_mutation_real import UNIT, Frame, bits_equal, crand, replay_seeded, seeded, unit
+from conftest import bits_equal, next_seed, raises_error, same, seed_after_one_draw, snapshot, unit
+from test_mutation_real import Frame, crand, replay_seeded, seeded
 from vemdar.core.diffjolt import diffjolt
 
 A = np.array
@@ -285,10 +284,7 @@ def test_result_types(mask, shape):
 def test_exactly_one_numpy_draw():
     np.random.seed(9)
     diffjolt("RI", population(), FIELD)
-    after = next_seed()
-    np.random.seed(9)
-    np.random.randint(2, 2147483647)
-    assert next_seed() == after
+    assert next_seed() == seed_after_one_draw(9)
 
 
 def test_defaults():
@@ -324,7 +320,7 @@ def test_mask_must_have_lind_columns(cols):
     mask = np.ones((NIND, cols), bool)
     np.random.seed(12)
     before = next_seed()
-    with pytest.raises(RuntimeError, match=re.escape("error in diffjolt: " + TEXT["MaskColumns"])):
+    with raises_error("diffjolt", TEXT["MaskColumns"]):
         diffjolt("RI", chrom, FIELD, [A([0.0] * NIND)], 0.5, 1, mask)
     assert next_seed() == before
 
@@ -335,7 +331,7 @@ def test_mask_must_have_lind_columns(cols):
 def test_empty_population_with_random_donors_is_refused(mask, rows):
     np.random.seed(13)
     before = next_seed()
-    with pytest.raises(RuntimeError, match=re.escape("error in diffjolt: " + TEXT["Empty"])):
+    with raises_error("diffjolt", TEXT["Empty"]):
         diffjolt("RI", np.zeros((0, 6)), FIELD, [np.zeros((rows, 6)), None], 0.5, 1, mask)
     assert next_seed() == before
 
@@ -474,7 +470,7 @@ def test_messages_in_check_order(kwargs, key):
     before = snapshot(list(args.values()))
     np.random.seed(16)
     seed = next_seed()
-    with pytest.raises(RuntimeError, match="^" + re.escape("error in diffjolt: " + TEXT[key]) + "$"):
+    with raises_error("diffjolt", TEXT[key]):
         diffjolt(**args)
     assert next_seed() == seed
     assert all(same(a, b) for a, b in zip(args.values(), before))

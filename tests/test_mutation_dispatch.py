@@ -1,12 +1,11 @@
 """The mutation dispatcher: the shape test, name lookup among the ten
 mutation operators, and the eight positions passed on unchanged."""
 
-import importlib
 
 import numpy as np
 import pytest
 
-from conftest import same
+from conftest import operator, same
 from vemdar.core import mutate as mutate_module
 from vemdar.core.mutate import mutate
 
@@ -17,10 +16,6 @@ OPERATORS = [
 
 FIELD_RI = np.array([[0.0, -2.0, 1.0], [5.0, 3.0, 4.0], [0.0, 1.0, 0.0]])
 FIELD_P = np.array([[1, 1, 1, 1], [6, 6, 6, 6], [1, 1, 1, 1]])
-
-
-def operator(name):
-    return getattr(importlib.import_module(f"vemdar.core.{name}"), name)
 
 
 def ri_chrom():

@@ -2,13 +2,13 @@
 turnjolt, flipjolt and orderjolt, replayed against the C generator."""
 
 import math
-import re
 
 import numpy as np
 import pytest
 
-from conftest import CRand, needs_address_limit, next_seed, run_isolated, same, seed_after_one_draw, snapshot
-from test_mutation_real import Frame, replay_seeded, unit
+from conftest import (CRand, UNIT, needs_address_limit, next_seed, raises_error, run_isolated, same,
+                      seed_after_one_draw, snapshot, unit)
+from test_mutation_real import Frame, replay_seeded
 from vemdar.core.flipjolt import flipjolt
 from vemdar.core.orderjolt import orderjolt
 from vemdar.core.slidejolt import slidejolt
@@ -16,7 +16,6 @@ from vemdar.core.tradejolt import tradejolt
 from vemdar.core.turnjolt import turnjolt
 
 crand = CRand()
-UNIT = 2.0**-31
 A = np.array
 NAN = float("nan")
 I32 = np.iinfo(np.int32)
@@ -55,7 +54,7 @@ TEXT = {
 
 
 def raises_msg(module, key):
-    return pytest.raises(RuntimeError, match="^" + re.escape(f"error in {module}: {TEXT[key]}") + "$")
+    return raises_error(module, TEXT[key])
 
 
 # ----------------------------------------------------------------- references

@@ -8,12 +8,12 @@ must equal those that follow the reference's own draws.
 """
 
 import math
-import re
 
 import numpy as np
 import pytest
 
-from conftest import CRand, next_seed, replay, same, seed_after_one_draw, snapshot
+from conftest import (CRand, UNIT, bits_equal, c_round, next_seed, raises_error, replay, same, seed_after_one_draw,
+                      snapshot, unit)
 from gauss_reference import Gauss
 from vemdar.core.belljolt import belljolt
 from vemdar.core.breedjolt import breedjolt
@@ -22,21 +22,9 @@ from vemdar.core.edgemend import edgemend
 from vemdar.core.flatjolt import flatjolt
 
 crand = CRand()
-UNIT = 2.0 ** -31
 A = np.array
 
 # ------------------------------------------------------------- the frame
-
-
-def c_round(x):
-    """C's round(): nearest integer, halves away from zero, sign kept."""
-    if math.isnan(x) or math.isinf(x):
-        return x
-    ax = abs(x)
-    r = math.floor(ax)
-    if ax - r >= 0.5:
-        r += 1
-    return math.copysign(float(r), x)
 
 
 def fmin(a, b):
@@ -45,10 +33,6 @@ def fmin(a, b):
     if math.isnan(b):
         return a
     return min(a, b)
-
-
-def unit():
-    return crand.rand() * UNIT
 
 
 class Frame:
@@ -281,11 +265,6 @@ def population(nind=6, lind=7, seed=0, spread=16.0):
     chrom = rs.uniform(-spread, spread, (nind, lind))
     chrom[:1, :3] = [0.0, 5.0, 3.0]
     return chrom
-
-
-def bits_equal(a, b):
-    a, b = np.ascontiguousarray(a), np.ascontiguousarray(b)
-    return a.dtype == b.dtype and a.shape == b.shape and a.tobytes() == b.tobytes()
 
 
 def replay_seeded(call, ref, np_seed=1):
@@ -896,7 +875,7 @@ def test_messages_in_check_order(op, kwargs, key):
     np.random.seed(40)
     seed = next_seed()
     text = TEXT[key].format(op=op)
-    with pytest.raises(RuntimeError, match="^" + re.escape(f"error in {op}: {text}") + "$"):
+    with raises_error(op, text):
         FUNCS[op](**args)
     assert next_seed() == seed
     assert all(same(a, b) for a, b in zip(args.values(), before))
@@ -935,8 +914,7 @@ def test_zero_division_text():
 def test_seed_drawn_before_the_rows_of_fielddr():
     """A FieldDR whose rows do not convert fails after the one seed draw;
     a Middle without an int conversion too."""
-    np.random.seed(41)
-    after_one = (np.random.randint(2, 2147483647), next_seed())[1]
+    after_one = seed_after_one_draw(41)
     bad = np.array([[0, 0, 0], [1, 1, 1], ["a", "b", "c"]], dtype=object)
     for call in (lambda: belljolt("RI", C, bad, 0.5), lambda: belljolt("RI", C, F3, 0.5, False, "x")):
         np.random.seed(41)
@@ -1023,10 +1001,7 @@ def test_exactly_one_numpy_draw_per_call():
     for op in ("belljolt", "breedjolt", "flatjolt", "curvejolt"):
         np.random.seed(53)
         FUNCS[op]("RI", population(), FIELD)
-        after_call = next_seed()
-        np.random.seed(53)
-        np.random.randint(2, 2147483647)
-        assert after_call == next_seed()
+        assert next_seed() == seed_after_one_draw(53)
 
 
 def test_pm_zero_only_repairs_and_rounds():

@@ -2,7 +2,6 @@
 conftest before pyplot is imported).  Figures are closed after every test by
 the conftest fixture; files are written under pytest's tmp_path only."""
 
-import re
 
 import matplotlib
 import matplotlib.pyplot as plt
@@ -11,7 +10,7 @@ import pytest
 from mpl_toolkits.mplot3d import Axes3D
 
 import vemdar.core.frontdraw as module
-from conftest import same, snapshot
+from conftest import raises_error, same, snapshot
 from vemdar.core.frontdraw import frontdraw
 
 pytestmark = pytest.mark.filterwarnings("ignore:.*non-interactive.*:UserWarning")
@@ -22,7 +21,7 @@ FAST = 1e-3  # seconds of pause per call
 
 
 def raises(msg):
-    return pytest.raises(RuntimeError, match="^" + re.escape("error in frontdraw: " + msg) + "$")
+    return raises_error("frontdraw", msg)
 
 
 def points(n, m, seed=0):

@@ -4,13 +4,12 @@ gridpts, apexpts and spanmeter."""
 import inspect
 import itertools
 import math
-import re
 import warnings
 
 import numpy as np
 import pytest
 
-from conftest import same, snapshot
+from conftest import raises_error, same, snapshot
 from vemdar.core.apexpts import apexpts
 from vemdar.core.gridpts import gridpts
 from vemdar.core.simplexpts import comb, simplexpts
@@ -19,10 +18,6 @@ from vemdar.core.spanmeter import spanmeter
 A = np.array
 nan = float("nan")
 EPS = 1e-6
-
-
-def raises(module, msg):
-    return pytest.raises(RuntimeError, match="^" + re.escape(f"error in {module}: {msg}") + "$")
 
 
 # ------------------------------------------------------------- simplexpts
@@ -198,7 +193,7 @@ def test_simplexpts_one_dimension_returns_a_list(args, expected):
          "NUM 0", "NUM False", "line NUM 1", "line NUM True", "NUM < Dim", "Div first"],
 )
 def test_simplexpts_messages(args, kwargs, key):
-    with raises("simplexpts", SIMPLEX_MSG[key]):
+    with raises_error("simplexpts", SIMPLEX_MSG[key]):
         simplexpts(*args, **kwargs)
 
 
@@ -438,7 +433,7 @@ def test_apexpts_all_feasible_cv_changes_nothing_and_integer_input_matches_float
 
 @pytest.mark.parametrize("old", [A([]), A([1.0]), A([np.nan])], ids=["empty", "one", "nan"])
 def test_apexpts_short_old_ideal_point_is_refused(old):
-    with raises("apexpts", APEX_MSG[6]):
+    with raises_error("apexpts", APEX_MSG[6]):
         apexpts(A([[1.0, 2.0], [3.0, 4.0]]), None, None, old)
 
 
@@ -468,7 +463,7 @@ def test_apexpts_short_old_ideal_point_is_refused(old):
 )
 def test_apexpts_messages(args, kwargs, key):
     before = snapshot(args)
-    with raises("apexpts", APEX_MSG[key]):
+    with raises_error("apexpts", APEX_MSG[key]):
         apexpts(*args, **kwargs)
     assert all(same(a, b) for a, b in zip(args, before))
 
@@ -636,7 +631,7 @@ def test_spanmeter_self_form_follows_identity_of_the_arguments():
          "metric capital", "metric unknown", "A 3-D", "B 3-D"],
 )
 def test_spanmeter_messages(args, key):
-    with raises("spanmeter", SPAN_MSG[key]):
+    with raises_error("spanmeter", SPAN_MSG[key]):
         spanmeter(*args)
 
 

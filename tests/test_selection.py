@@ -4,7 +4,7 @@
 import numpy as np
 import pytest
 
-from conftest import (CRand, needs_address_limit, next_seed, raises_error, replay, run_isolated, same,
+from conftest import (CRand, UNIT, needs_address_limit, next_seed, raises_error, replay, run_isolated, same,
                       seed_after_one_draw, snapshot)
 from vemdar.core import herdpick as herdpick_module
 from vemdar.core import selecting as selecting_module
@@ -22,7 +22,6 @@ from vemdar.core.tour import tour
 from vemdar.core.wheelpick import wheelpick
 
 crand = CRand()
-UNIT = 2.0**-31
 A = np.array
 NAN, INF = float("nan"), float("inf")
 

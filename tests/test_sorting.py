@@ -5,12 +5,11 @@ The sorts are checked against two independent references: a brute-force
 O(M*N^2) level assignment, and plain-Python replays of each sort's own
 level-by-level algorithm (the only ones that decide rows with NaN)."""
 
-import re
 
 import numpy as np
 import pytest
 
-from conftest import same, snapshot
+from conftest import raises_error, same, snapshot
 from vemdar.core.foldviol import foldviol
 from vemdar.core.packgap import packgap
 from vemdar.core.purgelayer import purgelayer
@@ -21,10 +20,6 @@ A = np.array
 inf = float("inf")
 nan = float("nan")
 SORTS = {"treelayer": treelayer, "seqlayer": seqlayer, "purgelayer": purgelayer}
-
-
-def raises(name, msg):
-    return pytest.raises(RuntimeError, match="^" + re.escape(f"error in {name}: {msg}") + "$")
 
 
 MSG_MAXORMINS = "maxormins and ObjV disagree. (输入参数maxormins和ObjV不匹配，详见help()帮助文档。)"
@@ -460,7 +455,7 @@ def test_sort_messages_in_order(name):
     ]
     for args, msg in cases:
         before = snapshot(args)
-        with raises(name, msg):
+        with raises_error(name, msg):
             sort(*args)
         assert all(same(a, b) for a, b in zip(args, before))
 
@@ -621,9 +616,9 @@ def test_packgap_spec_examples():
 
 def test_packgap_errors():
     X = ties(101, 3, 2)
-    with raises("packgap", MSG_PARALLEL):
+    with raises_error("packgap", MSG_PARALLEL):
         packgap(X, np.ones(4), False, 1)
-    with raises("packgap", "ObjV and levels disagree. (目标函数矩阵ObjV行数必须和帕累托分级Numpy ndarray一维数组levels的长度相同。)"):
+    with raises_error("packgap", "ObjV and levels disagree. (目标函数矩阵ObjV行数必须和帕累托分级Numpy ndarray一维数组levels的长度相同。)"):
         packgap(X, np.ones(4))
     with pytest.raises(IndexError):
         packgap(X, A([1, nan, 1]))
@@ -721,7 +716,7 @@ def test_foldviol_messages_in_order():
         ((CV, 0.0, 0), "Type of return_count error. (当传入参数return_count的类型不合法，详见API文档。)"),
     ]
     for args, msg in cases:
-        with raises("foldviol", msg):
+        with raises_error("foldviol", msg):
             foldviol(*args)
 
 

@@ -14,14 +14,9 @@ import math
 import numpy as np
 
 import conftest
-from conftest import CRand, next_seed, same, seed_after_one_draw, snapshot
+from conftest import CRand, next_seed, same, seed_after_one_draw, snapshot, unit
 
 crand = CRand()
-UNIT = 2.0**-31
-
-
-def unit():
-    return crand.rand() * UNIT
 
 
 def below(n):
