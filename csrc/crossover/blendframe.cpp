@@ -68,8 +68,7 @@ GeneValues geneValuesArg(py::handle v, double dflt, const Sizes& s, const Err& f
         auto a = py::reinterpret_borrow<py::array>(v);
         if (a.ndim() != 1) fail(texts.ndim);
         if (a.shape(0) != s.lind) fail(texts.length);
-        g.array = readBuffer<double>(a);
-        requireVector(g.array.keep, static_cast<size_t>(s.lind));
+        g.array = readVector<double>(a, static_cast<size_t>(s.lind));
         g.data = g.array.data;
         for (size_t k = 0; k < g.array.size; ++k)
             if (g.data[k] < 0) fail(texts.element);

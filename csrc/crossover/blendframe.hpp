@@ -161,9 +161,7 @@ py::array newChrom(const HalfN& half, const Sizes& s) {
 // does not describe what NumPy makes of it).
 template <class T>
 ReadBuf<T> source(py::handle chrom, const Sizes& s) {
-    ReadBuf<T> b = readBuffer<T>(chrom);
-    requireMatrix(b.keep, static_cast<size_t>(s.nind), static_cast<size_t>(s.lind));
-    return b;
+    return readMatrix<T>(chrom, static_cast<size_t>(s.nind), static_cast<size_t>(s.lind));
 }
 
 // A non-negative value per gene (the scale `A` of normblend, the

@@ -70,10 +70,9 @@ template <class T>
 py::object crossMatrix(const Operator& op, Routine<T> routine, py::handle chrom, int32_t nindArg, int32_t lindArg,
                        const Mode& mode, py::handle GeneID, Job job) {
     py::array ids;
-    ReadBuf<T> src = readBuffer<T>(chrom);
     // The element count the routine reads: also refuses shapes of other than
     // two dimensions, whatever `shape` reported.
-    requireMatrix(src.keep, static_cast<size_t>(nindArg), static_cast<size_t>(lindArg));
+    ReadBuf<T> src = readMatrix<T>(chrom, static_cast<size_t>(nindArg), static_cast<size_t>(lindArg));
     job.nind = static_cast<size_t>(nindArg);
     job.lind = static_cast<size_t>(lindArg);
     if (!GeneID.is_none()) {

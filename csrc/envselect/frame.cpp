@@ -37,16 +37,4 @@ py::array workingObjV(py::handle ObjV, py::handle maxormins, const Err& fail) {
     return obj::signAdjust(objv, maxormins);
 }
 
-ReadBuf<double> resultMatrix(py::handle a, size_t rows, size_t cols) {
-    ReadBuf<double> b = readBuffer<double>(a);
-    requireMatrix(b.keep, rows, cols);
-    return b;
-}
-
-ReadBuf<double> resultVector(py::handle a, size_t n) {
-    ReadBuf<double> b = readBuffer<double>(a);
-    requireVector(b.keep, n);
-    return b;
-}
-
 }  // namespace vemdar::envsel

@@ -37,10 +37,4 @@ py::object callModuleFunction(const char* module, const char* name, Args&&... ar
     return moduleAttr(module, name)(std::forward<Args>(args)...);
 }
 
-// A float64 result of a Python-level step, read only after its shape is
-// checked: a C-contiguous float64 view (converted where needed) of exactly
-// rows x cols, or of n entries.  ValueError otherwise.
-ReadBuf<double> resultMatrix(py::handle a, size_t rows, size_t cols);
-ReadBuf<double> resultVector(py::handle a, size_t n);
-
 }  // namespace vemdar::envsel

@@ -111,8 +111,7 @@ ReadBuf<int32_t> gradientRow(py::handle G, size_t lind) {
         if (truth(any(compare(g, py::int_(-2147483649LL), Py_LE)))) fail(kGradientElements);
         g = astype<int32_t>(g);
     }
-    ReadBuf<int32_t> row = readBuffer<int32_t>(g);
-    requireVector(row.keep, lind);
+    ReadBuf<int32_t> row = readVector<int32_t>(g, lind);
     if (_checkG(row.data, lind)) fail(kGradientElements);
     return row;
 }

@@ -279,8 +279,7 @@ bool checkIndex(const double* index, size_t nind, size_t n) {
 
 // The flat positions of the True elements of a bool matrix, row by row.
 std::vector<size_t> truePositions(const py::array& mask, size_t rows, size_t cols) {
-    ReadBuf<bool> m = readBuffer<bool>(mask);
-    requireMatrix(m.keep, rows, cols);
+    ReadBuf<bool> m = readMatrix<bool>(mask, rows, cols);
     std::vector<size_t> positions;
     for (size_t p = 0; p < m.size; ++p)
         if (m.data[p]) positions.push_back(p);

@@ -57,8 +57,7 @@ ReadBuf<double> probabilitiesArg(py::handle Pm, int32_t lind) {
     auto a = py::reinterpret_borrow<py::array>(Pm);
     if (a.ndim() != 1) fail(kPmVector);
     if (!equalsInt(py::int_(py::len(Pm)), lind)) fail(kPmLength);
-    ReadBuf<double> b = readBuffer<double>(Pm);
-    requireVector(b.keep, n);
+    ReadBuf<double> b = readVector<double>(Pm, n);
     if (mutation::_checkP(b.data, n)) fail(kPmEntries);
     return b;
 }

@@ -58,9 +58,7 @@ double probabilityArg(py::handle v, double whenNone, const Err& fail, const char
 namespace {
 template <class T>
 ReadBuf<T> population(py::handle OldChrom, Dims d) {
-    ReadBuf<T> b = readBuffer<T>(OldChrom);
-    requireMatrix(b.keep, static_cast<size_t>(d.nind), static_cast<size_t>(d.lind));
-    return b;
+    return readMatrix<T>(OldChrom, static_cast<size_t>(d.nind), static_cast<size_t>(d.lind));
 }
 }  // namespace
 

@@ -92,8 +92,7 @@ ReadBuf<double> columnRow(py::handle v, size_t lind, double fallback, bool unit,
     auto a = py::reinterpret_borrow<py::array>(v);
     if (a.ndim() != 1) fail(m.vector);
     if (static_cast<size_t>(a.shape(0)) != lind) fail(m.length);
-    ReadBuf<double> row = readBuffer<double>(a);
-    requireVector(row.keep, lind);
+    ReadBuf<double> row = readVector<double>(a, lind);
     if (unit ? _checkP(row.data, lind) : anyNegative(row.data, lind)) fail(m.elements);
     return row;
 }
@@ -123,9 +122,7 @@ Buf<double> ownedRow(py::handle v, size_t n) {
 }
 
 ReadBuf<double> chromBuffer(py::handle OldChrom, size_t nind, size_t lind) {
-    ReadBuf<double> chrom = readBuffer<double>(OldChrom);
-    requireMatrix(chrom.keep, nind, lind);
-    return chrom;
+    return readMatrix<double>(OldChrom, nind, lind);
 }
 
 Bounds fieldRows(py::handle FieldDR, size_t lind) {

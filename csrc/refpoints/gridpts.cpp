@@ -54,9 +54,8 @@ py::object gridpts(py::object Dim, py::object NUM) {
         throw py::type_error("'float' object cannot be interpreted as an integer");  // n ** Dim is a fraction
     py::object rows = n.attr("__pow__")(d);
     py::array point = empty2<double>(rows, d);
-    auto axis = readBuffer<double>(lins);
     const size_t count = toSize(n), dim = toSize(d);
-    requireVector(axis.keep, count);
+    auto axis = readVector<double>(lins, count);
     requireMatrix(point, toSize(rows), dim);
     _gridpts(axis.data, count, out<double>(point), toSize(rows), dim);
     return py::make_tuple(point, rows);

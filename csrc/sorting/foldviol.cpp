@@ -94,8 +94,7 @@ py::object foldviol(py::object CV, py::object Threshold, py::object return_count
         const double t = Threshold.is_none() ? 0.0 : py::float_(Threshold).cast<double>();
         n = _foldviol_type1(cv.data, nind, col, v, count, t);
     } else {
-        ReadBuf<double> t = readBuffer<double>(Threshold);
-        requireVector(t.keep, col);
+        ReadBuf<double> t = readVector<double>(Threshold, col);
         n = _foldviol_type2(cv.data, nind, col, v, t.data, count);
     }
     if (!count) return violation;
