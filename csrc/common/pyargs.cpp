@@ -135,19 +135,21 @@ py::object contiguous(py::handle a) {
     return numpy().attr("ascontiguousarray")(a);
 }
 
+void requireDimensions(long ndim, long n) {
+    if (ndim != n)
+        throw py::value_error("Buffer has wrong number of dimensions (expected " + std::to_string(n) + ", got " +
+                              std::to_string(ndim) + ")");
+}
+
 void requireVector(const py::array& a, size_t n) {
-    if (a.ndim() != 1)
-        throw py::value_error("Buffer has wrong number of dimensions (expected 1, got " + std::to_string(a.ndim()) +
-                              ")");
+    requireDimensions(a, 1);
     if (static_cast<size_t>(a.shape(0)) != n)
         throw py::value_error("Buffer has wrong length (expected " + std::to_string(n) + ", got " +
                               std::to_string(a.shape(0)) + ")");
 }
 
 void requireMatrix(const py::array& a, size_t rows, size_t cols) {
-    if (a.ndim() != 2)
-        throw py::value_error("Buffer has wrong number of dimensions (expected 2, got " + std::to_string(a.ndim()) +
-                              ")");
+    requireDimensions(a, 2);
     if (static_cast<size_t>(a.shape(0)) != rows || static_cast<size_t>(a.shape(1)) != cols)
         throw py::value_error("Buffer has wrong shape");
 }

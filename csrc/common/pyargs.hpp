@@ -184,6 +184,12 @@ ReadBuf<T> readBuffer(py::handle a) {
     return {arr, static_cast<const T*>(arr.data()), static_cast<size_t>(arr.size())};
 }
 
+// Raises ValueError "Buffer has wrong number of dimensions (expected n, got
+// ndim)" unless ndim is n; the second form reads the number of dimensions of
+// `a` itself.
+void requireDimensions(long ndim, long n);
+inline void requireDimensions(const py::array& a, long n) { requireDimensions(a.ndim(), n); }
+
 // Raises ValueError unless `a` is one-dimensional with `n` elements.
 void requireVector(const py::array& a, size_t n);
 

@@ -61,7 +61,7 @@ py::array geneIdArg(py::handle GeneID, size_t lind, const Err& fail) {
     py::object ids = contiguous(GeneID);
     if (!py::object(ids.attr("dtype")).equal(dtypeOf<int32_t>())) ids = astype<int32_t>(ids);
     ReadBuf<int32_t> buf = readBuffer<int32_t>(ids);
-    requireVector(buf.keep, buf.size);  // one dimension, of any length
+    requireDimensions(buf.keep, 1);  // of any length
     if (buf.size < lind) fail(msg::kGeneID);
     return buf.keep;
 }

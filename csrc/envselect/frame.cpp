@@ -15,9 +15,7 @@ py::array typedFloat64(py::handle a, int ndim, bool cOrder) {
     requireArray(a);
     auto arr = py::reinterpret_borrow<py::array>(a);
     if (cOrder && !(arr.flags() & py::array::c_style)) throw py::value_error("ndarray is not C-contiguous");
-    if (arr.ndim() != ndim)
-        throw py::value_error("Buffer has wrong number of dimensions (expected " + std::to_string(ndim) + ", got " +
-                              std::to_string(arr.ndim()) + ")");
+    requireDimensions(arr, ndim);
     if (!arr.dtype().equal(dtypeOf<double>()))
         throw py::value_error("Buffer dtype mismatch, expected 'double' but got '" +
                               py::str(arr.dtype()).cast<std::string>() + "'");

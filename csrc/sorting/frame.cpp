@@ -1,7 +1,6 @@
 #include "sorting/frame.hpp"
 
 #include <limits>
-#include <string>
 
 #include "sorting/levels.hpp"
 
@@ -25,11 +24,6 @@ void checkMaxormins(py::handle maxormins, py::handle objv, const Err& fail) {
 }
 
 }  // namespace
-
-void requireTwoDimensions(long nd) {
-    if (nd != 2)
-        throw py::value_error("Buffer has wrong number of dimensions (expected 2, got " + std::to_string(nd) + ")");
-}
 
 Frame frame(py::handle ObjV, py::handle needNum, py::handle needLevel, py::handle CV, py::handle maxormins,
             const Err& fail, Sort sort) {
@@ -76,9 +70,9 @@ Frame frame(py::handle ObjV, py::handle needNum, py::handle needLevel, py::handl
     // The tree-based sort refuses any other rank; the others read the
     // second dimension first (IndexError) and refuse more than two.
     if (sort != Sort::tree && nd < 2) shapeAt(work, 1);
-    requireTwoDimensions(nd);
+    requireDimensions(nd, 2);
     f.work = readBuffer<double>(work);
-    requireTwoDimensions(f.work.keep.ndim());
+    requireDimensions(f.work.keep, 2);
     f.nind = static_cast<size_t>(f.work.keep.shape(0));
     f.m = static_cast<size_t>(f.work.keep.shape(1));
     if (f.m > static_cast<size_t>(std::numeric_limits<int32_t>::max())) throw py::value_error("too many objectives");

@@ -102,7 +102,7 @@ void requireNoNaN(const double* lv, size_t n) {
 // has two dimensions), C-contiguous float64.
 ReadBuf<double> objectivesArg(py::handle objv) {
     ReadBuf<double> x = readBuffer<double>(objv);
-    sorting::requireTwoDimensions(x.keep.ndim());
+    requireDimensions(x.keep, 2);
     return x;
 }
 
