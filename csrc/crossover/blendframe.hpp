@@ -36,12 +36,6 @@ inline void copyRow(const T* from, T* to, size_t lind) {
     std::copy(from, from + lind, to);
 }
 
-// The distinct second pick: a row other than r1, made from the draw d
-// (nind >= 2).
-inline size_t secondPick(int32_t d, size_t r1, size_t nind) {
-    return (r1 + static_cast<size_t>(d) % (nind - 1) + 1) % nind;
-}
-
 // The line through two parent genes: a * (x2 - x1) + x1, in this order.
 inline double lineGene(double a, double x1, double x2) { return a * (x2 - x1) + x1; }
 
@@ -109,9 +103,8 @@ struct Cuts {
     size_t lo, hi;
 };
 inline Cuts drawCuts(crand::Stream& draws, size_t lind) {
-    const size_t c1 = draws.below(lind);
-    const size_t c2 = secondPick(draws.next(), c1, lind);
-    return {std::min(c1, c2), std::max(c1, c2)};
+    const crand::Pair c = crand::distinctPair(draws, lind);
+    return {std::min(c.a, c.b), std::max(c.a, c.b)};
 }
 
 // ------------------------------------------------------------- Python part

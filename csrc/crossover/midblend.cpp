@@ -58,7 +58,7 @@ void _midblend_gb(const double* src, size_t nind, size_t lind, double* dst, size
         double* c = dst + i * lind;
         for (size_t k = 0; k < lind; ++k) {
             const size_t r1 = draws.below(nind);
-            const size_t r2 = blend::secondPick(draws.next(), r1, nind);
+            const size_t r2 = crand::distinctSecond(draws, r1, nind);
             double a = alpha.value;
             if (alpha.form == AlphaForm::Drawn) a = blend::factorDraw(draws);
             if (alpha.form == AlphaForm::Array) a = alpha.array.data[r1 * lind + k];

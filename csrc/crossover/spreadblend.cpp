@@ -70,7 +70,7 @@ void _spreadblend_gb(const double* src, size_t nind, size_t lind, double* dst, s
             if (draws.unit() >= 0.5) {
                 c[k] = x1;
             } else {
-                const size_t r2 = blend::secondPick(d, r1, nind);
+                const size_t r2 = crand::distinctSecond(d, r1, nind);
                 c[k] = near(spread(draws, n[k]), x1, src[r2 * lind + k]);
             }
         }

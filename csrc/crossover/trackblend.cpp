@@ -56,7 +56,7 @@ void _trackblend_gb(const double* src, size_t nind, size_t lind, double* dst, si
         double* c = dst + i * lind;
         for (size_t k = 0; k < lind; ++k) {
             const size_t r1 = draws.below(nind);
-            const size_t r2 = blend::secondPick(draws.next(), r1, nind);
+            const size_t r2 = crand::distinctSecond(draws, r1, nind);
             c[k] = blend::lineGene(a, src[r1 * lind + k], src[r2 * lind + k]);
         }
     });

@@ -186,9 +186,8 @@ void forOffspring(T* dst, const Job& job, Body&& body) {
 // The offspring is built on P (parent a) with genes from Q (parent b).
 template <class T>
 Kids<T, false> drawParents(crand::Stream& draws, const T* src, const Job& job, T* row) {
-    const size_t p = draws.below(job.nind);
-    const size_t q = (p + draws.below(job.nind - 1) + 1) % job.nind;
-    return {src + p * job.lind, src + q * job.lind, row, nullptr, job.lind};
+    const crand::Pair p = crand::distinctPair(draws, job.nind);
+    return {src + p.a * job.lind, src + p.b * job.lind, row, nullptr, job.lind};
 }
 
 // Fisher-Yates order of n units: order[k] = k, then for k = 0 .. n-1,

@@ -17,16 +17,6 @@
 
 namespace vemdar::permjolt {
 
-// Two distinct positions of a row of n >= 2: a = rand() % n, then the
-// distinct second pick b = (a + rand() % (n - 1) + 1) % n.
-struct Positions {
-    size_t a, b;
-};
-inline Positions twoPositions(crand::Stream& draws, size_t n) {
-    const size_t a = draws.below(n);
-    return {a, (a + draws.below(n - 1) + 1) % n};
-}
-
 namespace msg {
 inline constexpr const char* kParallel =
     "Parallel must be None, True or False. (传入参数Parallel必须是None, True或者False。)";
@@ -166,7 +156,7 @@ template <class Change>
 void mutateRows(int32_t* chrom, size_t nind, size_t lind, int32_t seed, bool perRow, double pm, Change&& change) {
     crand::forEachSeeded(nind, seed, perRow, [&](crand::Stream& draws, size_t i) {
         if (!(pm > draws.unit())) return;
-        change(chrom + i * lind, twoPositions(draws, lind));
+        change(chrom + i * lind, crand::distinctPair(draws, lind));
     });
 }
 

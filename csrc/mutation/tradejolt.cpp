@@ -26,7 +26,7 @@ const permjolt::FieldMessages kFieldDR{
 // "BG" and "P", in place: a row draws u, and a mutated row its two positions.
 void _tradejolt_p(int32_t* chrom, size_t nind, size_t lind, int32_t seed, bool perRow, double pm) {
     permjolt::mutateRows(chrom, nind, lind, seed, perRow, pm,
-                         [](int32_t* row, permjolt::Positions p) { std::swap(row[p.a], row[p.b]); });
+                         [](int32_t* row, crand::Pair p) { std::swap(row[p.a], row[p.b]); });
 }
 
 // "RI": every gene is first repaired into its own column, then a mutated
@@ -40,7 +40,7 @@ void _tradejolt_ri(const double* src, size_t nind, size_t lind, double* lb, doub
         double* y = dst + i * lind;
         for (size_t j = 0; j < lind; ++j) y[j] = repair(draws, j, x[j]);
         if (!(pm > draws.unit())) return;
-        const auto [a, b] = permjolt::twoPositions(draws, lind);
+        const auto [a, b] = crand::distinctPair(draws, lind);
         y[a] = repair(draws, a, x[b]);
         y[b] = repair(draws, b, x[a]);
     });
