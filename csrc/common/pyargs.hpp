@@ -46,6 +46,10 @@ py::dtype dtypeOf() {
 // The usual `Parallel` message (a few modules word it their own way).
 inline constexpr const char* kParallelMessage =
     "Parallel must be None, True or False. (传入参数Parallel必须是None,True或者False。)";
+// The same with a blank after "None," in its second half, as several
+// crossovers and permutation mutations write it.
+inline constexpr const char* kParallelSpaced =
+    "Parallel must be None, True or False. (传入参数Parallel必须是None, True或者False。)";
 
 // `Parallel`: None is false; a Python bool is itself; anything else (1, 0,
 // numpy.bool_) raises `msg`.

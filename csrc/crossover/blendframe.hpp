@@ -19,7 +19,6 @@ namespace vemdar::blend {
 // Texts several members share.
 namespace msg {
 using crossover::msg::kHalfN;
-using crossover::msg::kParallelSpaced;  // the members that write a blank after the comma
 using crossover::msg::kRecOpt;
 using crossover::msg::kXOVR;
 inline constexpr const char* kChromosome = "Chromosome error. (染色体不满足排列编码规则。)";
@@ -216,7 +215,7 @@ enum class Small {
 // and its early return.
 struct RealMember {
     Err fail;
-    const char* parallelText;  // msg::kParallelSpaced or vemdar::kParallelMessage
+    const char* parallelText;  // vemdar::kParallelSpaced or vemdar::kParallelMessage
     const char* probText;      // msg::kXOVR or msg::kRecOpt
     Small small;
 };

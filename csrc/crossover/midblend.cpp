@@ -67,7 +67,7 @@ void _midblend_gb(const double* src, size_t nind, size_t lind, double* dst, size
     });
 }
 
-const blend::RealMember kMember{fail, blend::msg::kParallelSpaced, blend::msg::kRecOpt,
+const blend::RealMember kMember{fail, kParallelSpaced, blend::msg::kRecOpt,
                                  blend::Small::OneRowItself};
 
 py::object midblend(py::object OldChrom, py::object RecOpt, py::object Half_N, py::object Alpha,

@@ -77,7 +77,7 @@ void _spreadblend_gb(const double* src, size_t nind, size_t lind, double* dst, s
     });
 }
 
-const blend::RealMember kMember{fail, blend::msg::kParallelSpaced, blend::msg::kXOVR, blend::Small::OneRowCopy};
+const blend::RealMember kMember{fail, kParallelSpaced, blend::msg::kXOVR, blend::Small::OneRowCopy};
 
 py::object spreadblend(py::object OldChrom, py::object XOVR, py::object Half_N, py::object n, py::object Parallel) {
     return blend::crossReal(

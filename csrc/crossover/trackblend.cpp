@@ -62,7 +62,7 @@ void _trackblend_gb(const double* src, size_t nind, size_t lind, double* dst, si
     });
 }
 
-const blend::RealMember kMember{fail, blend::msg::kParallelSpaced, blend::msg::kRecOpt, blend::Small::OneRowCopy};
+const blend::RealMember kMember{fail, kParallelSpaced, blend::msg::kRecOpt, blend::Small::OneRowCopy};
 
 py::object trackblend(py::object OldChrom, py::object RecOpt, py::object Half_N, py::object Alpha,
                       py::object Parallel) {

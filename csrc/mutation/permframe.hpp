@@ -18,8 +18,6 @@
 namespace vemdar::permjolt {
 
 namespace msg {
-inline constexpr const char* kParallel =
-    "Parallel must be None, True or False. (传入参数Parallel必须是None, True或者False。)";
 inline constexpr const char* kEncoding = "Encoding must be RI, BG or P. (染色体编码必须是RI, BG 或P。)";
 inline constexpr const char* kPmType = "The type of Pm must be int or float. (变异概率Pm必须是float或int类型。)";
 inline constexpr const char* kPmRange = "Pm must be in [0, 1]. (变异概率Pm必须在[0, 1]之间。)";

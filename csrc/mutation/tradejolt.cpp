@@ -14,7 +14,7 @@ namespace py = pybind11;
 using namespace vemdar;
 
 const Err fail{"tradejolt"};
-// Parallel: permjolt::msg::kParallel; Encoding: permjolt::msg::kEncoding
+// Parallel: kParallelSpaced; Encoding: permjolt::msg::kEncoding
 const permjolt::FieldMessages kFieldDR{
     "FieldDR must be an array. (区域描述器FieldDR必须是Numpy ndarray类型矩阵。)",
     "FieldDR must be a matrix with 3 rows. (区域描述器必须有3行。)",
@@ -48,7 +48,7 @@ void _tradejolt_ri(const double* src, size_t nind, size_t lind, double* lb, doub
 
 // ------------------------------------------------------------------ function
 
-const permjolt::RearrangeTexts kTexts{permjolt::msg::kParallel, permjolt::msg::kEncoding, kFieldDR,
+const permjolt::RearrangeTexts kTexts{kParallelSpaced, permjolt::msg::kEncoding, kFieldDR,
                                       permjolt::FieldShape::Index};
 
 py::object tradejolt(py::object Encoding, py::object OldChrom, py::object FieldDR, py::object Pm, py::object Parallel,
