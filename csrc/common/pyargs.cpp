@@ -117,6 +117,14 @@ std::pair<py::object, py::object> shape2(py::handle a) {
     return {shape[0], shape[1]};
 }
 
+ChromDims chromDims(py::handle chrom) {
+    py::object shape = chrom.attr("shape");
+    const int32_t nind = toInt32(shape[py::int_(0)]);
+    const int32_t lind = toInt32(shape[py::int_(1)]);
+    if (py::len(shape) > 2) throw py::value_error("too many values to unpack (expected 2)");
+    return {nind, lind};
+}
+
 py::object shapeAt(py::handle a, size_t i) {
     py::object shape = a.attr("shape");
     return shape[py::int_(i)];

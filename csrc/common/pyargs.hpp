@@ -96,6 +96,18 @@ py::object moduleAttr(const char* module, const char* name);
 // other than two entries.
 std::pair<py::object, py::object> shape2(py::handle a);
 
+// The two extents of a chromosome matrix as 32-bit ints.
+struct ChromDims {
+    int32_t nind;
+    int32_t lind;
+};
+
+// `chrom.shape[0]` and `chrom.shape[1]` (AttributeError without `shape`,
+// the shape's own IndexError for fewer than two entries, OverflowError
+// beyond 32 bits), then a shape of more than two entries raises ValueError
+// as unpacking it would, so no routine reads a 3-D buffer as a matrix.
+ChromDims chromDims(py::handle chrom);
+
 // `a.shape[i]`: AttributeError / IndexError as the interpreter raises them.
 py::object shapeAt(py::handle a, size_t i);
 

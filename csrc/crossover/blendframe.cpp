@@ -9,15 +9,7 @@ py::object borrow(py::handle v) { return py::reinterpret_borrow<py::object>(v); 
 bool isNumber(py::handle v) { return PyFloat_Check(v.ptr()) || PyLong_Check(v.ptr()); }
 }  // namespace
 
-Sizes sizes(py::handle chrom) {
-    py::object shape = chrom.attr("shape");
-    const int32_t nind = toInt32(shape[py::int_(0)]);
-    const int32_t lind = toInt32(shape[py::int_(1)]);
-    if (py::len(shape) > 2) throw py::value_error("too many values to unpack (expected 2)");
-    return {nind, lind};
-}
-
-Sizes unpackedSizes(py::handle chrom) {
+ChromDims unpackedSizes(py::handle chrom) {
     auto [nind, lind] = shape2(chrom);
     return {toInt32(nind), toInt32(lind)};
 }
@@ -55,7 +47,7 @@ size_t resultRows(const HalfN& half, int32_t nind) {
     return static_cast<size_t>(k);
 }
 
-GeneValues geneValuesArg(py::handle v, double dflt, const Sizes& s, const Err& fail, const GeneValueTexts& texts) {
+GeneValues geneValuesArg(py::handle v, double dflt, const ChromDims& s, const Err& fail, const GeneValueTexts& texts) {
     GeneValues g{{}, {}, nullptr};
     // Only a population of two or more rows has genes that read the values.
     const size_t fill = s.nind >= 2 ? static_cast<size_t>(s.lind) : 0;

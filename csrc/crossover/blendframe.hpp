@@ -108,19 +108,10 @@ inline Cuts drawCuts(crand::Stream& draws, size_t lind) {
 
 // ------------------------------------------------------------- Python part
 
-// The two sizes of OldChrom, as 32-bit ints.
-struct Sizes {
-    int32_t nind;
-    int32_t lind;
-};
-
-// shape[0] and shape[1]: AttributeError without `shape`, the IndexError of
-// the shape tuple for fewer than two dimensions; more than two raise the
-// ValueError of unpacking.
-Sizes sizes(py::handle chrom);
-
-// The shape unpacked into exactly two sizes (ValueError otherwise).
-Sizes unpackedSizes(py::handle chrom);
+// The sizes of OldChrom are `ChromDims` (pyargs): `chromDims`, or
+// `unpackedSizes`, the shape unpacked into exactly two sizes (ValueError
+// otherwise).
+ChromDims unpackedSizes(py::handle chrom);
 
 // The crossover probability: None is 0.7; a value below 0, else above 1
 // (compared with the integers 0 and 1), raises `text`.  A NaN passes.  The
@@ -144,7 +135,7 @@ size_t resultRows(const HalfN& half, int32_t nind);
 
 // numpy.empty((rows, Lind), T) for the mode.
 template <class T>
-py::array newChrom(const HalfN& half, const Sizes& s) {
+py::array newChrom(const HalfN& half, const ChromDims& s) {
     return empty2<T>(py::int_(resultRows(half, s.nind)), py::int_(s.lind));
 }
 
@@ -152,7 +143,7 @@ py::array newChrom(const HalfN& half, const Sizes& s) {
 // exactly nind x lind (ValueError otherwise, for an object whose `shape`
 // does not describe what NumPy makes of it).
 template <class T>
-ReadBuf<T> source(py::handle chrom, const Sizes& s) {
+ReadBuf<T> source(py::handle chrom, const ChromDims& s) {
     return readMatrix<T>(chrom, static_cast<size_t>(s.nind), static_cast<size_t>(s.lind));
 }
 
@@ -174,7 +165,7 @@ struct GeneValues {
     ReadBuf<double> array;
     const double* data;
 };
-GeneValues geneValuesArg(py::handle v, double dflt, const Sizes& s, const Err& fail, const GeneValueTexts& texts);
+GeneValues geneValuesArg(py::handle v, double dflt, const ChromDims& s, const Err& fail, const GeneValueTexts& texts);
 
 // The blend factors `Alpha` of the line and intermediate crossovers: None
 // (drawn), a number in the closed [-0.25, 1.25] (Python float or int,
@@ -234,7 +225,7 @@ py::object crossReal(const RealMember& m, py::handle OldChrom, py::handle prob, 
     auto argument = [&] { return py::reinterpret_borrow<py::object>(OldChrom); };
     if (m.small == Small::FewRowsItself && truth(compare(shapeAt(OldChrom, 0), py::int_(2), Py_LT)))
         return argument();
-    const Sizes s = m.small == Small::FewRowsItself ? unpackedSizes(OldChrom) : sizes(OldChrom);
+    const ChromDims s = m.small == Small::FewRowsItself ? unpackedSizes(OldChrom) : chromDims(OldChrom);
     if (s.nind == 1) return m.small == Small::OneRowCopy ? OldChrom.attr("copy")() : argument();
     py::object p = probabilityArg(prob, m.fail, m.probText);
     const HalfN half = halfNArg(Half_N, m.fail);

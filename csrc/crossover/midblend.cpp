@@ -74,7 +74,7 @@ py::object midblend(py::object OldChrom, py::object RecOpt, py::object Half_N, p
                     py::object Parallel) {
     return blend::crossReal(
         kMember, OldChrom, RecOpt, Half_N, Parallel,
-        [&](const blend::Sizes& s) { return blend::alphaArg(Alpha, s.nind, s.lind, fail, kAlphaTexts); }, _midblend,
+        [&](const ChromDims& s) { return blend::alphaArg(Alpha, s.nind, s.lind, fail, kAlphaTexts); }, _midblend,
         _midblend_gb);
 }
 

@@ -88,7 +88,7 @@ const blend::RealMember kMember{fail, kParallelMessage, blend::msg::kXOVR, blend
 py::object normblend(py::object OldChrom, py::object XOVR, py::object Half_N, py::object A, py::object Parallel) {
     return blend::crossReal(
         kMember, OldChrom, XOVR, Half_N, Parallel,
-        [&](const blend::Sizes& s) { return blend::geneValuesArg(A, 1.4826, s, fail, kScaleTexts); }, _normblend,
+        [&](const ChromDims& s) { return blend::geneValuesArg(A, 1.4826, s, fail, kScaleTexts); }, _normblend,
         _normblend_gb);
 }
 

@@ -82,7 +82,7 @@ const blend::RealMember kMember{fail, kParallelSpaced, blend::msg::kXOVR, blend:
 py::object spreadblend(py::object OldChrom, py::object XOVR, py::object Half_N, py::object n, py::object Parallel) {
     return blend::crossReal(
         kMember, OldChrom, XOVR, Half_N, Parallel,
-        [&](const blend::Sizes& s) { return blend::geneValuesArg(n, 20.0, s, fail, kIndexTexts); }, _spreadblend,
+        [&](const ChromDims& s) { return blend::geneValuesArg(n, 20.0, s, fail, kIndexTexts); }, _spreadblend,
         _spreadblend_gb);
 }
 

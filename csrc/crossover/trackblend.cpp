@@ -68,7 +68,7 @@ py::object trackblend(py::object OldChrom, py::object RecOpt, py::object Half_N,
                       py::object Parallel) {
     return blend::crossReal(
         kMember, OldChrom, RecOpt, Half_N, Parallel,
-        [&](const blend::Sizes& s) { return blend::alphaArg(Alpha, s.nind, -1, fail, kAlphaTexts); }, _trackblend,
+        [&](const ChromDims& s) { return blend::alphaArg(Alpha, s.nind, -1, fail, kAlphaTexts); }, _trackblend,
         _trackblend_gb);
 }
 

@@ -66,7 +66,7 @@ py::object flipjolt(py::object Encoding, py::object OldChrom, py::object /*param
                     py::object Parallel, py::object /*params5*/, py::object /*params6*/, py::object /*params7*/) {
     if (!equalsStr(Encoding, "BG")) fail(kEncoding);
     const bool parallel = parallelArg(Parallel, fail);
-    const permjolt::Dims dims = permjolt::dimsOf(OldChrom);
+    const ChromDims dims = chromDims(OldChrom);
     const ReadBuf<double> p = probabilitiesArg(Pm, dims.lind);
     const ReadBuf<int32_t> src = permjolt::intPopulation(OldChrom, dims);
     py::array NewChrom = empty2<int32_t>(py::int_(dims.nind), py::int_(dims.lind));

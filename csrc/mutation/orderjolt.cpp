@@ -143,7 +143,7 @@ py::object orderjolt(py::object Encoding, py::object OldChrom, py::object FieldD
                      py::object Parallel, py::object /*params6*/, py::object /*params7*/) {
     if (!equalsStr(Encoding, "P")) fail(kEncoding);
     const bool parallel = parallelArg(Parallel, fail, kParallelSpaced);
-    const permjolt::Dims dims = permjolt::dimsOf(OldChrom);
+    const ChromDims dims = chromDims(OldChrom);
     const size_t nind = static_cast<size_t>(dims.nind), lind = static_cast<size_t>(dims.lind);
     const size_t mutN = mutNArg(MutN, lind);
     const int32_t lb = toInt32(py::int_(itemOf(FieldDR, 0, 0)));

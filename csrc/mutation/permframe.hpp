@@ -44,17 +44,6 @@ enum class Encoding { RI, BG, P };
 // value that is not a string included) raises `msg`.
 Encoding encodingArg(py::handle v, const Err& fail, const char* msg);
 
-// Nind and Lind of OldChrom: shape[0], then shape[1], each as a 32-bit int
-// (AttributeError without a shape, IndexError for a one-dimensional array,
-// OverflowError beyond 32 bits); a shape of more than two entries raises
-// ValueError as unpacking it would, so no routine reads a 3-D buffer as a
-// matrix.
-struct Dims {
-    int32_t nind;
-    int32_t lind;
-};
-Dims dimsOf(py::handle OldChrom);
-
 // How the shape of FieldDR is read: unpacked into two entries (ValueError
 // unless it has exactly two), or its entries 0 and 1 read (IndexError for
 // one entry).  Both are read before either is tested.
@@ -85,8 +74,8 @@ double probabilityArg(py::handle v, double whenNone, const Err& fail, const char
 // The population as a C-contiguous matrix of exactly T, converted as NumPy's
 // cast does (floats truncate toward zero); its shape is checked against
 // `d`, so an object whose `shape` misstates its data raises ValueError.
-ReadBuf<int32_t> intPopulation(py::handle OldChrom, Dims d);
-ReadBuf<double> realPopulation(py::handle OldChrom, Dims d);
+ReadBuf<int32_t> intPopulation(py::handle OldChrom, ChromDims d);
+ReadBuf<double> realPopulation(py::handle OldChrom, ChromDims d);
 
 // The first steps of a rearranging mutation, in their order: Parallel,
 // Encoding, the population's shape, then FieldDR unless "BG".  A population
@@ -101,7 +90,7 @@ struct RearrangeTexts {
 struct Rearrange {
     bool parallel;
     Encoding enc;
-    Dims dims;
+    ChromDims dims;
 };
 std::optional<Rearrange> rearrangeArgs(py::handle encoding, py::handle OldChrom, py::handle FieldDR,
                                        py::handle Parallel, const Err& fail, const RearrangeTexts& texts);
@@ -113,7 +102,7 @@ std::optional<Rearrange> rearrangeArgs(py::handle encoding, py::handle OldChrom,
 // ints(src, dst) writes every element of a new int32 matrix.
 template <class Ints, class Reals>
 py::object rearrange(py::handle OldChrom, py::handle FieldDR, const Rearrange& call, Ints&& ints, Reals&& reals) {
-    const Dims d = call.dims;
+    const ChromDims d = call.dims;
     if (call.enc == Encoding::RI) {
         ReadBuf<double> src = realPopulation(OldChrom, d);
         py::array NewChrom = empty2<double>(py::int_(d.nind), py::int_(d.lind));
