@@ -55,6 +55,13 @@ inline constexpr const char* kParallelSpaced =
 // numpy.bool_) raises `msg`.
 bool parallelArg(py::handle v, const Err& fail, const char* msg = kParallelMessage);
 
+// An instance of Python's float or int (or of a subclass: bool, NumPy's
+// float64 scalar); NumPy's integer and float32 scalars are not.
+inline bool isNumber(py::handle v) { return PyFloat_Check(v.ptr()) || PyLong_Check(v.ptr()); }
+
+// An instance of numpy.ndarray (subclasses included).
+inline bool isArray(py::handle v) { return py::isinstance<py::array>(v); }
+
 // True when `v` is an instance of Python's int (bool included) and > 0.
 bool isPositiveInt(py::handle v);
 

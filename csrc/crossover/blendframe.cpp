@@ -6,7 +6,6 @@ namespace vemdar::blend {
 
 namespace {
 py::object borrow(py::handle v) { return py::reinterpret_borrow<py::object>(v); }
-bool isNumber(py::handle v) { return PyFloat_Check(v.ptr()) || PyLong_Check(v.ptr()); }
 }  // namespace
 
 ChromDims unpackedSizes(py::handle chrom) {

@@ -7,7 +7,7 @@
 namespace vemdar::envsel {
 
 void requireArray(py::handle a) {
-    if (!obj::isArray(a))
+    if (!isArray(a))
         throw py::type_error(std::string("Cannot convert ") + Py_TYPE(a.ptr())->tp_name + " to numpy.ndarray");
 }
 
@@ -26,7 +26,7 @@ py::array workingObjV(py::handle ObjV, py::handle maxormins, const Err& fail) {
     py::object objv = contiguous(ObjV);
     if (!py::object(objv.attr("dtype")).equal(dtypeOf<double>())) objv = astype<double>(objv);
     if (maxormins.is_none()) return typedFloat64(objv, 2, true);
-    if (!obj::isArray(maxormins) || py::reinterpret_borrow<py::array>(maxormins).ndim() != 1)
+    if (!isArray(maxormins) || py::reinterpret_borrow<py::array>(maxormins).ndim() != 1)
         fail(obj::msg::kMaxormins);
     // The column count is read only now: a one-dimensional ObjV raises the
     // interpreter's IndexError here.

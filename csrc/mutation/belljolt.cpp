@@ -95,7 +95,7 @@ py::object belljolt(py::object Encoding, py::object OldChrom, py::object FieldDR
     real::checkEncoding(Encoding, fail);
     const bool parallel = parallelArg(Parallel, fail);
     const int32_t fixType = real::fixTypeArg(FixType, fail);
-    if (!real::isArray(FieldDR)) fail(real::msg::kFieldArray);
+    if (!isArray(FieldDR)) fail(real::msg::kFieldArray);
     const auto [nind, lind] = real::chromSizes(OldChrom);
     real::checkFieldShape(FieldDR, lind, fail, real::msg::kFieldRows, real::msg::kFieldColumns);
     const size_t n = static_cast<size_t>(nind), l = static_cast<size_t>(lind);

@@ -49,7 +49,7 @@ void _flipjolt(const int32_t* src, size_t nind, size_t lind, int32_t* dst, const
 ReadBuf<double> probabilitiesArg(py::handle Pm, int32_t lind) {
     const size_t n = static_cast<size_t>(lind);
     if (Pm.is_none()) return mutation::real::filledRow(n, mutation::real::inverseLength(n));
-    if (permjolt::isNumber(Pm)) {
+    if (isNumber(Pm)) {
         if (permjolt::outsideUnit(Pm)) fail(permjolt::msg::kPmRange);
         return mutation::real::filledRow(n, permjolt::floatOf(Pm));
     }

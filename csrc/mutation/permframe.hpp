@@ -53,10 +53,6 @@ enum class FieldShape { Unpack, Index };
 // columns.
 void checkFieldDR(py::handle FieldDR, int32_t lind, const Err& fail, const FieldMessages& m, FieldShape how);
 
-// An instance of Python's int or float (bool and NumPy's float64 scalars
-// included; other NumPy scalars not).
-using mutation::real::isNumber;
-
 // `v < 0 or v > 1` as Python evaluates it (NaN is neither).
 bool outsideUnit(py::handle v);
 

@@ -29,8 +29,6 @@ int32_t fixTypeArg(py::handle FixType, const Err& fail) {
     return static_cast<int32_t>(v);
 }
 
-bool isNumber(py::handle v) { return PyFloat_Check(v.ptr()) || PyLong_Check(v.ptr()); }
-
 double inverseLength(size_t lind) {
     if (lind == 0) {
         PyErr_SetString(PyExc_ZeroDivisionError, "float division");
@@ -44,8 +42,6 @@ double asDouble(py::handle v) {
     if (x == -1.0 && PyErr_Occurred()) throw py::error_already_set();
     return x;
 }
-
-bool isArray(py::handle v) { return py::isinstance<py::array>(v); }
 
 Sizes chromSizes(py::handle OldChrom) {
     py::object shape = OldChrom.attr("shape");

@@ -115,19 +115,12 @@ void checkEncoding(py::handle Encoding, const Err& fail);
 // FixType: None is 1; otherwise an int (bool included) from 1 to 4.
 int32_t fixTypeArg(py::handle FixType, const Err& fail);
 
-// An instance of Python's float or int (or of a subclass: bool, NumPy's
-// float64 scalar); NumPy's integer and float32 scalars are not.
-bool isNumber(py::handle v);
-
 // 1 / lind as Python divides: ZeroDivisionError "float division" for 0.
 double inverseLength(size_t lind);
 
 // float(v): OverflowError for an int beyond float64, TypeError without a
 // float conversion.
 double asDouble(py::handle v);
-
-// An instance of NumPy's ndarray or of a subclass of it.
-bool isArray(py::handle v);
 
 struct Sizes {
     int32_t nind;

@@ -19,7 +19,7 @@ py::object float64Working(py::handle a) {
 // `maxormins`: an ndarray of one dimension with one entry per column of
 // ObjV, the tests in this order (the last reads ObjV's second dimension).
 void checkMaxormins(py::handle maxormins, py::handle objv, const Err& fail) {
-    if (!obj::isArray(maxormins) || py::reinterpret_borrow<py::array>(maxormins).ndim() != 1) fail(obj::msg::kMaxormins);
+    if (!isArray(maxormins) || py::reinterpret_borrow<py::array>(maxormins).ndim() != 1) fail(obj::msg::kMaxormins);
     if (!shapeAt(maxormins, 0).equal(shapeAt(objv, 1))) fail(obj::msg::kMaxormins);
 }
 
