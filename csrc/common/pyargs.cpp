@@ -60,6 +60,13 @@ int32_t int32Arg(py::handle v) {
     return toInt32(asInt);
 }
 
+double floatOf(py::handle v) {
+    if (PyFloat_CheckExact(v.ptr())) return PyFloat_AS_DOUBLE(v.ptr());
+    py::object f = py::reinterpret_steal<py::object>(PyNumber_Float(v.ptr()));
+    if (!f) throw py::error_already_set();
+    return PyFloat_AS_DOUBLE(f.ptr());
+}
+
 bool equalsStr(py::handle a, const char* s) {
     int r = PyObject_RichCompareBool(a.ptr(), py::str(s).ptr(), Py_EQ);
     if (r < 0) throw py::error_already_set();

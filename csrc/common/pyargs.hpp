@@ -71,6 +71,11 @@ bool isPositiveInt(py::handle v);
 // OverflowError "value too large to convert to int" outside 32 bits.
 int32_t int32Arg(py::handle v);
 
+// Python's float(v): a number or a string that holds one (the interpreter's
+// TypeError, ValueError or OverflowError otherwise).  An exact float is
+// read directly.
+double floatOf(py::handle v);
+
 // True when `a == s` by Python's own comparison (errors pass through).
 bool equalsStr(py::handle a, const char* s);
 bool equalsInt(py::handle a, long v);

@@ -38,14 +38,6 @@ Mode modeArg(py::handle Half_N, const Err& fail) {
     return {true, false, py::reinterpret_borrow<py::object>(Half_N)};
 }
 
-// float(rate): an exact float is read directly.
-double rateValue(py::handle rate) {
-    if (PyFloat_CheckExact(rate.ptr())) return PyFloat_AS_DOUBLE(rate.ptr());
-    py::object f = py::reinterpret_steal<py::object>(PyNumber_Float(rate.ptr()));
-    if (!f) throw py::error_already_set();
-    return PyFloat_AS_DOUBLE(f.ptr());
-}
-
 // Rows that a call writes: Nind, Nind // 2, or min(Half_N, Nind) offspring.
 size_t resultRows(const Mode& mode, size_t nind) {
     if (!mode.global) return mode.half ? nind / 2 : nind;
@@ -141,7 +133,7 @@ py::object cross(const Operator& op, py::handle OldChrom, py::handle rateArg, py
     checkRate(rate, op);
     if (!op.parallelFirst) parallel = parallelArg(Parallel, op.fail, op.parallelMessage);
     const Mode mode = modeArg(Half_N, op.fail);
-    const double pc = rateValue(rate);
+    const double pc = floatOf(rate);
 
     const int32_t seed = drawSeed();
     const Job job{0, 0, 0, mode.global, mode.half, seed, parallel, pc, nullptr};

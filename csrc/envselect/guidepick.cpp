@@ -169,10 +169,8 @@ py::object guidepick(py::object ObjV, py::object refPoint, py::object P_theta, p
     // Always a new float64 array, in the layout of the given one.
     py::object ref = astype<double>(refPoint);
     requireArray(ref);
-    py::object asFloat = py::reinterpret_steal<py::object>(PyNumber_Float(P_theta.ptr()));
-    if (!asFloat) throw py::error_already_set();
     // The penalty acts in single precision: 0.1 weighs as the float nearest 0.1.
-    const float pTheta = num::toFloat32(PyFloat_AsDouble(asFloat.ptr()));
+    const float pTheta = num::toFloat32(floatOf(P_theta));
     return _guidepick(objv, ref, pTheta, CV, Gamma, parallel);
 }
 

@@ -51,7 +51,7 @@ ReadBuf<double> probabilitiesArg(py::handle Pm, int32_t lind) {
     if (Pm.is_none()) return mutation::real::filledRow(n, mutation::real::inverseLength(n));
     if (isNumber(Pm)) {
         if (permjolt::outsideUnit(Pm)) fail(permjolt::msg::kPmRange);
-        return mutation::real::filledRow(n, permjolt::floatOf(Pm));
+        return mutation::real::filledRow(n, floatOf(Pm));
     }
     if (!py::isinstance<py::array>(Pm)) fail(kPmType);
     auto a = py::reinterpret_borrow<py::array>(Pm);

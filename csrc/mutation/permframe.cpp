@@ -26,14 +26,6 @@ bool outsideUnit(py::handle v) {
     return truth(compare(v, py::int_(0), Py_LT)) || truth(compare(v, py::int_(1), Py_GT));
 }
 
-double floatOf(py::handle v) {
-    PyObject* f = PyNumber_Float(v.ptr());
-    if (f == nullptr) throw py::error_already_set();
-    const double x = PyFloat_AS_DOUBLE(f);
-    Py_DECREF(f);
-    return x;
-}
-
 size_t countAtMost(py::handle v, size_t top) {
     int overflow = 0;
     const long long x = PyLong_AsLongLongAndOverflow(v.ptr(), &overflow);

@@ -56,9 +56,6 @@ void checkFieldDR(py::handle FieldDR, int32_t lind, const Err& fail, const Field
 // `v < 0 or v > 1` as Python evaluates it (NaN is neither).
 bool outsideUnit(py::handle v);
 
-// Python's float(v): a number or a string that holds one.
-double floatOf(py::handle v);
-
 // A Python int already found positive, as a count of at most `top`: a
 // larger value, beyond 64 bits included, gives `top`.
 size_t countAtMost(py::handle v, size_t top);

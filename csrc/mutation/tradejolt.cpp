@@ -55,7 +55,7 @@ py::object tradejolt(py::object Encoding, py::object OldChrom, py::object FieldD
                      py::object /*params5*/, py::object /*params6*/, py::object /*params7*/) {
     const auto call = permjolt::rearrangeArgs(Encoding, OldChrom, FieldDR, Parallel, fail, kTexts);
     if (!call) return OldChrom;
-    const double pm = Pm.is_none() ? 1.0 : permjolt::floatOf(Pm);
+    const double pm = Pm.is_none() ? 1.0 : floatOf(Pm);
     return permjolt::rearrangeRows(OldChrom, FieldDR, *call, pm, _tradejolt_p, _tradejolt_ri);
 }
 
