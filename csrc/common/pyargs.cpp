@@ -60,6 +60,10 @@ int32_t int32Arg(py::handle v) {
     return toInt32(asInt);
 }
 
+bool outsideUnit(py::handle v) {
+    return truth(compare(v, py::int_(0), Py_LT)) || truth(compare(v, py::int_(1), Py_GT));
+}
+
 double floatOf(py::handle v) {
     if (PyFloat_CheckExact(v.ptr())) return PyFloat_AS_DOUBLE(v.ptr());
     py::object f = py::reinterpret_steal<py::object>(PyNumber_Float(v.ptr()));

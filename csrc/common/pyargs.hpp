@@ -71,6 +71,9 @@ bool isPositiveInt(py::handle v);
 // OverflowError "value too large to convert to int" outside 32 bits.
 int32_t int32Arg(py::handle v);
 
+// Python's `v < 0 or v > 1` (NaN is neither; errors pass through).
+bool outsideUnit(py::handle v);
+
 // Python's float(v): a number or a string that holds one (the interpreter's
 // TypeError, ValueError or OverflowError otherwise).  An exact float is
 // read directly.

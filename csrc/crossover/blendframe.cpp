@@ -15,8 +15,7 @@ ChromDims unpackedSizes(py::handle chrom) {
 
 py::object probabilityArg(py::handle v, const Err& fail, const char* text) {
     if (v.is_none()) return py::float_(0.7);
-    if (truth(compare(v, py::int_(0), Py_LT))) fail(text);
-    if (truth(compare(v, py::int_(1), Py_GT))) fail(text);
+    if (outsideUnit(v)) fail(text);
     return borrow(v);
 }
 

@@ -26,11 +26,6 @@ struct Mode {
     py::object count;
 };
 
-void checkRate(py::handle rate, const Operator& op) {
-    if (truth(compare(rate, py::int_(0), Py_LT)) || truth(compare(rate, py::int_(1), Py_GT)))
-        op.fail(op.rateMessage);
-}
-
 Mode modeArg(py::handle Half_N, const Err& fail) {
     if (Half_N.is_none()) return {false, false, {}};
     if (PyBool_Check(Half_N.ptr())) return {false, Half_N.ptr() == Py_True, {}};
@@ -130,7 +125,7 @@ py::object cross(const Operator& op, py::handle OldChrom, py::handle rateArg, py
     py::object rate = rateArg.is_none() ? py::float_(op.defaultRate) : py::reinterpret_borrow<py::object>(rateArg);
     bool parallel = false;
     if (op.parallelFirst) parallel = parallelArg(Parallel, op.fail, op.parallelMessage);
-    checkRate(rate, op);
+    if (outsideUnit(rate)) op.fail(op.rateMessage);
     if (!op.parallelFirst) parallel = parallelArg(Parallel, op.fail, op.parallelMessage);
     const Mode mode = modeArg(Half_N, op.fail);
     const double pc = floatOf(rate);

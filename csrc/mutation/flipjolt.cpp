@@ -50,7 +50,7 @@ ReadBuf<double> probabilitiesArg(py::handle Pm, int32_t lind) {
     const size_t n = static_cast<size_t>(lind);
     if (Pm.is_none()) return mutation::real::filledRow(n, mutation::real::inverseLength(n));
     if (isNumber(Pm)) {
-        if (permjolt::outsideUnit(Pm)) fail(permjolt::msg::kPmRange);
+        if (outsideUnit(Pm)) fail(permjolt::msg::kPmRange);
         return mutation::real::filledRow(n, floatOf(Pm));
     }
     if (!py::isinstance<py::array>(Pm)) fail(kPmType);

@@ -22,10 +22,6 @@ void checkFieldDR(py::handle FieldDR, int32_t lind, const Err& fail, const Field
     if (!equalsInt(cols, lind)) fail(m.cols);
 }
 
-bool outsideUnit(py::handle v) {
-    return truth(compare(v, py::int_(0), Py_LT)) || truth(compare(v, py::int_(1), Py_GT));
-}
-
 size_t countAtMost(py::handle v, size_t top) {
     int overflow = 0;
     const long long x = PyLong_AsLongLongAndOverflow(v.ptr(), &overflow);

@@ -53,9 +53,6 @@ enum class FieldShape { Unpack, Index };
 // columns.
 void checkFieldDR(py::handle FieldDR, int32_t lind, const Err& fail, const FieldMessages& m, FieldShape how);
 
-// `v < 0 or v > 1` as Python evaluates it (NaN is neither).
-bool outsideUnit(py::handle v);
-
 // A Python int already found positive, as a count of at most `top`: a
 // larger value, beyond 64 bits included, gives `top`.
 size_t countAtMost(py::handle v, size_t top);
