@@ -54,8 +54,7 @@ int32_t int32Arg(py::handle v) {
     if (PyLong_Check(v.ptr())) return toInt32(v);
     PyNumberMethods* nb = Py_TYPE(v.ptr())->tp_as_number;
     if (nb == nullptr || nb->nb_int == nullptr) throw py::type_error("an integer is required");
-    py::object asInt = py::reinterpret_steal<py::object>(nb->nb_int(v.ptr()));
-    if (!asInt) throw py::error_already_set();
+    py::object asInt = owned(nb->nb_int(v.ptr()));
     if (!PyLong_Check(asInt.ptr())) throw py::type_error("an integer is required");
     return toInt32(asInt);
 }
@@ -66,8 +65,7 @@ bool outsideUnit(py::handle v) {
 
 double floatOf(py::handle v) {
     if (PyFloat_CheckExact(v.ptr())) return PyFloat_AS_DOUBLE(v.ptr());
-    py::object f = py::reinterpret_steal<py::object>(PyNumber_Float(v.ptr()));
-    if (!f) throw py::error_already_set();
+    py::object f = owned(PyNumber_Float(v.ptr()));
     return PyFloat_AS_DOUBLE(f.ptr());
 }
 
@@ -84,9 +82,7 @@ bool equalsInt(py::handle a, long v) {
 }
 
 py::object compare(py::handle a, py::handle b, int op) {
-    py::object r = py::reinterpret_steal<py::object>(PyObject_RichCompare(a.ptr(), b.ptr(), op));
-    if (!r) throw py::error_already_set();
-    return r;
+    return owned(PyObject_RichCompare(a.ptr(), b.ptr(), op));
 }
 
 bool truth(py::handle a) {

@@ -62,6 +62,14 @@ inline bool isNumber(py::handle v) { return PyFloat_Check(v.ptr()) || PyLong_Che
 // An instance of numpy.ndarray (subclasses included).
 inline bool isArray(py::handle v) { return py::isinstance<py::array>(v); }
 
+// The new reference a C API call returned, owned; null raises the Python
+// error that the call set.
+template <class T = py::object>
+T owned(PyObject* r) {
+    if (r == nullptr) throw py::error_already_set();
+    return py::reinterpret_steal<T>(r);
+}
+
 // True when `v` is an instance of Python's int (bool included) and > 0.
 bool isPositiveInt(py::handle v);
 

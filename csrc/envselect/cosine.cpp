@@ -48,9 +48,7 @@ Extent extents(py::handle a) { return {shapeAt(a, 0), shapeAt(a, 1)}; }
 // `Parallel * 1` as a C int: TypeError without an integer conversion,
 // OverflowError outside 32 bits.  Every value computes the same result.
 void parallelValue(py::handle Parallel) {
-    py::object product = py::reinterpret_steal<py::object>(PyNumber_Multiply(Parallel.ptr(), py::int_(1).ptr()));
-    if (!product) throw py::error_already_set();
-    int32Arg(product);
+    int32Arg(owned(PyNumber_Multiply(Parallel.ptr(), py::int_(1).ptr())));
 }
 
 // The unit rows of a converted input (a two-dimensional float64 ndarray,

@@ -132,9 +132,7 @@ Bounds boundsOf(py::handle FieldDR, size_t lind) { return fieldRows(contiguous(F
 
 int32_t intTimesOne(py::handle v) {
     py::int_ one(1);
-    py::object product = py::reinterpret_steal<py::object>(PyNumber_Multiply(v.ptr(), one.ptr()));
-    if (!product) throw py::error_already_set();
-    return int32Arg(product);
+    return int32Arg(owned(PyNumber_Multiply(v.ptr(), one.ptr())));
 }
 
 py::object typedResult(const py::array& newChrom, const int32_t* varTypes, size_t lind) {
