@@ -190,13 +190,11 @@ Kids<T, false> drawParents(crand::Stream& draws, const T* src, const Job& job, T
     return {src + p.a * job.lind, src + p.b * job.lind, row, nullptr, job.lind};
 }
 
-// Fisher-Yates order of n units: order[k] = k, then for k = 0 .. n-1,
-// j = k + rand() % (n - k) and order[k], order[j] exchanged.  n draws; the
-// last one can only pick k itself and is still taken.
+// A random order of n units: order[k] = k, then crand::shuffle (n draws).
 inline void shuffleUnits(crand::Stream& draws, std::vector<size_t>& order, size_t n) {
     order.resize(n);
     for (size_t k = 0; k < n; ++k) order[k] = k;
-    for (size_t k = 0; k < n; ++k) std::swap(order[k], order[k + draws.below(n - k)]);
+    crand::shuffle(draws, order.data(), n);
 }
 
 // The drivers of a family whose rule crosses a pair at most once.  A single
