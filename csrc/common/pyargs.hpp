@@ -158,6 +158,16 @@ py::object astype(py::handle a) {
     return a.attr("astype")(dtypeOf<T>());
 }
 
+// `contiguous(a)`, then `astype<T>` of it when its `dtype` compares unequal
+// to T's: NumPy's conversions, only where needed (the interpreter's
+// AttributeError for an object without `flags` or `dtype`).
+template <class T>
+py::object asContiguous(py::handle a) {
+    py::object c = contiguous(a);
+    if (!py::object(c.attr("dtype")).equal(dtypeOf<T>())) c = astype<T>(c);
+    return c;
+}
+
 // True when the data of `a` starts at an address aligned for `T`.  With C
 // order and an element size that is a multiple of alignof(T), every element
 // is then aligned.

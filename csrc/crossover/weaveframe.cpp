@@ -45,9 +45,7 @@ size_t resultRows(const Mode& mode, size_t nind) {
 // own array is used when it already has that form.  Fewer identifiers than
 // genes are refused instead of being read past their end.
 py::array geneIdArg(py::handle GeneID, size_t lind, const Err& fail) {
-    py::object ids = contiguous(GeneID);
-    if (!py::object(ids.attr("dtype")).equal(dtypeOf<int32_t>())) ids = astype<int32_t>(ids);
-    ReadBuf<int32_t> buf = readBuffer<int32_t>(ids);
+    ReadBuf<int32_t> buf = readBuffer<int32_t>(asContiguous<int32_t>(GeneID));
     requireDimensions(buf.keep, 1);  // of any length
     if (buf.size < lind) fail(msg::kGeneID);
     return buf.keep;

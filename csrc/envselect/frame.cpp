@@ -23,8 +23,7 @@ py::array typedFloat64(py::handle a, int ndim, bool cOrder) {
 }
 
 py::array workingObjV(py::handle ObjV, py::handle maxormins, const Err& fail) {
-    py::object objv = contiguous(ObjV);
-    if (!py::object(objv.attr("dtype")).equal(dtypeOf<double>())) objv = astype<double>(objv);
+    py::object objv = asContiguous<double>(ObjV);
     if (maxormins.is_none()) return typedFloat64(objv, 2, true);
     if (!isArray(maxormins) || py::reinterpret_borrow<py::array>(maxormins).ndim() != 1)
         fail(obj::msg::kMaxormins);

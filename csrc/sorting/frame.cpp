@@ -8,14 +8,6 @@ namespace vemdar::sorting {
 
 namespace {
 
-// `a` made C-contiguous, then float64 (NumPy's conversions, only where
-// needed); an object without `flags` or `dtype` fails here.
-py::object float64Working(py::handle a) {
-    py::object c = contiguous(a);
-    if (!py::object(c.attr("dtype")).equal(dtypeOf<double>())) c = astype<double>(c);
-    return c;
-}
-
 // `maxormins`: an ndarray of one dimension with one entry per column of
 // ObjV, the tests in this order (the last reads ObjV's second dimension).
 void checkMaxormins(py::handle maxormins, py::handle objv, const Err& fail) {
@@ -27,7 +19,7 @@ void checkMaxormins(py::handle maxormins, py::handle objv, const Err& fail) {
 
 Frame frame(py::handle ObjV, py::handle needNum, py::handle needLevel, py::handle CV, py::handle maxormins,
             const Err& fail, Sort sort) {
-    py::object objv = float64Working(ObjV);
+    py::object objv = asContiguous<double>(ObjV);
     const long nd = objv.attr("ndim").cast<long>();
     // Work on more than two dimensions is skipped: such a matrix is refused
     // once the checks have run.
