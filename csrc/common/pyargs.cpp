@@ -59,6 +59,8 @@ int32_t int32Arg(py::handle v) {
     return toInt32(asInt);
 }
 
+int32_t int32TimesOne(py::handle v) { return int32Arg(owned(PyNumber_Multiply(v.ptr(), py::int_(1).ptr()))); }
+
 bool outsideUnit(py::handle v) {
     return truth(compare(v, py::int_(0), Py_LT)) || truth(compare(v, py::int_(1), Py_GT));
 }

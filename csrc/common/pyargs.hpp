@@ -87,6 +87,10 @@ bool outsideUnit(py::handle v);
 // read directly.
 double floatOf(py::handle v);
 
+// The value `v * 1` by Python's multiplication, as a C int (`int32Arg`):
+// TypeError without an integer conversion, OverflowError outside 32 bits.
+int32_t int32TimesOne(py::handle v);
+
 // True when `a == s` by Python's own comparison (errors pass through).
 bool equalsStr(py::handle a, const char* s);
 bool equalsInt(py::handle a, long v);

@@ -130,11 +130,6 @@ Bounds fieldRows(py::handle FieldDR, size_t lind) {
 
 Bounds boundsOf(py::handle FieldDR, size_t lind) { return fieldRows(contiguous(FieldDR), lind); }
 
-int32_t intTimesOne(py::handle v) {
-    py::int_ one(1);
-    return int32Arg(owned(PyNumber_Multiply(v.ptr(), one.ptr())));
-}
-
 py::object typedResult(const py::array& newChrom, const int32_t* varTypes, size_t lind) {
     for (size_t j = 0; j < lind; ++j)
         if (varTypes[j] == 0) return newChrom;

@@ -193,10 +193,6 @@ Bounds fieldRows(py::handle FieldDR, size_t lind);
 // fieldRows of FieldDR made C-contiguous first.
 Bounds boundsOf(py::handle FieldDR, size_t lind);
 
-// The value `v * 1` by Python's multiplication, as a C int: how the
-// operators hand their integer flags to the routines.
-int32_t intTimesOne(py::handle v);
-
 // NewChrom itself when some varTypes entry is 0, else its int32
 // conversion.
 py::object typedResult(const py::array& newChrom, const int32_t* varTypes, size_t lind);
