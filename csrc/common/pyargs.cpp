@@ -152,6 +152,11 @@ py::object contiguous(py::handle a) {
     return numpy().attr("ascontiguousarray")(a);
 }
 
+void requireArray(py::handle a) {
+    if (!isArray(a))
+        throw py::type_error(std::string("Cannot convert ") + Py_TYPE(a.ptr())->tp_name + " to numpy.ndarray");
+}
+
 void requireDimensions(long ndim, long n) {
     if (ndim != n)
         throw py::value_error("Buffer has wrong number of dimensions (expected " + std::to_string(n) + ", got " +

@@ -237,6 +237,10 @@ ReadBuf<T> readBuffer(py::handle a) {
     return {arr, static_cast<const T*>(arr.data()), static_cast<size_t>(arr.size())};
 }
 
+// Raises TypeError "Cannot convert <type> to numpy.ndarray" unless `a` is an
+// ndarray (subclasses included).
+void requireArray(py::handle a);
+
 // Raises ValueError "Buffer has wrong number of dimensions (expected n, got
 // ndim)" unless ndim is n; the second form reads the number of dimensions of
 // `a` itself.

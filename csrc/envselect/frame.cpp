@@ -6,11 +6,6 @@
 
 namespace vemdar::envsel {
 
-void requireArray(py::handle a) {
-    if (!isArray(a))
-        throw py::type_error(std::string("Cannot convert ") + Py_TYPE(a.ptr())->tp_name + " to numpy.ndarray");
-}
-
 py::array typedFloat64(py::handle a, int ndim, bool cOrder) {
     requireArray(a);
     auto arr = py::reinterpret_borrow<py::array>(a);

@@ -19,10 +19,6 @@ namespace vemdar::envsel {
 // is refused (TypeError, ValueError).
 py::array workingObjV(py::handle ObjV, py::handle maxormins, const Err& fail);
 
-// TypeError "Cannot convert <type> to numpy.ndarray" unless `a` is an
-// ndarray (subclasses included).
-void requireArray(py::handle a);
-
 // The typed tests of an array argument, in the buffer checks' own wording:
 // TypeError "Cannot convert <type> to numpy.ndarray" for anything but an
 // ndarray; ValueError for a layout other than C order (when `cOrder`), a
