@@ -129,6 +129,29 @@ public:
     }
 };
 
+// Two distinct indices below n (n >= 2): a = rand() % n, then the second
+// b = (a + rand() % (n - 1) + 1) % n, which never equals a.
+struct Pair {
+    size_t a, b;
+};
+
+// The second index of a pair from its draw r = rand() (taken where the
+// routine takes it) and the first index a.
+inline size_t distinctSecond(int32_t r, size_t a, size_t n) {
+    const auto u = static_cast<uint32_t>(r);
+    const size_t step = n - 1 <= UINT32_MAX ? u % static_cast<uint32_t>(n - 1) : u % (n - 1);
+    return (a + step + 1) % n;
+}
+
+// The second index of a pair, drawn now.
+inline size_t distinctSecond(Stream& draws, size_t a, size_t n) { return distinctSecond(draws.next(), a, n); }
+
+// Both indices of a pair, drawn now (a first).
+inline Pair distinctPair(Stream& draws, size_t n) {
+    const size_t a = draws.below(n);
+    return {a, distinctSecond(draws, a, n)};
+}
+
 // Seed of unit `i` under per-unit seeding: seed + i, wrapping modulo 2^32.
 inline uint32_t unitSeed(int32_t seed, size_t i) {
     return static_cast<uint32_t>(seed) + static_cast<uint32_t>(i);

@@ -36,8 +36,6 @@ void modifyObjV(double* objv, const double* cv, size_t nind, size_t m, size_t nc
     }
 }
 
-bool isArray(py::handle a) { return py::isinstance<py::array>(a); }
-
 bool isMatrix(py::handle a) { return isArray(a) && py::reinterpret_borrow<py::array>(a).ndim() == 2; }
 
 bool isVector(py::handle a, py::handle n) {

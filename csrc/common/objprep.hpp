@@ -56,9 +56,6 @@ void modifyObjV(double* objv, const double* cv, size_t nind, size_t m, size_t nc
 
 // ------------------------------------------------------------- Python part
 
-// An instance of numpy.ndarray (subclasses included).
-bool isArray(py::handle a);
-
 // An ndarray with two dimensions.
 bool isMatrix(py::handle a);
 

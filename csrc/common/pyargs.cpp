@@ -54,10 +54,21 @@ int32_t int32Arg(py::handle v) {
     if (PyLong_Check(v.ptr())) return toInt32(v);
     PyNumberMethods* nb = Py_TYPE(v.ptr())->tp_as_number;
     if (nb == nullptr || nb->nb_int == nullptr) throw py::type_error("an integer is required");
-    py::object asInt = py::reinterpret_steal<py::object>(nb->nb_int(v.ptr()));
-    if (!asInt) throw py::error_already_set();
+    py::object asInt = owned(nb->nb_int(v.ptr()));
     if (!PyLong_Check(asInt.ptr())) throw py::type_error("an integer is required");
     return toInt32(asInt);
+}
+
+int32_t int32TimesOne(py::handle v) { return int32Arg(owned(PyNumber_Multiply(v.ptr(), py::int_(1).ptr()))); }
+
+bool outsideUnit(py::handle v) {
+    return truth(compare(v, py::int_(0), Py_LT)) || truth(compare(v, py::int_(1), Py_GT));
+}
+
+double floatOf(py::handle v) {
+    if (PyFloat_CheckExact(v.ptr())) return PyFloat_AS_DOUBLE(v.ptr());
+    py::object f = owned(PyNumber_Float(v.ptr()));
+    return PyFloat_AS_DOUBLE(f.ptr());
 }
 
 bool equalsStr(py::handle a, const char* s) {
@@ -73,9 +84,7 @@ bool equalsInt(py::handle a, long v) {
 }
 
 py::object compare(py::handle a, py::handle b, int op) {
-    py::object r = py::reinterpret_steal<py::object>(PyObject_RichCompare(a.ptr(), b.ptr(), op));
-    if (!r) throw py::error_already_set();
-    return r;
+    return owned(PyObject_RichCompare(a.ptr(), b.ptr(), op));
 }
 
 bool truth(py::handle a) {
@@ -117,6 +126,14 @@ std::pair<py::object, py::object> shape2(py::handle a) {
     return {shape[0], shape[1]};
 }
 
+ChromDims chromDims(py::handle chrom) {
+    py::object shape = chrom.attr("shape");
+    const int32_t nind = toInt32(shape[py::int_(0)]);
+    const int32_t lind = toInt32(shape[py::int_(1)]);
+    if (py::len(shape) > 2) throw py::value_error("too many values to unpack (expected 2)");
+    return {nind, lind};
+}
+
 py::object shapeAt(py::handle a, size_t i) {
     py::object shape = a.attr("shape");
     return shape[py::int_(i)];
@@ -135,19 +152,26 @@ py::object contiguous(py::handle a) {
     return numpy().attr("ascontiguousarray")(a);
 }
 
+void requireArray(py::handle a) {
+    if (!isArray(a))
+        throw py::type_error(std::string("Cannot convert ") + Py_TYPE(a.ptr())->tp_name + " to numpy.ndarray");
+}
+
+void requireDimensions(long ndim, long n) {
+    if (ndim != n)
+        throw py::value_error("Buffer has wrong number of dimensions (expected " + std::to_string(n) + ", got " +
+                              std::to_string(ndim) + ")");
+}
+
 void requireVector(const py::array& a, size_t n) {
-    if (a.ndim() != 1)
-        throw py::value_error("Buffer has wrong number of dimensions (expected 1, got " + std::to_string(a.ndim()) +
-                              ")");
+    requireDimensions(a, 1);
     if (static_cast<size_t>(a.shape(0)) != n)
         throw py::value_error("Buffer has wrong length (expected " + std::to_string(n) + ", got " +
                               std::to_string(a.shape(0)) + ")");
 }
 
 void requireMatrix(const py::array& a, size_t rows, size_t cols) {
-    if (a.ndim() != 2)
-        throw py::value_error("Buffer has wrong number of dimensions (expected 2, got " + std::to_string(a.ndim()) +
-                              ")");
+    requireDimensions(a, 2);
     if (static_cast<size_t>(a.shape(0)) != rows || static_cast<size_t>(a.shape(1)) != cols)
         throw py::value_error("Buffer has wrong shape");
 }

@@ -46,10 +46,29 @@ py::dtype dtypeOf() {
 // The usual `Parallel` message (a few modules word it their own way).
 inline constexpr const char* kParallelMessage =
     "Parallel must be None, True or False. (传入参数Parallel必须是None,True或者False。)";
+// The same with a blank after "None," in its second half, as several
+// crossovers and permutation mutations write it.
+inline constexpr const char* kParallelSpaced =
+    "Parallel must be None, True or False. (传入参数Parallel必须是None, True或者False。)";
 
 // `Parallel`: None is false; a Python bool is itself; anything else (1, 0,
 // numpy.bool_) raises `msg`.
 bool parallelArg(py::handle v, const Err& fail, const char* msg = kParallelMessage);
+
+// An instance of Python's float or int (or of a subclass: bool, NumPy's
+// float64 scalar); NumPy's integer and float32 scalars are not.
+inline bool isNumber(py::handle v) { return PyFloat_Check(v.ptr()) || PyLong_Check(v.ptr()); }
+
+// An instance of numpy.ndarray (subclasses included).
+inline bool isArray(py::handle v) { return py::isinstance<py::array>(v); }
+
+// The new reference a C API call returned, owned; null raises the Python
+// error that the call set.
+template <class T = py::object>
+T owned(PyObject* r) {
+    if (r == nullptr) throw py::error_already_set();
+    return py::reinterpret_steal<T>(r);
+}
 
 // True when `v` is an instance of Python's int (bool included) and > 0.
 bool isPositiveInt(py::handle v);
@@ -59,6 +78,18 @@ bool isPositiveInt(py::handle v);
 // "an integer is required" when there is no integer conversion, and
 // OverflowError "value too large to convert to int" outside 32 bits.
 int32_t int32Arg(py::handle v);
+
+// Python's `v < 0 or v > 1` (NaN is neither; errors pass through).
+bool outsideUnit(py::handle v);
+
+// Python's float(v): a number or a string that holds one (the interpreter's
+// TypeError, ValueError or OverflowError otherwise).  An exact float is
+// read directly.
+double floatOf(py::handle v);
+
+// The value `v * 1` by Python's multiplication, as a C int (`int32Arg`):
+// TypeError without an integer conversion, OverflowError outside 32 bits.
+int32_t int32TimesOne(py::handle v);
 
 // True when `a == s` by Python's own comparison (errors pass through).
 bool equalsStr(py::handle a, const char* s);
@@ -92,6 +123,18 @@ py::object moduleAttr(const char* module, const char* name);
 // other than two entries.
 std::pair<py::object, py::object> shape2(py::handle a);
 
+// The two extents of a chromosome matrix as 32-bit ints.
+struct ChromDims {
+    int32_t nind;
+    int32_t lind;
+};
+
+// `chrom.shape[0]` and `chrom.shape[1]` (AttributeError without `shape`,
+// the shape's own IndexError for fewer than two entries, OverflowError
+// beyond 32 bits), then a shape of more than two entries raises ValueError
+// as unpacking it would, so no routine reads a 3-D buffer as a matrix.
+ChromDims chromDims(py::handle chrom);
+
 // `a.shape[i]`: AttributeError / IndexError as the interpreter raises them.
 py::object shapeAt(py::handle a, size_t i);
 
@@ -117,6 +160,16 @@ py::object contiguous(py::handle a);
 template <class T>
 py::object astype(py::handle a) {
     return a.attr("astype")(dtypeOf<T>());
+}
+
+// `contiguous(a)`, then `astype<T>` of it when its `dtype` compares unequal
+// to T's: NumPy's conversions, only where needed (the interpreter's
+// AttributeError for an object without `flags` or `dtype`).
+template <class T>
+py::object asContiguous(py::handle a) {
+    py::object c = contiguous(a);
+    if (!py::object(c.attr("dtype")).equal(dtypeOf<T>())) c = astype<T>(c);
+    return c;
 }
 
 // True when the data of `a` starts at an address aligned for `T`.  With C
@@ -183,6 +236,16 @@ ReadBuf<T> readBuffer(py::handle a) {
     py::array arr = exact<T>(a);
     return {arr, static_cast<const T*>(arr.data()), static_cast<size_t>(arr.size())};
 }
+
+// Raises TypeError "Cannot convert <type> to numpy.ndarray" unless `a` is an
+// ndarray (subclasses included).
+void requireArray(py::handle a);
+
+// Raises ValueError "Buffer has wrong number of dimensions (expected n, got
+// ndim)" unless ndim is n; the second form reads the number of dimensions of
+// `a` itself.
+void requireDimensions(long ndim, long n);
+inline void requireDimensions(const py::array& a, long n) { requireDimensions(a.ndim(), n); }
 
 // Raises ValueError unless `a` is one-dimensional with `n` elements.
 void requireVector(const py::array& a, size_t n);

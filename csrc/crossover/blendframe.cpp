@@ -6,26 +6,16 @@ namespace vemdar::blend {
 
 namespace {
 py::object borrow(py::handle v) { return py::reinterpret_borrow<py::object>(v); }
-bool isNumber(py::handle v) { return PyFloat_Check(v.ptr()) || PyLong_Check(v.ptr()); }
 }  // namespace
 
-Sizes sizes(py::handle chrom) {
-    py::object shape = chrom.attr("shape");
-    const int32_t nind = toInt32(shape[py::int_(0)]);
-    const int32_t lind = toInt32(shape[py::int_(1)]);
-    if (py::len(shape) > 2) throw py::value_error("too many values to unpack (expected 2)");
-    return {nind, lind};
-}
-
-Sizes unpackedSizes(py::handle chrom) {
+ChromDims unpackedSizes(py::handle chrom) {
     auto [nind, lind] = shape2(chrom);
     return {toInt32(nind), toInt32(lind)};
 }
 
 py::object probabilityArg(py::handle v, const Err& fail, const char* text) {
     if (v.is_none()) return py::float_(0.7);
-    if (truth(compare(v, py::int_(0), Py_LT))) fail(text);
-    if (truth(compare(v, py::int_(1), Py_GT))) fail(text);
+    if (outsideUnit(v)) fail(text);
     return borrow(v);
 }
 
@@ -55,7 +45,7 @@ size_t resultRows(const HalfN& half, int32_t nind) {
     return static_cast<size_t>(k);
 }
 
-GeneValues geneValuesArg(py::handle v, double dflt, const Sizes& s, const Err& fail, const GeneValueTexts& texts) {
+GeneValues geneValuesArg(py::handle v, double dflt, const ChromDims& s, const Err& fail, const GeneValueTexts& texts) {
     GeneValues g{{}, {}, nullptr};
     // Only a population of two or more rows has genes that read the values.
     const size_t fill = s.nind >= 2 ? static_cast<size_t>(s.lind) : 0;
@@ -68,8 +58,7 @@ GeneValues geneValuesArg(py::handle v, double dflt, const Sizes& s, const Err& f
         auto a = py::reinterpret_borrow<py::array>(v);
         if (a.ndim() != 1) fail(texts.ndim);
         if (a.shape(0) != s.lind) fail(texts.length);
-        g.array = readBuffer<double>(a);
-        requireVector(g.array.keep, static_cast<size_t>(s.lind));
+        g.array = readVector<double>(a, static_cast<size_t>(s.lind));
         g.data = g.array.data;
         for (size_t k = 0; k < g.array.size; ++k)
             if (g.data[k] < 0) fail(texts.element);

@@ -19,7 +19,6 @@ namespace vemdar::blend {
 // Texts several members share.
 namespace msg {
 using crossover::msg::kHalfN;
-using crossover::msg::kParallelSpaced;  // the members that write a blank after the comma
 using crossover::msg::kRecOpt;
 using crossover::msg::kXOVR;
 inline constexpr const char* kChromosome = "Chromosome error. (染色体不满足排列编码规则。)";
@@ -34,12 +33,6 @@ enum class Mode { Both, Half, Global };
 template <class T>
 inline void copyRow(const T* from, T* to, size_t lind) {
     std::copy(from, from + lind, to);
-}
-
-// The distinct second pick: a row other than r1, made from the draw d
-// (nind >= 2).
-inline size_t secondPick(int32_t d, size_t r1, size_t nind) {
-    return (r1 + static_cast<size_t>(d) % (nind - 1) + 1) % nind;
 }
 
 // The line through two parent genes: a * (x2 - x1) + x1, in this order.
@@ -109,26 +102,16 @@ struct Cuts {
     size_t lo, hi;
 };
 inline Cuts drawCuts(crand::Stream& draws, size_t lind) {
-    const size_t c1 = draws.below(lind);
-    const size_t c2 = secondPick(draws.next(), c1, lind);
-    return {std::min(c1, c2), std::max(c1, c2)};
+    const crand::Pair c = crand::distinctPair(draws, lind);
+    return {std::min(c.a, c.b), std::max(c.a, c.b)};
 }
 
 // ------------------------------------------------------------- Python part
 
-// The two sizes of OldChrom, as 32-bit ints.
-struct Sizes {
-    int32_t nind;
-    int32_t lind;
-};
-
-// shape[0] and shape[1]: AttributeError without `shape`, the IndexError of
-// the shape tuple for fewer than two dimensions; more than two raise the
-// ValueError of unpacking.
-Sizes sizes(py::handle chrom);
-
-// The shape unpacked into exactly two sizes (ValueError otherwise).
-Sizes unpackedSizes(py::handle chrom);
+// The sizes of OldChrom are `ChromDims` (pyargs): `chromDims`, or
+// `unpackedSizes`, the shape unpacked into exactly two sizes (ValueError
+// otherwise).
+ChromDims unpackedSizes(py::handle chrom);
 
 // The crossover probability: None is 0.7; a value below 0, else above 1
 // (compared with the integers 0 and 1), raises `text`.  A NaN passes.  The
@@ -152,7 +135,7 @@ size_t resultRows(const HalfN& half, int32_t nind);
 
 // numpy.empty((rows, Lind), T) for the mode.
 template <class T>
-py::array newChrom(const HalfN& half, const Sizes& s) {
+py::array newChrom(const HalfN& half, const ChromDims& s) {
     return empty2<T>(py::int_(resultRows(half, s.nind)), py::int_(s.lind));
 }
 
@@ -160,10 +143,8 @@ py::array newChrom(const HalfN& half, const Sizes& s) {
 // exactly nind x lind (ValueError otherwise, for an object whose `shape`
 // does not describe what NumPy makes of it).
 template <class T>
-ReadBuf<T> source(py::handle chrom, const Sizes& s) {
-    ReadBuf<T> b = readBuffer<T>(chrom);
-    requireMatrix(b.keep, static_cast<size_t>(s.nind), static_cast<size_t>(s.lind));
-    return b;
+ReadBuf<T> source(py::handle chrom, const ChromDims& s) {
+    return readMatrix<T>(chrom, static_cast<size_t>(s.nind), static_cast<size_t>(s.lind));
 }
 
 // A non-negative value per gene (the scale `A` of normblend, the
@@ -184,7 +165,7 @@ struct GeneValues {
     ReadBuf<double> array;
     const double* data;
 };
-GeneValues geneValuesArg(py::handle v, double dflt, const Sizes& s, const Err& fail, const GeneValueTexts& texts);
+GeneValues geneValuesArg(py::handle v, double dflt, const ChromDims& s, const Err& fail, const GeneValueTexts& texts);
 
 // The blend factors `Alpha` of the line and intermediate crossovers: None
 // (drawn), a number in the closed [-0.25, 1.25] (Python float or int,
@@ -225,7 +206,7 @@ enum class Small {
 // and its early return.
 struct RealMember {
     Err fail;
-    const char* parallelText;  // msg::kParallelSpaced or vemdar::kParallelMessage
+    const char* parallelText;  // vemdar::kParallelSpaced or vemdar::kParallelMessage
     const char* probText;      // msg::kXOVR or msg::kRecOpt
     Small small;
 };
@@ -244,7 +225,7 @@ py::object crossReal(const RealMember& m, py::handle OldChrom, py::handle prob, 
     auto argument = [&] { return py::reinterpret_borrow<py::object>(OldChrom); };
     if (m.small == Small::FewRowsItself && truth(compare(shapeAt(OldChrom, 0), py::int_(2), Py_LT)))
         return argument();
-    const Sizes s = m.small == Small::FewRowsItself ? unpackedSizes(OldChrom) : sizes(OldChrom);
+    const ChromDims s = m.small == Small::FewRowsItself ? unpackedSizes(OldChrom) : chromDims(OldChrom);
     if (s.nind == 1) return m.small == Small::OneRowCopy ? OldChrom.attr("copy")() : argument();
     py::object p = probabilityArg(prob, m.fail, m.probText);
     const HalfN half = halfNArg(Half_N, m.fail);

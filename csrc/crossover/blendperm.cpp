@@ -35,7 +35,7 @@ std::pair<int32_t, int32_t> bounds(py::handle chrom) {
 }
 }  // namespace
 
-PermChrom permChrom(py::handle chrom, const Sizes& s, const Err& fail) {
+PermChrom permChrom(py::handle chrom, const ChromDims& s, const Err& fail) {
     const auto [lb, ub] = bounds(chrom);
     PermChrom c;
     c.genes = source<int32_t>(chrom, s);

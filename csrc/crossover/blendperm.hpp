@@ -34,7 +34,7 @@ struct PermChrom {
 // (floats cut toward zero); the permutation check, raising
 // msg::kChromosome when a row holds a value twice.  Everything is
 // allocated here, before any seed is drawn.
-PermChrom permChrom(py::handle chrom, const Sizes& s, const Err& fail);
+PermChrom permChrom(py::handle chrom, const ChromDims& s, const Err& fail);
 
 // The values for the ranks that a routine wrote into dst[0 .. n-1] (nothing
 // to do unless the population was ranked).
@@ -54,7 +54,7 @@ inline PositionTable positionTable(const PermChrom& c) { return PositionTable(c.
 
 // The early return of both crossovers: one row, or fewer than two genes
 // with both children kept.
-inline bool keepsPopulation(const Sizes& s, const HalfN& half) {
+inline bool keepsPopulation(const ChromDims& s, const HalfN& half) {
     return s.nind < 2 || (s.lind < 2 && half.mode == Mode::Both);
 }
 
@@ -68,7 +68,7 @@ inline bool keepsPopulation(const Sizes& s, const HalfN& half) {
 template <class Scratch, class Probability, class Paired, class Global>
 py::object crossPermutation(py::handle OldChrom, py::handle Half_N, bool parallel, const Err& fail,
                             Probability&& probability, Paired&& paired, Global&& global) {
-    const Sizes s = sizes(OldChrom);
+    const ChromDims s = chromDims(OldChrom);
     PermChrom chrom = permChrom(OldChrom, s, fail);
     const HalfN half = halfNArg(Half_N, fail);
     if (keepsPopulation(s, half)) return chrom.converted;

@@ -26,7 +26,7 @@ struct TwoPoint {
     }
 };
 
-const Operator kOperator{Err{"duoweave"}, 0.7, msg::kXOVR, msg::kParallelSpaced,
+const Operator kOperator{Err{"duoweave"}, 0.7, msg::kXOVR, kParallelSpaced,
                          /*parallelFirst=*/false, /*skipGeneless=*/false,
                          &run<CrossOnce<TwoPoint>, double>, &run<CrossOnce<TwoPoint>, int32_t>};
 

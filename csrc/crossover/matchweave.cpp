@@ -130,7 +130,7 @@ void _matchweave_gb(const int32_t* src, size_t nind, size_t lind, int32_t lb, Sc
                     size_t num, int32_t seed, bool perOffspring, bool uniformForm) {
     blend::offspring(num, seed, perOffspring, blend::Discard::None, [&](crand::Stream& draws, size_t i) {
         const size_t r1 = draws.below(nind);
-        const size_t r2 = blend::secondPick(draws.next(), r1, nind);
+        const size_t r2 = crand::distinctSecond(draws, r1, nind);
         const int32_t* p1 = src + r1 * lind;
         const int32_t* p2 = src + r2 * lind;
         int32_t* c = dst + i * lind;

@@ -58,7 +58,7 @@ void _midblend_gb(const double* src, size_t nind, size_t lind, double* dst, size
         double* c = dst + i * lind;
         for (size_t k = 0; k < lind; ++k) {
             const size_t r1 = draws.below(nind);
-            const size_t r2 = blend::secondPick(draws.next(), r1, nind);
+            const size_t r2 = crand::distinctSecond(draws, r1, nind);
             double a = alpha.value;
             if (alpha.form == AlphaForm::Drawn) a = blend::factorDraw(draws);
             if (alpha.form == AlphaForm::Array) a = alpha.array.data[r1 * lind + k];
@@ -67,14 +67,14 @@ void _midblend_gb(const double* src, size_t nind, size_t lind, double* dst, size
     });
 }
 
-const blend::RealMember kMember{fail, blend::msg::kParallelSpaced, blend::msg::kRecOpt,
+const blend::RealMember kMember{fail, kParallelSpaced, blend::msg::kRecOpt,
                                  blend::Small::OneRowItself};
 
 py::object midblend(py::object OldChrom, py::object RecOpt, py::object Half_N, py::object Alpha,
                     py::object Parallel) {
     return blend::crossReal(
         kMember, OldChrom, RecOpt, Half_N, Parallel,
-        [&](const blend::Sizes& s) { return blend::alphaArg(Alpha, s.nind, s.lind, fail, kAlphaTexts); }, _midblend,
+        [&](const ChromDims& s) { return blend::alphaArg(Alpha, s.nind, s.lind, fail, kAlphaTexts); }, _midblend,
         _midblend_gb);
 }
 

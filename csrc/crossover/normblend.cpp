@@ -74,7 +74,7 @@ void _normblend_gb(const double* src, size_t nind, size_t lind, double* dst, siz
             if (draws.unit() < 0.5) {
                 c[k] = x1;
             } else {
-                const size_t r2 = blend::secondPick(l, r1, nind);
+                const size_t r2 = crand::distinctSecond(l, r1, nind);
                 double unused;
                 crossGene(draws, normal, A[k], x1, src[r2 * lind + k], c[k], unused);
             }
@@ -88,7 +88,7 @@ const blend::RealMember kMember{fail, kParallelMessage, blend::msg::kXOVR, blend
 py::object normblend(py::object OldChrom, py::object XOVR, py::object Half_N, py::object A, py::object Parallel) {
     return blend::crossReal(
         kMember, OldChrom, XOVR, Half_N, Parallel,
-        [&](const blend::Sizes& s) { return blend::geneValuesArg(A, 1.4826, s, fail, kScaleTexts); }, _normblend,
+        [&](const ChromDims& s) { return blend::geneValuesArg(A, 1.4826, s, fail, kScaleTexts); }, _normblend,
         _normblend_gb);
 }
 

@@ -78,7 +78,7 @@ void _orderweave_gb(const int32_t* src, size_t nind, size_t lind, int32_t lb, Sc
                     size_t num, int32_t seed, bool perOffspring) {
     blend::offspring(num, seed, perOffspring, blend::Discard::AfterFirstSeed, [&](crand::Stream& draws, size_t i) {
         const size_t r1 = draws.below(nind);
-        const size_t r2 = blend::secondPick(draws.next(), r1, nind);
+        const size_t r2 = crand::distinctSecond(draws, r1, nind);
         int32_t* c = dst + i * lind;
         if (lind < 2) {
             c[0] = src[r1 * lind];

@@ -73,7 +73,7 @@ struct Discrete {
     }
 };
 
-const Operator kOperator{Err{"pickblend"}, 0.5, msg::kRecOpt, msg::kParallelSpaced,
+const Operator kOperator{Err{"pickblend"}, 0.5, msg::kRecOpt, kParallelSpaced,
                          /*parallelFirst=*/false, /*skipGeneless=*/false,
                          &run<Discrete, double>, &run<Discrete, int32_t>};
 

@@ -12,7 +12,7 @@ using namespace vemdar::weave;
 
 // Messages: the frame's (crossover/weaveframe.hpp), in its check order.
 
-const Operator kOperator{Err{"runweave"}, 0.7, msg::kXOVR, msg::kParallelSpaced,
+const Operator kOperator{Err{"runweave"}, 0.7, msg::kXOVR, kParallelSpaced,
                          /*parallelFirst=*/false, /*skipGeneless=*/true,
                          &run<ExponentialRuns<false>, double>, &run<ExponentialRuns<false>, int32_t>};
 

@@ -70,19 +70,19 @@ void _spreadblend_gb(const double* src, size_t nind, size_t lind, double* dst, s
             if (draws.unit() >= 0.5) {
                 c[k] = x1;
             } else {
-                const size_t r2 = blend::secondPick(d, r1, nind);
+                const size_t r2 = crand::distinctSecond(d, r1, nind);
                 c[k] = near(spread(draws, n[k]), x1, src[r2 * lind + k]);
             }
         }
     });
 }
 
-const blend::RealMember kMember{fail, blend::msg::kParallelSpaced, blend::msg::kXOVR, blend::Small::OneRowCopy};
+const blend::RealMember kMember{fail, kParallelSpaced, blend::msg::kXOVR, blend::Small::OneRowCopy};
 
 py::object spreadblend(py::object OldChrom, py::object XOVR, py::object Half_N, py::object n, py::object Parallel) {
     return blend::crossReal(
         kMember, OldChrom, XOVR, Half_N, Parallel,
-        [&](const blend::Sizes& s) { return blend::geneValuesArg(n, 20.0, s, fail, kIndexTexts); }, _spreadblend,
+        [&](const ChromDims& s) { return blend::geneValuesArg(n, 20.0, s, fail, kIndexTexts); }, _spreadblend,
         _spreadblend_gb);
 }
 

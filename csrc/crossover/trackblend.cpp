@@ -56,19 +56,19 @@ void _trackblend_gb(const double* src, size_t nind, size_t lind, double* dst, si
         double* c = dst + i * lind;
         for (size_t k = 0; k < lind; ++k) {
             const size_t r1 = draws.below(nind);
-            const size_t r2 = blend::secondPick(draws.next(), r1, nind);
+            const size_t r2 = crand::distinctSecond(draws, r1, nind);
             c[k] = blend::lineGene(a, src[r1 * lind + k], src[r2 * lind + k]);
         }
     });
 }
 
-const blend::RealMember kMember{fail, blend::msg::kParallelSpaced, blend::msg::kRecOpt, blend::Small::OneRowCopy};
+const blend::RealMember kMember{fail, kParallelSpaced, blend::msg::kRecOpt, blend::Small::OneRowCopy};
 
 py::object trackblend(py::object OldChrom, py::object RecOpt, py::object Half_N, py::object Alpha,
                       py::object Parallel) {
     return blend::crossReal(
         kMember, OldChrom, RecOpt, Half_N, Parallel,
-        [&](const blend::Sizes& s) { return blend::alphaArg(Alpha, s.nind, -1, fail, kAlphaTexts); }, _trackblend,
+        [&](const ChromDims& s) { return blend::alphaArg(Alpha, s.nind, -1, fail, kAlphaTexts); }, _trackblend,
         _trackblend_gb);
 }
 

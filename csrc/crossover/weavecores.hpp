@@ -186,18 +186,15 @@ void forOffspring(T* dst, const Job& job, Body&& body) {
 // The offspring is built on P (parent a) with genes from Q (parent b).
 template <class T>
 Kids<T, false> drawParents(crand::Stream& draws, const T* src, const Job& job, T* row) {
-    const size_t p = draws.below(job.nind);
-    const size_t q = (p + draws.below(job.nind - 1) + 1) % job.nind;
-    return {src + p * job.lind, src + q * job.lind, row, nullptr, job.lind};
+    const crand::Pair p = crand::distinctPair(draws, job.nind);
+    return {src + p.a * job.lind, src + p.b * job.lind, row, nullptr, job.lind};
 }
 
-// Fisher-Yates order of n units: order[k] = k, then for k = 0 .. n-1,
-// j = k + rand() % (n - k) and order[k], order[j] exchanged.  n draws; the
-// last one can only pick k itself and is still taken.
+// A random order of n units: order[k] = k, then crand::shuffle (n draws).
 inline void shuffleUnits(crand::Stream& draws, std::vector<size_t>& order, size_t n) {
     order.resize(n);
     for (size_t k = 0; k < n; ++k) order[k] = k;
-    for (size_t k = 0; k < n; ++k) std::swap(order[k], order[k + draws.below(n - k)]);
+    crand::shuffle(draws, order.data(), n);
 }
 
 // The drivers of a family whose rule crosses a pair at most once.  A single

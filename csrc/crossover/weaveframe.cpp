@@ -26,24 +26,11 @@ struct Mode {
     py::object count;
 };
 
-void checkRate(py::handle rate, const Operator& op) {
-    if (truth(compare(rate, py::int_(0), Py_LT)) || truth(compare(rate, py::int_(1), Py_GT)))
-        op.fail(op.rateMessage);
-}
-
 Mode modeArg(py::handle Half_N, const Err& fail) {
     if (Half_N.is_none()) return {false, false, {}};
     if (PyBool_Check(Half_N.ptr())) return {false, Half_N.ptr() == Py_True, {}};
     if (!PyLong_Check(Half_N.ptr()) || truth(compare(Half_N, py::int_(0), Py_LE))) fail(msg::kHalfN);
     return {true, false, py::reinterpret_borrow<py::object>(Half_N)};
-}
-
-// float(rate): an exact float is read directly.
-double rateValue(py::handle rate) {
-    if (PyFloat_CheckExact(rate.ptr())) return PyFloat_AS_DOUBLE(rate.ptr());
-    py::object f = py::reinterpret_steal<py::object>(PyNumber_Float(rate.ptr()));
-    if (!f) throw py::error_already_set();
-    return PyFloat_AS_DOUBLE(f.ptr());
 }
 
 // Rows that a call writes: Nind, Nind // 2, or min(Half_N, Nind) offspring.
@@ -58,10 +45,8 @@ size_t resultRows(const Mode& mode, size_t nind) {
 // own array is used when it already has that form.  Fewer identifiers than
 // genes are refused instead of being read past their end.
 py::array geneIdArg(py::handle GeneID, size_t lind, const Err& fail) {
-    py::object ids = contiguous(GeneID);
-    if (!py::object(ids.attr("dtype")).equal(dtypeOf<int32_t>())) ids = astype<int32_t>(ids);
-    ReadBuf<int32_t> buf = readBuffer<int32_t>(ids);
-    requireVector(buf.keep, buf.size);  // one dimension, of any length
+    ReadBuf<int32_t> buf = readBuffer<int32_t>(asContiguous<int32_t>(GeneID));
+    requireDimensions(buf.keep, 1);  // of any length
     if (buf.size < lind) fail(msg::kGeneID);
     return buf.keep;
 }
@@ -70,10 +55,9 @@ template <class T>
 py::object crossMatrix(const Operator& op, Routine<T> routine, py::handle chrom, int32_t nindArg, int32_t lindArg,
                        const Mode& mode, py::handle GeneID, Job job) {
     py::array ids;
-    ReadBuf<T> src = readBuffer<T>(chrom);
     // The element count the routine reads: also refuses shapes of other than
     // two dimensions, whatever `shape` reported.
-    requireMatrix(src.keep, static_cast<size_t>(nindArg), static_cast<size_t>(lindArg));
+    ReadBuf<T> src = readMatrix<T>(chrom, static_cast<size_t>(nindArg), static_cast<size_t>(lindArg));
     job.nind = static_cast<size_t>(nindArg);
     job.lind = static_cast<size_t>(lindArg);
     if (!GeneID.is_none()) {
@@ -139,10 +123,10 @@ py::object cross(const Operator& op, py::handle OldChrom, py::handle rateArg, py
     py::object rate = rateArg.is_none() ? py::float_(op.defaultRate) : py::reinterpret_borrow<py::object>(rateArg);
     bool parallel = false;
     if (op.parallelFirst) parallel = parallelArg(Parallel, op.fail, op.parallelMessage);
-    checkRate(rate, op);
+    if (outsideUnit(rate)) op.fail(op.rateMessage);
     if (!op.parallelFirst) parallel = parallelArg(Parallel, op.fail, op.parallelMessage);
     const Mode mode = modeArg(Half_N, op.fail);
-    const double pc = rateValue(rate);
+    const double pc = floatOf(rate);
 
     const int32_t seed = drawSeed();
     const Job job{0, 0, 0, mode.global, mode.half, seed, parallel, pc, nullptr};

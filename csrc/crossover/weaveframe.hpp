@@ -14,7 +14,6 @@ namespace vemdar::weave {
 
 namespace msg {
 using crossover::msg::kHalfN;
-using crossover::msg::kParallelSpaced;
 using crossover::msg::kRecOpt;
 using crossover::msg::kXOVR;
 inline constexpr const char* kEmptyList =
@@ -33,7 +32,7 @@ struct Operator {
     Err fail;
     double defaultRate;
     const char* rateMessage;      // msg::kXOVR or msg::kRecOpt
-    const char* parallelMessage;  // msg::kParallelSpaced or vemdar::kParallelMessage
+    const char* parallelMessage;  // vemdar::kParallelSpaced or vemdar::kParallelMessage
     bool parallelFirst;           // Parallel checked before the rate
     // A matrix without genes but with two or more rows is returned as its
     // empty result without running a routine (the run-based operators,

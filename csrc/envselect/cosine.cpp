@@ -45,14 +45,6 @@ struct Extent {
 // two dimensions.
 Extent extents(py::handle a) { return {shapeAt(a, 0), shapeAt(a, 1)}; }
 
-// `Parallel * 1` as a C int: TypeError without an integer conversion,
-// OverflowError outside 32 bits.  Every value computes the same result.
-void parallelValue(py::handle Parallel) {
-    py::object product = py::reinterpret_steal<py::object>(PyNumber_Multiply(Parallel.ptr(), py::int_(1).ptr()));
-    if (!product) throw py::error_already_set();
-    int32Arg(product);
-}
-
 // The unit rows of a converted input (a two-dimensional float64 ndarray,
 // nothing else), with the row norms into `norms` (room for e.rows values)
 // when it is given.  The extents were read through `shape`, which a
@@ -77,7 +69,7 @@ py::object cos_simularity(py::object A, py::object B, py::object Parallel) {
     py::object a = converted(A);
     py::object b = converted(B);
     const Extent ea = extents(a), eb = extents(b);
-    parallelValue(Parallel);
+    int32TimesOne(Parallel);  // only checked: every value computes the same result
     py::array aUnit = unitRows(a, ea);
     py::array bUnit = unitRows(b, eb);
     return product(aUnit, bUnit);
@@ -87,7 +79,7 @@ py::object cos_spanmeter(py::object A, py::object B, py::object Parallel) {
     py::object a = converted(A);
     py::object b = converted(B);
     const Extent ea = extents(a), eb = extents(b);
-    parallelValue(Parallel);
+    int32TimesOne(Parallel);  // only checked: every value computes the same result
     py::array norms = numpy().attr("empty")(ea.rows, dtypeOf<double>());
     py::array aUnit = unitRows(a, ea, out<double>(norms));
     py::array bUnit = unitRows(b, eb);
@@ -100,7 +92,7 @@ py::object cos_spanmeter(py::object A, py::object B, py::object Parallel) {
 py::object cos_simularity_self_and_modify_the_eye_elements(py::object A, py::object Parallel) {
     py::object a = converted(A);
     const Extent ea = extents(a);
-    parallelValue(Parallel);
+    int32TimesOne(Parallel);  // only checked: every value computes the same result
     py::array aUnit = unitRows(a, ea);
     py::array c = product(aUnit, aUnit);
     Buf<double> d = buffer<double>(c);

@@ -6,18 +6,11 @@
 
 namespace vemdar::envsel {
 
-void requireArray(py::handle a) {
-    if (!obj::isArray(a))
-        throw py::type_error(std::string("Cannot convert ") + Py_TYPE(a.ptr())->tp_name + " to numpy.ndarray");
-}
-
 py::array typedFloat64(py::handle a, int ndim, bool cOrder) {
     requireArray(a);
     auto arr = py::reinterpret_borrow<py::array>(a);
     if (cOrder && !(arr.flags() & py::array::c_style)) throw py::value_error("ndarray is not C-contiguous");
-    if (arr.ndim() != ndim)
-        throw py::value_error("Buffer has wrong number of dimensions (expected " + std::to_string(ndim) + ", got " +
-                              std::to_string(arr.ndim()) + ")");
+    requireDimensions(arr, ndim);
     if (!arr.dtype().equal(dtypeOf<double>()))
         throw py::value_error("Buffer dtype mismatch, expected 'double' but got '" +
                               py::str(arr.dtype()).cast<std::string>() + "'");
@@ -25,28 +18,15 @@ py::array typedFloat64(py::handle a, int ndim, bool cOrder) {
 }
 
 py::array workingObjV(py::handle ObjV, py::handle maxormins, const Err& fail) {
-    py::object objv = contiguous(ObjV);
-    if (!py::object(objv.attr("dtype")).equal(dtypeOf<double>())) objv = astype<double>(objv);
+    py::object objv = asContiguous<double>(ObjV);
     if (maxormins.is_none()) return typedFloat64(objv, 2, true);
-    if (!obj::isArray(maxormins) || py::reinterpret_borrow<py::array>(maxormins).ndim() != 1)
+    if (!isArray(maxormins) || py::reinterpret_borrow<py::array>(maxormins).ndim() != 1)
         fail(obj::msg::kMaxormins);
     // The column count is read only now: a one-dimensional ObjV raises the
     // interpreter's IndexError here.
     if (!obj::isVector(maxormins, shapeAt(objv, 1))) fail(obj::msg::kMaxormins);
     typedFloat64(objv, 2, true);
     return obj::signAdjust(objv, maxormins);
-}
-
-ReadBuf<double> resultMatrix(py::handle a, size_t rows, size_t cols) {
-    ReadBuf<double> b = readBuffer<double>(a);
-    requireMatrix(b.keep, rows, cols);
-    return b;
-}
-
-ReadBuf<double> resultVector(py::handle a, size_t n) {
-    ReadBuf<double> b = readBuffer<double>(a);
-    requireVector(b.keep, n);
-    return b;
 }
 
 }  // namespace vemdar::envsel

@@ -19,10 +19,6 @@ namespace vemdar::envsel {
 // is refused (TypeError, ValueError).
 py::array workingObjV(py::handle ObjV, py::handle maxormins, const Err& fail);
 
-// TypeError "Cannot convert <type> to numpy.ndarray" unless `a` is an
-// ndarray (subclasses included).
-void requireArray(py::handle a);
-
 // The typed tests of an array argument, in the buffer checks' own wording:
 // TypeError "Cannot convert <type> to numpy.ndarray" for anything but an
 // ndarray; ValueError for a layout other than C order (when `cOrder`), a
@@ -36,11 +32,5 @@ template <class... Args>
 py::object callModuleFunction(const char* module, const char* name, Args&&... args) {
     return moduleAttr(module, name)(std::forward<Args>(args)...);
 }
-
-// A float64 result of a Python-level step, read only after its shape is
-// checked: a C-contiguous float64 view (converted where needed) of exactly
-// rows x cols, or of n entries.  ValueError otherwise.
-ReadBuf<double> resultMatrix(py::handle a, size_t rows, size_t cols);
-ReadBuf<double> resultVector(py::handle a, size_t n);
 
 }  // namespace vemdar::envsel

@@ -103,7 +103,7 @@ void cal_choose_flag(bool* flag, size_t nind, size_t nref, const size_t* partiti
 py::array computeGamma(py::handle ref, size_t nref, bool parallel) {
     py::object c = callModuleFunction(kModule, "cos_simularity_self_and_modify_the_eye_elements", ref,
                                       py::bool_(parallel));
-    ReadBuf<double> cos = resultMatrix(c, nref, nref);
+    ReadBuf<double> cos = readMatrix<double>(c, nref, nref);
     if (hasParallelPair(cos.data, nref))
         moduleAttr(kModule, "warnings").attr("warn")(kWarning, py::handle(PyExc_RuntimeWarning));
     py::array gamma = numpy().attr("empty")(py::int_(nref), dtypeOf<double>());
@@ -150,8 +150,8 @@ py::object _guidepick(const py::array& objv, py::handle ref, float pTheta, py::h
     m_sub_row(x.data, minima.data(), out<double>(translated), nind, m);
 
     py::object spans = callModuleFunction(kModule, "cos_spanmeter", translated, ref, py::bool_(parallel));
-    ReadBuf<double> dist = resultMatrix(spans[py::int_(0)], nind, nref);
-    ReadBuf<double> norms = resultVector(spans[py::int_(1)], nind);
+    ReadBuf<double> dist = readMatrix<double>(spans[py::int_(0)], nind, nref);
+    ReadBuf<double> norms = readVector<double>(spans[py::int_(1)], nind);
 
     std::vector<size_t> partition(nind);
     for (size_t i = 0; i < nind; ++i) partition[i] = argminRow(dist.data + i * nref, nref);
@@ -169,10 +169,8 @@ py::object guidepick(py::object ObjV, py::object refPoint, py::object P_theta, p
     // Always a new float64 array, in the layout of the given one.
     py::object ref = astype<double>(refPoint);
     requireArray(ref);
-    py::object asFloat = py::reinterpret_steal<py::object>(PyNumber_Float(P_theta.ptr()));
-    if (!asFloat) throw py::error_already_set();
     // The penalty acts in single precision: 0.1 weighs as the float nearest 0.1.
-    const float pTheta = num::toFloat32(PyFloat_AsDouble(asFloat.ptr()));
+    const float pTheta = num::toFloat32(floatOf(P_theta));
     return _guidepick(objv, ref, pTheta, CV, Gamma, parallel);
 }
 

@@ -206,12 +206,12 @@ py::object _nichepick(const py::array& objv, py::handle levels, int32_t criLevel
             cal_a(x, a.data(), s, m);
         } else {
             py::object solved = linalg.attr("solve")(extreme, onesColumn(py::int_(m))).attr("reshape")(py::int_(m));
-            ReadBuf<double> sol = resultVector(solved, m);
+            ReadBuf<double> sol = readVector<double>(solved, m);
             std::copy_n(sol.data, m, a.data());
         }
         m_mul_row(x, a.data(), x, s, m);
         py::object cosines = callModuleFunction(kModule, "cos_simularity", sel, refPoint, py::bool_(parallel));
-        ReadBuf<double> c = resultMatrix(cosines, s, nref);
+        ReadBuf<double> c = readMatrix<double>(cosines, s, nref);
         associate(x, c.data, s, m, nref, assoc.data(), dist.data());
     }
     std::vector<uint8_t> chosen(q, 0);

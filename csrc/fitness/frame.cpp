@@ -78,7 +78,7 @@ Prepared vectorFrame(py::handle ObjV, py::handle weights, py::handle idealPoint,
     if (idealPoint.is_none()) {
         ideal = reduce("min", "minimum", x.keep, py::int_(0));
     } else {
-        if (!obj::isArray(idealPoint) || py::reinterpret_borrow<py::array>(idealPoint).ndim() != 1)
+        if (!isArray(idealPoint) || py::reinterpret_borrow<py::array>(idealPoint).ndim() != 1)
             fail(msg::kIdealNdim);
         if (!obj::isVector(idealPoint, m)) fail(msg::kIdealLen);
         ideal = py::reinterpret_borrow<py::object>(idealPoint);

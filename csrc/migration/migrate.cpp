@@ -83,8 +83,7 @@ py::object migrate(py::object PopSizes, py::object MIGR, py::object Structure, p
     // Sizes are held as int32: a larger one would wrap silently.
     if (truth(np.attr("any")(compare(sizesArray, py::int_(2147483648LL), Py_GE))))
         throw std::overflow_error("value too large to convert to int");
-    auto sizes = readBuffer<int32_t>(astype<int32_t>(sizesArray));
-    requireVector(sizes.keep, subpop);
+    auto sizes = readVector<int32_t>(astype<int32_t>(sizesArray), subpop);
     if (subpop < 2) fail(kSubpop);
     if (!(migr > 0.0f && migr <= 1.0f)) fail(kMigr);
     if (structure < 0 || structure > 2) fail(kStructure);
@@ -114,8 +113,7 @@ py::object migrate(py::object PopSizes, py::object MIGR, py::object Structure, p
             py::list signs;
             signs.append(-1);
             signs.append(1);
-            auto drawn = readBuffer<int64_t>(randomFn("choice")(signs, py::arg("size") = py::int_(subpop)));
-            requireVector(drawn.keep, subpop);
+            auto drawn = readVector<int64_t>(randomFn("choice")(signs, py::arg("size") = py::int_(subpop)), subpop);
             steps.assign(drawn.data, drawn.data + subpop);
         }
         sources(out<int32_t>(fromPlaces), subpop, structure, shift, steps.data());

@@ -95,7 +95,7 @@ py::object belljolt(py::object Encoding, py::object OldChrom, py::object FieldDR
     real::checkEncoding(Encoding, fail);
     const bool parallel = parallelArg(Parallel, fail);
     const int32_t fixType = real::fixTypeArg(FixType, fail);
-    if (!real::isArray(FieldDR)) fail(real::msg::kFieldArray);
+    if (!isArray(FieldDR)) fail(real::msg::kFieldArray);
     const auto [nind, lind] = real::chromSizes(OldChrom);
     real::checkFieldShape(FieldDR, lind, fail, real::msg::kFieldRows, real::msg::kFieldColumns);
     const size_t n = static_cast<size_t>(nind), l = static_cast<size_t>(lind);
@@ -107,22 +107,22 @@ py::object belljolt(py::object Encoding, py::object OldChrom, py::object FieldDR
         OldChrom, FieldDR, nind, lind, [&](const double* chrom, double* out, real::Bounds& b, int32_t seed) {
             switch (kind) {
                 case real::Spread::Flag: {
-                    const int32_t flag = real::intTimesOne(Sigma3);
-                    const int32_t middle = real::intTimesOne(Middle);
+                    const int32_t flag = int32TimesOne(Sigma3);
+                    const int32_t middle = int32TimesOne(Middle);
                     _belljolt_bool(chrom, n, l, b.lbs.data, b.ubs.data, b.varTypes.data, out, pm.data, flag, middle,
                                    fixType, seed, parallel);
                     break;
                 }
                 case real::Spread::Number: {
                     const double sigma3 = real::asDouble(Sigma3);
-                    const int32_t middle = real::intTimesOne(Middle);
+                    const int32_t middle = int32TimesOne(Middle);
                     _belljolt_scalar(chrom, n, l, b.lbs.data, b.ubs.data, b.varTypes.data, sigma3, out, pm.data, middle,
                                      fixType, seed, parallel);
                     break;
                 }
                 case real::Spread::Array: {
                     Buf<double> sd = real::ownedRow(Sigma3, l);
-                    const int32_t middle = real::intTimesOne(Middle);
+                    const int32_t middle = int32TimesOne(Middle);
                     _belljolt_array(chrom, n, l, b.lbs.data, b.ubs.data, b.varTypes.data, out, pm.data, sd.data, middle,
                                     fixType, seed, parallel);
                     break;

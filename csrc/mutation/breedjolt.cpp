@@ -99,7 +99,7 @@ ReadBuf<int32_t> gradientRow(py::handle G, size_t lind) {
         if (truth(compare(G, py::int_(0), Py_LT))) fail(kGradientNumber);
         return real::filledRow<int32_t>(lind, toInt32(G));
     }
-    if (!real::isArray(G)) fail(kGradientType);
+    if (!isArray(G)) fail(kGradientType);
     auto a = py::reinterpret_borrow<py::array>(G);
     if (a.ndim() != 1) fail(kGradientVector);
     if (static_cast<size_t>(a.shape(0)) != lind) fail(kGradientLength);
@@ -111,8 +111,7 @@ ReadBuf<int32_t> gradientRow(py::handle G, size_t lind) {
         if (truth(any(compare(g, py::int_(-2147483649LL), Py_LE)))) fail(kGradientElements);
         g = astype<int32_t>(g);
     }
-    ReadBuf<int32_t> row = readBuffer<int32_t>(g);
-    requireVector(row.keep, lind);
+    ReadBuf<int32_t> row = readVector<int32_t>(g, lind);
     if (_checkG(row.data, lind)) fail(kGradientElements);
     return row;
 }
@@ -120,7 +119,7 @@ ReadBuf<int32_t> gradientRow(py::handle G, size_t lind) {
 py::object breedjolt(py::object Encoding, py::object OldChrom, py::object FieldDR, py::object Pm,
                      py::object MutShrink, py::object Gradient, py::object FixType, py::object Parallel) {
     real::checkEncoding(Encoding, fail);
-    if (!real::isArray(FieldDR)) fail(kFieldDR);
+    if (!isArray(FieldDR)) fail(kFieldDR);
     const bool parallel = parallelArg(Parallel, fail);
     const auto [nind, lind] = real::chromSizes(OldChrom);
     real::checkFieldShape(FieldDR, lind, fail, real::msg::kFieldRows, real::msg::kFieldColumnsChrom);

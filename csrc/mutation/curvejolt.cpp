@@ -99,7 +99,7 @@ py::object curvejolt(py::object Encoding, py::object OldChrom, py::object FieldD
                      py::object FixType, py::object Parallel, py::object) {
     real::checkEncoding(Encoding, fail);
     const bool parallel = parallelArg(Parallel, fail);
-    if (!real::isArray(FieldDR)) fail(kFieldDR);
+    if (!isArray(FieldDR)) fail(kFieldDR);
     const auto [nind, lind] = real::chromSizes(OldChrom);
     real::checkFieldShape(FieldDR, lind, fail, real::msg::kFieldRows, real::msg::kFieldColumnsChrom);
     const size_t n = static_cast<size_t>(nind), l = static_cast<size_t>(lind);

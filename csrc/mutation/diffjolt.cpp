@@ -279,8 +279,7 @@ bool checkIndex(const double* index, size_t nind, size_t n) {
 
 // The flat positions of the True elements of a bool matrix, row by row.
 std::vector<size_t> truePositions(const py::array& mask, size_t rows, size_t cols) {
-    ReadBuf<bool> m = readBuffer<bool>(mask);
-    requireMatrix(m.keep, rows, cols);
+    ReadBuf<bool> m = readMatrix<bool>(mask, rows, cols);
     std::vector<size_t> positions;
     for (size_t p = 0; p < m.size; ++p)
         if (m.data[p]) positions.push_back(p);
@@ -303,9 +302,9 @@ void scaleFactors(py::handle F, double& f1, double& f2) {
         }
         if (a.is_none()) a = b;
         if (b.is_none()) b = a;
-        if (!real::isNumber(a)) fail(kF1);
-        if (!real::isNumber(b)) fail(kF2);
-    } else if (real::isNumber(F)) {
+        if (!isNumber(a)) fail(kF1);
+        if (!isNumber(b)) fail(kF2);
+    } else if (isNumber(F)) {
         a = b = py::reinterpret_borrow<py::object>(F);
     } else {
         fail(kF);
@@ -322,7 +321,7 @@ void scaleFactors(py::handle F, double& f1, double& f2) {
 Donor donorArg(py::handle entry, size_t k, size_t targets, size_t nind, size_t lind, std::vector<py::array>& keep) {
     const DonorMessages& m = kDonors[k];
     if (entry.is_none()) return {kRandom, nullptr};
-    if (!real::isArray(entry)) fail(m.data);
+    if (!isArray(entry)) fail(m.data);
     ReadBuf<double> d = readBuffer<double>(entry);
     keep.push_back(d.keep);
     if (d.keep.ndim() == 1) {
@@ -341,7 +340,7 @@ Donor donorArg(py::handle entry, size_t k, size_t targets, size_t nind, size_t l
 py::object diffjolt(py::object Encoding, py::object OldChrom, py::object FieldDR, py::object XrList, py::object F,
                     py::object FixType, py::object Mask_N, py::object Parallel) {
     real::checkEncoding(Encoding, fail);
-    if (!real::isArray(FieldDR)) fail(kFieldDR);
+    if (!isArray(FieldDR)) fail(kFieldDR);
     const bool parallel = parallelArg(Parallel, fail);
     const int32_t fixType = real::fixTypeArg(FixType, fail);
     const auto [nind, lind] = real::chromSizes(OldChrom);
@@ -355,7 +354,7 @@ py::object diffjolt(py::object Encoding, py::object OldChrom, py::object FieldDR
     } else if (PyLong_Check(Mask_N.ptr())) {
         if (!isPositiveInt(Mask_N)) fail(kMaskCount);
         targets = static_cast<size_t>(toInt32(Mask_N));
-    } else if (real::isArray(Mask_N)) {
+    } else if (isArray(Mask_N)) {
         auto mask = py::reinterpret_borrow<py::array>(Mask_N);
         if (mask.ndim() != 2) fail(kMaskDimension);
         if (mask.dtype().kind() != 'b') fail(kMaskElement);

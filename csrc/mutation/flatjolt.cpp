@@ -80,7 +80,7 @@ py::object flatjolt(py::object Encoding, py::object OldChrom, py::object FieldDR
     real::checkEncoding(Encoding, fail);
     const bool parallel = parallelArg(Parallel, fail);
     const int32_t fixType = real::fixTypeArg(FixType, fail);
-    if (!real::isArray(FieldDR)) fail(real::msg::kFieldArray);
+    if (!isArray(FieldDR)) fail(real::msg::kFieldArray);
     auto [nindObj, lindObj] = shape2(OldChrom);
     const int32_t nind = toInt32(nindObj), lind = toInt32(lindObj);
     real::checkFieldShape(FieldDR, lind, fail, kFieldRows, kFieldColumns);

@@ -49,16 +49,15 @@ void _flipjolt(const int32_t* src, size_t nind, size_t lind, int32_t* dst, const
 ReadBuf<double> probabilitiesArg(py::handle Pm, int32_t lind) {
     const size_t n = static_cast<size_t>(lind);
     if (Pm.is_none()) return mutation::real::filledRow(n, mutation::real::inverseLength(n));
-    if (permjolt::isNumber(Pm)) {
-        if (permjolt::outsideUnit(Pm)) fail(permjolt::msg::kPmRange);
-        return mutation::real::filledRow(n, permjolt::floatOf(Pm));
+    if (isNumber(Pm)) {
+        if (outsideUnit(Pm)) fail(permjolt::msg::kPmRange);
+        return mutation::real::filledRow(n, floatOf(Pm));
     }
     if (!py::isinstance<py::array>(Pm)) fail(kPmType);
     auto a = py::reinterpret_borrow<py::array>(Pm);
     if (a.ndim() != 1) fail(kPmVector);
     if (!equalsInt(py::int_(py::len(Pm)), lind)) fail(kPmLength);
-    ReadBuf<double> b = readBuffer<double>(Pm);
-    requireVector(b.keep, n);
+    ReadBuf<double> b = readVector<double>(Pm, n);
     if (mutation::_checkP(b.data, n)) fail(kPmEntries);
     return b;
 }
@@ -67,7 +66,7 @@ py::object flipjolt(py::object Encoding, py::object OldChrom, py::object /*param
                     py::object Parallel, py::object /*params5*/, py::object /*params6*/, py::object /*params7*/) {
     if (!equalsStr(Encoding, "BG")) fail(kEncoding);
     const bool parallel = parallelArg(Parallel, fail);
-    const permjolt::Dims dims = permjolt::dimsOf(OldChrom);
+    const ChromDims dims = chromDims(OldChrom);
     const ReadBuf<double> p = probabilitiesArg(Pm, dims.lind);
     const ReadBuf<int32_t> src = permjolt::intPopulation(OldChrom, dims);
     py::array NewChrom = empty2<int32_t>(py::int_(dims.nind), py::int_(dims.lind));

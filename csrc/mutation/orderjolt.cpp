@@ -17,7 +17,7 @@ using namespace vemdar;
 
 const Err fail{"orderjolt"};
 constexpr const char* kEncoding = "Encoding must be P. (必须为排列编码。)";
-// Parallel: permjolt::msg::kParallel
+// Parallel: kParallelSpaced
 constexpr const char* kMutN = "MutN must be an integer bigger than 0. (传入参数MutN必须是正整数。)";
 constexpr const char* kLind =
     "Lind must be or smaller than Ub - Lb + 1 for permutation, see the help. (编码长度Lind必须小于Ub - Lb + 1，详见help。)";
@@ -142,8 +142,8 @@ size_t mutNArg(py::handle MutN, size_t lind) {
 py::object orderjolt(py::object Encoding, py::object OldChrom, py::object FieldDR, py::object Pm, py::object MutN,
                      py::object Parallel, py::object /*params6*/, py::object /*params7*/) {
     if (!equalsStr(Encoding, "P")) fail(kEncoding);
-    const bool parallel = parallelArg(Parallel, fail, permjolt::msg::kParallel);
-    const permjolt::Dims dims = permjolt::dimsOf(OldChrom);
+    const bool parallel = parallelArg(Parallel, fail, kParallelSpaced);
+    const ChromDims dims = chromDims(OldChrom);
     const size_t nind = static_cast<size_t>(dims.nind), lind = static_cast<size_t>(dims.lind);
     const size_t mutN = mutNArg(MutN, lind);
     const int32_t lb = toInt32(py::int_(itemOf(FieldDR, 0, 0)));

@@ -9,14 +9,6 @@ Encoding encodingArg(py::handle v, const Err& fail, const char* msg) {
     fail(msg);
 }
 
-Dims dimsOf(py::handle OldChrom) {
-    py::object shape = OldChrom.attr("shape");
-    const int32_t nind = toInt32(shape[py::int_(0)]);
-    const int32_t lind = toInt32(shape[py::int_(1)]);
-    if (py::len(shape) > 2) throw py::value_error("too many values to unpack (expected 2)");
-    return {nind, lind};
-}
-
 void checkFieldDR(py::handle FieldDR, int32_t lind, const Err& fail, const FieldMessages& m, FieldShape how) {
     if (!py::isinstance<py::array>(FieldDR)) fail(m.type);
     py::object rows, cols;
@@ -28,18 +20,6 @@ void checkFieldDR(py::handle FieldDR, int32_t lind, const Err& fail, const Field
     }
     if (!equalsInt(rows, 3)) fail(m.rows);
     if (!equalsInt(cols, lind)) fail(m.cols);
-}
-
-bool outsideUnit(py::handle v) {
-    return truth(compare(v, py::int_(0), Py_LT)) || truth(compare(v, py::int_(1), Py_GT));
-}
-
-double floatOf(py::handle v) {
-    PyObject* f = PyNumber_Float(v.ptr());
-    if (f == nullptr) throw py::error_already_set();
-    const double x = PyFloat_AS_DOUBLE(f);
-    Py_DECREF(f);
-    return x;
 }
 
 size_t countAtMost(py::handle v, size_t top) {
@@ -57,22 +37,20 @@ double probabilityArg(py::handle v, double whenNone, const Err& fail, const char
 
 namespace {
 template <class T>
-ReadBuf<T> population(py::handle OldChrom, Dims d) {
-    ReadBuf<T> b = readBuffer<T>(OldChrom);
-    requireMatrix(b.keep, static_cast<size_t>(d.nind), static_cast<size_t>(d.lind));
-    return b;
+ReadBuf<T> population(py::handle OldChrom, ChromDims d) {
+    return readMatrix<T>(OldChrom, static_cast<size_t>(d.nind), static_cast<size_t>(d.lind));
 }
 }  // namespace
 
-ReadBuf<int32_t> intPopulation(py::handle OldChrom, Dims d) { return population<int32_t>(OldChrom, d); }
+ReadBuf<int32_t> intPopulation(py::handle OldChrom, ChromDims d) { return population<int32_t>(OldChrom, d); }
 
-ReadBuf<double> realPopulation(py::handle OldChrom, Dims d) { return population<double>(OldChrom, d); }
+ReadBuf<double> realPopulation(py::handle OldChrom, ChromDims d) { return population<double>(OldChrom, d); }
 
 std::optional<Rearrange> rearrangeArgs(py::handle encoding, py::handle OldChrom, py::handle FieldDR,
                                        py::handle Parallel, const Err& fail, const RearrangeTexts& texts) {
     const bool parallel = parallelArg(Parallel, fail, texts.parallel);
     const Encoding enc = encodingArg(encoding, fail, texts.encoding);
-    const Dims dims = dimsOf(OldChrom);
+    const ChromDims dims = chromDims(OldChrom);
     if (dims.lind < 2) return std::nullopt;
     if (enc != Encoding::BG) checkFieldDR(FieldDR, dims.lind, fail, texts.field, texts.fieldShape);
     return Rearrange{parallel, enc, dims};

@@ -17,19 +17,7 @@
 
 namespace vemdar::permjolt {
 
-// Two distinct positions of a row of n >= 2: a = rand() % n, then the
-// distinct second pick b = (a + rand() % (n - 1) + 1) % n.
-struct Positions {
-    size_t a, b;
-};
-inline Positions twoPositions(crand::Stream& draws, size_t n) {
-    const size_t a = draws.below(n);
-    return {a, (a + draws.below(n - 1) + 1) % n};
-}
-
 namespace msg {
-inline constexpr const char* kParallel =
-    "Parallel must be None, True or False. (传入参数Parallel必须是None, True或者False。)";
 inline constexpr const char* kEncoding = "Encoding must be RI, BG or P. (染色体编码必须是RI, BG 或P。)";
 inline constexpr const char* kPmType = "The type of Pm must be int or float. (变异概率Pm必须是float或int类型。)";
 inline constexpr const char* kPmRange = "Pm must be in [0, 1]. (变异概率Pm必须在[0, 1]之间。)";
@@ -56,17 +44,6 @@ enum class Encoding { RI, BG, P };
 // value that is not a string included) raises `msg`.
 Encoding encodingArg(py::handle v, const Err& fail, const char* msg);
 
-// Nind and Lind of OldChrom: shape[0], then shape[1], each as a 32-bit int
-// (AttributeError without a shape, IndexError for a one-dimensional array,
-// OverflowError beyond 32 bits); a shape of more than two entries raises
-// ValueError as unpacking it would, so no routine reads a 3-D buffer as a
-// matrix.
-struct Dims {
-    int32_t nind;
-    int32_t lind;
-};
-Dims dimsOf(py::handle OldChrom);
-
 // How the shape of FieldDR is read: unpacked into two entries (ValueError
 // unless it has exactly two), or its entries 0 and 1 read (IndexError for
 // one entry).  Both are read before either is tested.
@@ -75,16 +52,6 @@ enum class FieldShape { Unpack, Index };
 // FieldDR must be an ndarray (subclasses included) of 3 rows and `lind`
 // columns.
 void checkFieldDR(py::handle FieldDR, int32_t lind, const Err& fail, const FieldMessages& m, FieldShape how);
-
-// An instance of Python's int or float (bool and NumPy's float64 scalars
-// included; other NumPy scalars not).
-using mutation::real::isNumber;
-
-// `v < 0 or v > 1` as Python evaluates it (NaN is neither).
-bool outsideUnit(py::handle v);
-
-// Python's float(v): a number or a string that holds one.
-double floatOf(py::handle v);
 
 // A Python int already found positive, as a count of at most `top`: a
 // larger value, beyond 64 bits included, gives `top`.
@@ -97,8 +64,8 @@ double probabilityArg(py::handle v, double whenNone, const Err& fail, const char
 // The population as a C-contiguous matrix of exactly T, converted as NumPy's
 // cast does (floats truncate toward zero); its shape is checked against
 // `d`, so an object whose `shape` misstates its data raises ValueError.
-ReadBuf<int32_t> intPopulation(py::handle OldChrom, Dims d);
-ReadBuf<double> realPopulation(py::handle OldChrom, Dims d);
+ReadBuf<int32_t> intPopulation(py::handle OldChrom, ChromDims d);
+ReadBuf<double> realPopulation(py::handle OldChrom, ChromDims d);
 
 // The first steps of a rearranging mutation, in their order: Parallel,
 // Encoding, the population's shape, then FieldDR unless "BG".  A population
@@ -113,7 +80,7 @@ struct RearrangeTexts {
 struct Rearrange {
     bool parallel;
     Encoding enc;
-    Dims dims;
+    ChromDims dims;
 };
 std::optional<Rearrange> rearrangeArgs(py::handle encoding, py::handle OldChrom, py::handle FieldDR,
                                        py::handle Parallel, const Err& fail, const RearrangeTexts& texts);
@@ -125,7 +92,7 @@ std::optional<Rearrange> rearrangeArgs(py::handle encoding, py::handle OldChrom,
 // ints(src, dst) writes every element of a new int32 matrix.
 template <class Ints, class Reals>
 py::object rearrange(py::handle OldChrom, py::handle FieldDR, const Rearrange& call, Ints&& ints, Reals&& reals) {
-    const Dims d = call.dims;
+    const ChromDims d = call.dims;
     if (call.enc == Encoding::RI) {
         ReadBuf<double> src = realPopulation(OldChrom, d);
         py::array NewChrom = empty2<double>(py::int_(d.nind), py::int_(d.lind));
@@ -166,7 +133,7 @@ template <class Change>
 void mutateRows(int32_t* chrom, size_t nind, size_t lind, int32_t seed, bool perRow, double pm, Change&& change) {
     crand::forEachSeeded(nind, seed, perRow, [&](crand::Stream& draws, size_t i) {
         if (!(pm > draws.unit())) return;
-        change(chrom + i * lind, twoPositions(draws, lind));
+        change(chrom + i * lind, crand::distinctPair(draws, lind));
     });
 }
 

@@ -29,8 +29,6 @@ int32_t fixTypeArg(py::handle FixType, const Err& fail) {
     return static_cast<int32_t>(v);
 }
 
-bool isNumber(py::handle v) { return PyFloat_Check(v.ptr()) || PyLong_Check(v.ptr()); }
-
 double inverseLength(size_t lind) {
     if (lind == 0) {
         PyErr_SetString(PyExc_ZeroDivisionError, "float division");
@@ -44,8 +42,6 @@ double asDouble(py::handle v) {
     if (x == -1.0 && PyErr_Occurred()) throw py::error_already_set();
     return x;
 }
-
-bool isArray(py::handle v) { return py::isinstance<py::array>(v); }
 
 Sizes chromSizes(py::handle OldChrom) {
     py::object shape = OldChrom.attr("shape");
@@ -92,8 +88,7 @@ ReadBuf<double> columnRow(py::handle v, size_t lind, double fallback, bool unit,
     auto a = py::reinterpret_borrow<py::array>(v);
     if (a.ndim() != 1) fail(m.vector);
     if (static_cast<size_t>(a.shape(0)) != lind) fail(m.length);
-    ReadBuf<double> row = readBuffer<double>(a);
-    requireVector(row.keep, lind);
+    ReadBuf<double> row = readVector<double>(a, lind);
     if (unit ? _checkP(row.data, lind) : anyNegative(row.data, lind)) fail(m.elements);
     return row;
 }
@@ -123,9 +118,7 @@ Buf<double> ownedRow(py::handle v, size_t n) {
 }
 
 ReadBuf<double> chromBuffer(py::handle OldChrom, size_t nind, size_t lind) {
-    ReadBuf<double> chrom = readBuffer<double>(OldChrom);
-    requireMatrix(chrom.keep, nind, lind);
-    return chrom;
+    return readMatrix<double>(OldChrom, nind, lind);
 }
 
 Bounds fieldRows(py::handle FieldDR, size_t lind) {
@@ -136,13 +129,6 @@ Bounds fieldRows(py::handle FieldDR, size_t lind) {
 }
 
 Bounds boundsOf(py::handle FieldDR, size_t lind) { return fieldRows(contiguous(FieldDR), lind); }
-
-int32_t intTimesOne(py::handle v) {
-    py::int_ one(1);
-    py::object product = py::reinterpret_steal<py::object>(PyNumber_Multiply(v.ptr(), one.ptr()));
-    if (!product) throw py::error_already_set();
-    return int32Arg(product);
-}
 
 py::object typedResult(const py::array& newChrom, const int32_t* varTypes, size_t lind) {
     for (size_t j = 0; j < lind; ++j)

@@ -115,19 +115,12 @@ void checkEncoding(py::handle Encoding, const Err& fail);
 // FixType: None is 1; otherwise an int (bool included) from 1 to 4.
 int32_t fixTypeArg(py::handle FixType, const Err& fail);
 
-// An instance of Python's float or int (or of a subclass: bool, NumPy's
-// float64 scalar); NumPy's integer and float32 scalars are not.
-bool isNumber(py::handle v);
-
 // 1 / lind as Python divides: ZeroDivisionError "float division" for 0.
 double inverseLength(size_t lind);
 
 // float(v): OverflowError for an int beyond float64, TypeError without a
 // float conversion.
 double asDouble(py::handle v);
-
-// An instance of NumPy's ndarray or of a subclass of it.
-bool isArray(py::handle v);
 
 struct Sizes {
     int32_t nind;
@@ -199,10 +192,6 @@ Bounds fieldRows(py::handle FieldDR, size_t lind);
 
 // fieldRows of FieldDR made C-contiguous first.
 Bounds boundsOf(py::handle FieldDR, size_t lind);
-
-// The value `v * 1` by Python's multiplication, as a C int: how the
-// operators hand their integer flags to the routines.
-int32_t intTimesOne(py::handle v);
 
 // NewChrom itself when some varTypes entry is 0, else its int32
 // conversion.

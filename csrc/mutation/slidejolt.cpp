@@ -73,7 +73,7 @@ void slideRow(crand::Stream& draws, size_t lind, size_t m, bool drawLength, cons
     }
     const size_t len = drawLength ? lengths(draws) : m;
     const size_t k = lind - len + 1;
-    const auto [s, d] = permjolt::twoPositions(draws, k);
+    const auto [s, d] = crand::distinctPair(draws, k);
     if (d < s) {
         put(0, 0, d, false);
         const bool reversed = pr > draws.unit();

@@ -14,7 +14,7 @@ namespace py = pybind11;
 using namespace vemdar;
 
 const Err fail{"tradejolt"};
-// Parallel: permjolt::msg::kParallel; Encoding: permjolt::msg::kEncoding
+// Parallel: kParallelSpaced; Encoding: permjolt::msg::kEncoding
 const permjolt::FieldMessages kFieldDR{
     "FieldDR must be an array. (区域描述器FieldDR必须是Numpy ndarray类型矩阵。)",
     "FieldDR must be a matrix with 3 rows. (区域描述器必须有3行。)",
@@ -26,7 +26,7 @@ const permjolt::FieldMessages kFieldDR{
 // "BG" and "P", in place: a row draws u, and a mutated row its two positions.
 void _tradejolt_p(int32_t* chrom, size_t nind, size_t lind, int32_t seed, bool perRow, double pm) {
     permjolt::mutateRows(chrom, nind, lind, seed, perRow, pm,
-                         [](int32_t* row, permjolt::Positions p) { std::swap(row[p.a], row[p.b]); });
+                         [](int32_t* row, crand::Pair p) { std::swap(row[p.a], row[p.b]); });
 }
 
 // "RI": every gene is first repaired into its own column, then a mutated
@@ -40,7 +40,7 @@ void _tradejolt_ri(const double* src, size_t nind, size_t lind, double* lb, doub
         double* y = dst + i * lind;
         for (size_t j = 0; j < lind; ++j) y[j] = repair(draws, j, x[j]);
         if (!(pm > draws.unit())) return;
-        const auto [a, b] = permjolt::twoPositions(draws, lind);
+        const auto [a, b] = crand::distinctPair(draws, lind);
         y[a] = repair(draws, a, x[b]);
         y[b] = repair(draws, b, x[a]);
     });
@@ -48,14 +48,14 @@ void _tradejolt_ri(const double* src, size_t nind, size_t lind, double* lb, doub
 
 // ------------------------------------------------------------------ function
 
-const permjolt::RearrangeTexts kTexts{permjolt::msg::kParallel, permjolt::msg::kEncoding, kFieldDR,
+const permjolt::RearrangeTexts kTexts{kParallelSpaced, permjolt::msg::kEncoding, kFieldDR,
                                       permjolt::FieldShape::Index};
 
 py::object tradejolt(py::object Encoding, py::object OldChrom, py::object FieldDR, py::object Pm, py::object Parallel,
                      py::object /*params5*/, py::object /*params6*/, py::object /*params7*/) {
     const auto call = permjolt::rearrangeArgs(Encoding, OldChrom, FieldDR, Parallel, fail, kTexts);
     if (!call) return OldChrom;
-    const double pm = Pm.is_none() ? 1.0 : permjolt::floatOf(Pm);
+    const double pm = Pm.is_none() ? 1.0 : floatOf(Pm);
     return permjolt::rearrangeRows(OldChrom, FieldDR, *call, pm, _tradejolt_p, _tradejolt_ri);
 }
 

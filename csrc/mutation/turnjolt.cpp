@@ -28,11 +28,11 @@ struct Stretch {
     size_t lo, hi;
 };
 
-Stretch stretchOf(permjolt::Positions p) { return {std::min(p.a, p.b), std::max(p.a, p.b)}; }
+Stretch stretchOf(crand::Pair p) { return {std::min(p.a, p.b), std::max(p.a, p.b)}; }
 
 // "BG" and "P", in place: a row draws u, and a mutated row its two ends.
 void _turnjolt_p(int32_t* chrom, size_t nind, size_t lind, int32_t seed, bool perRow, double pm) {
-    permjolt::mutateRows(chrom, nind, lind, seed, perRow, pm, [](int32_t* row, permjolt::Positions p) {
+    permjolt::mutateRows(chrom, nind, lind, seed, perRow, pm, [](int32_t* row, crand::Pair p) {
         const Stretch s = stretchOf(p);
         std::reverse(row + s.lo, row + s.hi + 1);
     });
@@ -47,7 +47,7 @@ void _turnjolt_ri(const double* src, size_t nind, size_t lind, double* lb, doubl
         const double* x = src + i * lind;
         double* y = dst + i * lind;
         Stretch s{lind, 0};  // empty: nothing inverted
-        if (pm > draws.unit()) s = stretchOf(permjolt::twoPositions(draws, lind));
+        if (pm > draws.unit()) s = stretchOf(crand::distinctPair(draws, lind));
         for (size_t j = 0; j < lind; ++j) y[j] = repair(draws, j, x[j >= s.lo && j <= s.hi ? s.lo + s.hi - j : j]);
     });
 }

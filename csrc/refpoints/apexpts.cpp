@@ -42,7 +42,7 @@ py::object apexpts(py::object ObjV, py::object CV, py::object maxormins, py::obj
     const char* extreme = rev ? "max" : "min";
     if (old_idealPoint.is_none()) return numpy().attr(extreme)(work, py::arg("axis") = 0);
 
-    if (!obj::isArray(old_idealPoint) || py::reinterpret_borrow<py::array>(old_idealPoint).ndim() != 1)
+    if (!isArray(old_idealPoint) || py::reinterpret_borrow<py::array>(old_idealPoint).ndim() != 1)
         fail(kOldNdim);
     const size_t cols = static_cast<size_t>(objv.shape(1));
     if (static_cast<size_t>(py::reinterpret_borrow<py::array>(old_idealPoint).shape(0)) < cols) fail(kOldLength);

@@ -38,25 +38,20 @@ void _gridpts(const double* lins, size_t n, double* point, size_t rows, size_t d
 
 py::object gridpts(py::object Dim, py::object NUM) {
     // n = int(NUM ** (1 / Dim)), in the interpreter's arithmetic.
-    py::object exponent = py::reinterpret_steal<py::object>(PyNumber_TrueDivide(py::int_(1).ptr(), Dim.ptr()));
-    if (!exponent) throw py::error_already_set();
-    py::object power = py::reinterpret_steal<py::object>(PyNumber_Power(NUM.ptr(), exponent.ptr(), Py_None));
-    if (!power) throw py::error_already_set();
-    py::object n = py::reinterpret_steal<py::object>(PyNumber_Long(power.ptr()));
-    if (!n) throw py::error_already_set();
+    py::object exponent = owned(PyNumber_TrueDivide(py::int_(1).ptr(), Dim.ptr()));
+    py::object power = owned(PyNumber_Power(NUM.ptr(), exponent.ptr(), Py_None));
+    py::object n = owned(PyNumber_Long(power.ptr()));
     if (truth(compare(n, py::int_(2), Py_LT))) fail(kTooSmall);
 
     py::array lins = numpy().attr("linspace")(0, 1, n);
     // Dim counts the axes: an integer, as a range takes it.
-    py::object d = py::reinterpret_steal<py::object>(PyNumber_Index(Dim.ptr()));
-    if (!d) throw py::error_already_set();
+    py::object d = owned(PyNumber_Index(Dim.ptr()));
     if (truth(compare(d, py::int_(0), Py_LT)))
         throw py::type_error("'float' object cannot be interpreted as an integer");  // n ** Dim is a fraction
     py::object rows = n.attr("__pow__")(d);
     py::array point = empty2<double>(rows, d);
-    auto axis = readBuffer<double>(lins);
     const size_t count = toSize(n), dim = toSize(d);
-    requireVector(axis.keep, count);
+    auto axis = readVector<double>(lins, count);
     requireMatrix(point, toSize(rows), dim);
     _gridpts(axis.data, count, out<double>(point), toSize(rows), dim);
     return py::make_tuple(point, rows);

@@ -122,16 +122,13 @@ int64_t divisionSearch(double lhs, const ExactBound& bound, size_t dim, int64_t 
 py::object math(const char* name) { return py::module_::import("math").attr(name); }
 
 py::object trueDivide(py::handle a, py::handle b) {
-    py::object r = py::reinterpret_steal<py::object>(PyNumber_TrueDivide(a.ptr(), b.ptr()));
-    if (!r) throw py::error_already_set();
-    return r;
+    return owned(PyNumber_TrueDivide(a.ptr(), b.ptr()));
 }
 
 // `Dim` for the lattice: an integer (anything the interpreter takes as an
 // index) of at least 2, as the factorials of the lattice sizes take it.
 size_t dimArg(py::handle Dim) {
-    py::object d = py::reinterpret_steal<py::object>(PyNumber_Index(Dim.ptr()));
-    if (!d) throw py::error_already_set();
+    py::object d = owned(PyNumber_Index(Dim.ptr()));
     if (!truth(compare(d, py::int_(0), Py_GT))) throw py::value_error("factorial() not defined for negative values");
     return toSize(d);
 }

@@ -140,13 +140,6 @@ void num_sub_matrix(const double* src, double* dst, size_t n, double x) {
 
 // ------------------------------------------------------------- Python part
 
-// The routines read A and B as row-major float64: an argument must be a
-// NumPy array of two dimensions, then converted where it is not that form.
-void checkMatrix(py::handle a) {
-    if (!py::isinstance<py::array>(a))
-        throw py::type_error(std::string("Cannot convert ") + Py_TYPE(a.ptr())->tp_name + " to numpy.ndarray");
-}
-
 size_t dim(const py::array& a, py::ssize_t k) { return static_cast<size_t>(a.shape(k)); }
 
 py::array unitRows(const ReadBuf<double>& m) {
@@ -174,8 +167,10 @@ py::object spanmeter(py::object A, py::object B, py::object metric, py::object P
 
     // The self form is chosen on the objects as passed, before conversion.
     const bool self = A.is(B);
-    checkMatrix(A);
-    if (!self) checkMatrix(B);
+    // The routines read A and B as row-major float64: an argument must be a
+    // NumPy array of two dimensions, then converted where it is not that form.
+    requireArray(A);
+    if (!self) requireArray(B);
     if (py::reinterpret_borrow<py::array>(A).ndim() != 2 || py::reinterpret_borrow<py::array>(B).ndim() != 2)
         fail(kMatrix);
     auto a = readBuffer<double>(A);

@@ -25,9 +25,7 @@ void firstReachingBatch(const double* cum, size_t n, const double* x, size_t cou
 }
 
 py::int_ exactInt(py::handle v) {
-    PyObject* r = PyNumber_Index(v.ptr());
-    if (r == nullptr) throw py::error_already_set();
-    return py::reinterpret_steal<py::int_>(r);
+    return owned<py::int_>(PyNumber_Index(v.ptr()));
 }
 
 Individuals individualsArg(py::handle FitnV_N, const Err& fail, Rows rows, const FitnVMessages& texts) {
@@ -117,9 +115,7 @@ py::int_ ceilInt(py::handle x) {
     // here as NumPy's ceil does it (the int() of a float NaN or infinity
     // raises the interpreter's ValueError or OverflowError, as before).
     if (PyFloat_CheckExact(x.ptr())) {
-        PyObject* r = PyLong_FromDouble(std::ceil(PyFloat_AS_DOUBLE(x.ptr())));
-        if (r == nullptr) throw py::error_already_set();
-        return py::reinterpret_steal<py::int_>(r);
+        return owned<py::int_>(PyLong_FromDouble(std::ceil(PyFloat_AS_DOUBLE(x.ptr()))));
     }
     if (PyLong_CheckExact(x.ptr())) {
         int overflow = 0;
@@ -133,9 +129,7 @@ py::int_ shareOrCountArg(py::handle NSel, py::handle nind, const Err& fail) {
     py::handle v = NSel.is_none() ? nind : NSel;
     if (truth(compare(v, py::int_(0), Py_LE))) fail(msg::kNSelShare);
     if (truth(compare(v, py::int_(1), Py_GE))) return ceilInt(v);
-    py::object share = py::reinterpret_steal<py::object>(PyNumber_Multiply(nind.ptr(), v.ptr()));
-    if (!share) throw py::error_already_set();
-    return ceilInt(share);
+    return ceilInt(owned(PyNumber_Multiply(nind.ptr(), v.ptr())));
 }
 
 }  // namespace vemdar::pick

@@ -28,9 +28,7 @@ constexpr const char* kSelf = "vemdar.core.herdpick";
 // (rounded up, at most the size) or a share of the size (rounded up).
 py::int_ minimumOf(py::handle MSel, bool isCount, py::handle size) {
     if (!isCount) {
-        py::object share = py::reinterpret_steal<py::object>(PyNumber_Multiply(size.ptr(), MSel.ptr()));
-        if (!share) throw py::error_already_set();
-        return pick::ceilInt(share);
+        return pick::ceilInt(owned(PyNumber_Multiply(size.ptr(), MSel.ptr())));
     }
     py::int_ wanted = pick::ceilInt(MSel);
     return truth(compare(size, wanted, Py_LT)) ? py::int_(py::reinterpret_borrow<py::object>(size)) : wanted;
@@ -208,8 +206,7 @@ py::object herdpick(py::object SEL_F, py::object FitnVs, py::object NSel, py::ob
     // what NumPy's int64 sum gives.
     py::object least = py::int_(0);
     for (py::handle m : mSels) {
-        least = py::reinterpret_steal<py::object>(PyNumber_Add(least.ptr(), m.ptr()));
-        if (!least) throw py::error_already_set();
+        least = owned(PyNumber_Add(least.ptr(), m.ptr()));
     }
     if (truth(compare(least, count, Py_GT))) count = py::int_(least);
     if (!PyBool_Check(Separate.ptr())) fail(kSeparate);

@@ -72,7 +72,7 @@ py::object foldviol(py::object CV, py::object Threshold, py::object return_count
 
     const bool scalar = Threshold.is_none() || PyLong_Check(Threshold.ptr()) || PyFloat_Check(Threshold.ptr());
     if (!scalar) {
-        if (!obj::isArray(Threshold)) fail(kThresholdType);
+        if (!isArray(Threshold)) fail(kThresholdType);
         auto t = py::reinterpret_borrow<py::array>(Threshold);
         if (!isThresholdElement(Threshold.attr("dtype"))) fail(kThresholdElement);
         if (t.ndim() != 1) fail(kThresholdDimension);
@@ -84,7 +84,7 @@ py::object foldviol(py::object CV, py::object Threshold, py::object return_count
     py::array violation = empty2<double>(nindObj, py::int_(1));
     // The routines read CV as a C-contiguous float64 matrix of exactly the
     // shape the checks saw.
-    if (!obj::isArray(CV)) throw py::type_error("CV must be a numpy.ndarray");
+    if (!isArray(CV)) throw py::type_error("CV must be a numpy.ndarray");
     ReadBuf<double> cv = readBuffer<double>(CV);
     const size_t nind = toSize(nindObj), col = toSize(colObj);
     requireMatrix(cv.keep, nind, col);
@@ -94,8 +94,7 @@ py::object foldviol(py::object CV, py::object Threshold, py::object return_count
         const double t = Threshold.is_none() ? 0.0 : py::float_(Threshold).cast<double>();
         n = _foldviol_type1(cv.data, nind, col, v, count, t);
     } else {
-        ReadBuf<double> t = readBuffer<double>(Threshold);
-        requireVector(t.keep, col);
+        ReadBuf<double> t = readVector<double>(Threshold, col);
         n = _foldviol_type2(cv.data, nind, col, v, t.data, count);
     }
     if (!count) return violation;

@@ -1,7 +1,6 @@
 #include "sorting/frame.hpp"
 
 #include <limits>
-#include <string>
 
 #include "sorting/levels.hpp"
 
@@ -9,31 +8,18 @@ namespace vemdar::sorting {
 
 namespace {
 
-// `a` made C-contiguous, then float64 (NumPy's conversions, only where
-// needed); an object without `flags` or `dtype` fails here.
-py::object float64Working(py::handle a) {
-    py::object c = contiguous(a);
-    if (!py::object(c.attr("dtype")).equal(dtypeOf<double>())) c = astype<double>(c);
-    return c;
-}
-
 // `maxormins`: an ndarray of one dimension with one entry per column of
 // ObjV, the tests in this order (the last reads ObjV's second dimension).
 void checkMaxormins(py::handle maxormins, py::handle objv, const Err& fail) {
-    if (!obj::isArray(maxormins) || py::reinterpret_borrow<py::array>(maxormins).ndim() != 1) fail(obj::msg::kMaxormins);
+    if (!isArray(maxormins) || py::reinterpret_borrow<py::array>(maxormins).ndim() != 1) fail(obj::msg::kMaxormins);
     if (!shapeAt(maxormins, 0).equal(shapeAt(objv, 1))) fail(obj::msg::kMaxormins);
 }
 
 }  // namespace
 
-void requireTwoDimensions(long nd) {
-    if (nd != 2)
-        throw py::value_error("Buffer has wrong number of dimensions (expected 2, got " + std::to_string(nd) + ")");
-}
-
 Frame frame(py::handle ObjV, py::handle needNum, py::handle needLevel, py::handle CV, py::handle maxormins,
             const Err& fail, Sort sort) {
-    py::object objv = float64Working(ObjV);
+    py::object objv = asContiguous<double>(ObjV);
     const long nd = objv.attr("ndim").cast<long>();
     // Work on more than two dimensions is skipped: such a matrix is refused
     // once the checks have run.
@@ -76,9 +62,9 @@ Frame frame(py::handle ObjV, py::handle needNum, py::handle needLevel, py::handl
     // The tree-based sort refuses any other rank; the others read the
     // second dimension first (IndexError) and refuse more than two.
     if (sort != Sort::tree && nd < 2) shapeAt(work, 1);
-    requireTwoDimensions(nd);
+    requireDimensions(nd, 2);
     f.work = readBuffer<double>(work);
-    requireTwoDimensions(f.work.keep.ndim());
+    requireDimensions(f.work.keep, 2);
     f.nind = static_cast<size_t>(f.work.keep.shape(0));
     f.m = static_cast<size_t>(f.work.keep.shape(1));
     if (f.m > static_cast<size_t>(std::numeric_limits<int32_t>::max())) throw py::value_error("too many objectives");

@@ -24,10 +24,6 @@ enum class Sort {
     elimination  // purgelayer: no grouping, its own order of the limits
 };
 
-// ValueError "Buffer has wrong number of dimensions (expected 2, got nd)"
-// unless nd is 2: the sorts and the crowding distance read a matrix.
-void requireTwoDimensions(long nd);
-
 // The working matrix of a call and its limits.
 struct Frame {
     ReadBuf<double> work;  // nind x m, C-contiguous float64; only read

@@ -102,7 +102,7 @@ void requireNoNaN(const double* lv, size_t n) {
 // has two dimensions), C-contiguous float64.
 ReadBuf<double> objectivesArg(py::handle objv) {
     ReadBuf<double> x = readBuffer<double>(objv);
-    sorting::requireTwoDimensions(x.keep.ndim());
+    requireDimensions(x.keep, 2);
     return x;
 }
 
@@ -120,9 +120,8 @@ py::object packgap(py::object ObjV, py::object levels, py::object enhanceFlag, p
         if (truth(compare(ObjV.attr("ndim"), py::int_(1), Py_EQ)))
             throw py::index_error("too many indices for array: array is 1-dimensional, but 2 were indexed");
         ReadBuf<double> x = objectivesArg(astype<double>(ObjV));
-        ReadBuf<double> lv = readBuffer<double>(lvObj);
         const size_t n = static_cast<size_t>(x.keep.shape(0)), m = static_cast<size_t>(x.keep.shape(1));
-        requireVector(lv.keep, n);
+        ReadBuf<double> lv = readVector<double>(lvObj, n);
         std::vector<char> isFirst(n, 0);
         std::vector<size_t> uniIdx(first.size);
         for (size_t t = 0; t < first.size; ++t) {
@@ -160,9 +159,8 @@ py::object packgap(py::object ObjV, py::object levels, py::object enhanceFlag, p
     }
 
     ReadBuf<double> x = objectivesArg(astype<double>(ObjV));
-    ReadBuf<double> lv = readBuffer<double>(lvObj);
     const size_t n = static_cast<size_t>(x.keep.shape(0)), m = static_cast<size_t>(x.keep.shape(1));
-    requireVector(lv.keep, n);
+    ReadBuf<double> lv = readVector<double>(lvObj, n);
     requireNoNaN(lv.data, n);
     py::array dis = np.attr("empty")(py::int_(n), dtypeOf<double>());
     crowding(x.data, lv.data, n, m, out<double>(dis));

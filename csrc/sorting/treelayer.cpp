@@ -165,8 +165,7 @@ py::object treelayer(py::object ObjV, py::object needNum, py::object needLevel, 
                                                  py::slice(py::int_(1), py::none(), py::none()))];
     py::object order = np.attr("add")(astype<int32_t>(np.attr("argsort")(np.attr("negative")(tail), py::arg("axis") = 1)),
                                       py::int_(1));
-    ReadBuf<int32_t> ord = readBuffer<int32_t>(order);
-    requireMatrix(ord.keep, g.u, f.m - 1);
+    ReadBuf<int32_t> ord = readMatrix<int32_t>(order, g.u, f.m - 1);
     // The orders index the rows' objectives: NumPy's argsort gives 1 .. m-1,
     // but the grouping went through the methods of an ObjV subclass.
     for (size_t k = 0; k < ord.size; ++k)
