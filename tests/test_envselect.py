@@ -797,7 +797,7 @@ REFUSALS = {f"{func.__name__}: {case}": (func, *row)
 
 @pytest.mark.parametrize("func, args, error, text", REFUSALS.values(), ids=REFUSALS.keys())
 def test_refusals_draw_no_seed(func, args, error, text):
-    """The specified message (or the interpreter's own exception), no seed
+    """The module's own message (or the interpreter's own exception), no seed
     drawn, the caller's arrays unchanged."""
     before = snapshot(args)
     state = np.random.get_state()
