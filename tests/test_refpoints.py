@@ -506,13 +506,15 @@ def ref_span(A_, B_, metric):
 
     def unit(X):
         n = np.zeros(X.shape[0])
-        for k in range(X.shape[1]):
-            n = n + X[:, k] * X[:, k]
+        with np.errstate(over="ignore"):
+            for k in range(X.shape[1]):
+                n = n + X[:, k] * X[:, k]
         with np.errstate(invalid="ignore", divide="ignore"):
             return X / np.sqrt(n)[:, None]
 
     ua = unit(A_)
-    sim = np.matmul(ua, (ua if one else unit(B_)).T)
+    with np.errstate(invalid="ignore", over="ignore"):
+        sim = np.matmul(ua, (ua if one else unit(B_)).T)
     return 1.0 - sim if metric == "cosine" else sim
 
 
@@ -564,16 +566,17 @@ def _strewn(seed, rows, col):
 ODD_SHAPES = [(3, 11, 4), (17, 9, 2), (1, 13, 7), (13, 1, 3), (25, 23, 1), (10, 10, 5), (41, 37, 6)]
 
 
-@pytest.mark.parametrize("metric", ["euclidean", "cityblock"])
+@pytest.mark.parametrize("metric", METRICS)
 @pytest.mark.parametrize("shape", ODD_SHAPES, ids=[f"{a}x{b}x{c}" for a, b, c in ODD_SHAPES])
-def test_spanmeter_distances_at_odd_sizes_with_non_finite_values(metric, shape):
+def test_spanmeter_at_odd_sizes_with_non_finite_values(metric, shape):
     a, b = _strewn(shape[0], shape[0], shape[2]), _strewn(shape[1] + 100, shape[1], shape[2])
     with warnings.catch_warnings():
         warnings.simplefilter("error")
         general, self_form = spanmeter(a, b, metric), spanmeter(a, a, metric)
     np.testing.assert_array_equal(general, ref_span(a, b, metric))
     np.testing.assert_array_equal(self_form, ref_span(a, a, metric))
-    assert same(self_form, spanmeter(a, a.copy(), metric))
+    if metric in ("euclidean", "cityblock"):
+        assert same(self_form, spanmeter(a, a.copy(), metric))
 
 
 def test_spanmeter_self_form_keeps_non_finite_diagonal():

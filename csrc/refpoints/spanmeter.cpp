@@ -10,6 +10,7 @@
 #include "common/help.hpp"
 #include "common/lanes.hpp"
 #include "common/module.hpp"
+#include "common/numeric.hpp"
 
 namespace {
 namespace py = pybind11;
@@ -154,19 +155,6 @@ void _spanmeter_self(const double* a, double* c, size_t row, size_t col) {
                 for (size_t j = std::max(j0, r + 1); j < std::min(j0 + kTile, row); ++j) c[j * row + r] = c[r * row + j];
 }
 
-// dst row i = src row i / its Euclidean norm (squares summed in column
-// order).  A zero row becomes NaN: no guard, as for any 0 / 0.
-void _spanmeter_cos_normalize(const double* src, double* dst, size_t row, size_t col) {
-    for (size_t i = 0; i < row; ++i) {
-        const double* x = src + i * col;
-        double s = 0.0;
-        for (size_t k = 0; k < col; ++k) s += x[k] * x[k];
-        const double n = std::sqrt(s);
-        double* y = dst + i * col;
-        for (size_t k = 0; k < col; ++k) y[k] = x[k] / n;
-    }
-}
-
 // dst[i] = x - src[i] over n entries; src and dst may be the same buffer.
 void num_sub_matrix(const double* src, double* dst, size_t n, double x) {
     for (size_t i = 0; i < n; ++i) dst[i] = x - src[i];
@@ -178,7 +166,7 @@ size_t dim(const py::array& a, py::ssize_t k) { return static_cast<size_t>(a.sha
 
 py::array unitRows(const ReadBuf<double>& m) {
     py::array unit = empty2<double>(py::int_(dim(m.keep, 0)), py::int_(dim(m.keep, 1)));
-    _spanmeter_cos_normalize(m.data, out<double>(unit), dim(m.keep, 0), dim(m.keep, 1));
+    num::_matrix_normalize_and_get_norm(m.data, out<double>(unit), nullptr, dim(m.keep, 0), dim(m.keep, 1));
     return unit;
 }
 
