@@ -4,7 +4,8 @@
 // The rows of the result are NumPy arrays (the stacked result's element type
 // and NumPy's own errors come from NumPy); the per-variable work runs here
 // over rows converted once: the bounds as float64, the types, borders and
-// precisions as flags and values read entry by entry in C++.
+// precisions as flags and values read entry by entry in C++.  FieldDR of
+// plain numeric arrays is written in place, row by row (plainFieldDR).
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
