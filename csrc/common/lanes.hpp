@@ -5,7 +5,11 @@
 // comparison gives one LaneBits mask per lane, all ones where it holds.
 #pragma once
 
+#include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace vemdar {
 
@@ -20,5 +24,17 @@ inline Lanes loadLanes(const double* p) {
 }
 
 inline void storeLanes(double* p, Lanes v) { std::memcpy(p, &v, sizeof v); }
+
+// The square root of each lane, correctly rounded as std::sqrt gives it:
+// one instruction for both lanes where the machine has one (a scalar square
+// root also sets errno for a negative number, which costs a test and a
+// branch per value).
+inline Lanes sqrtLanes(Lanes v) {
+#if defined(__SSE2__)
+    return reinterpret_cast<Lanes>(_mm_sqrt_pd(reinterpret_cast<__m128d>(v)));
+#else
+    return Lanes{std::sqrt(v[0]), std::sqrt(v[1])};
+#endif
+}
 
 }  // namespace vemdar

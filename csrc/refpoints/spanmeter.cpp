@@ -1,7 +1,6 @@
 // spanmeter: pairwise Euclidean, city-block, cosine distances or cosine
 // similarities between the rows of two matrices.
 #include <algorithm>
-#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -36,7 +35,7 @@ constexpr const char* kMatrix = "A and B must be 2-D Numpy ndarrays. (传入参�
 
 struct Euclidean {
     static Lanes term(Lanes d) { return d * d; }
-    static double finish(double s) { return std::sqrt(s); }
+    static Lanes finish(Lanes s) { return sqrtLanes(s); }
 };
 
 struct CityBlock {
@@ -44,7 +43,7 @@ struct CityBlock {
         const LaneBits magnitude = {0x7fffffffffffffffLL, 0x7fffffffffffffffLL};
         return reinterpret_cast<Lanes>(reinterpret_cast<LaneBits>(d) & magnitude);  // |d|, sign bit cleared
     }
-    static double finish(double s) { return s; }
+    static Lanes finish(Lanes s) { return s; }
 };
 
 // Rows of B are taken kPanel at a time, transposed into panels so that
@@ -67,16 +66,16 @@ std::vector<double> packPanels(const double* b, size_t rows, size_t col) {
     return panels;
 }
 
-// Stores the sums of one row against one panel: out[t] for t < width.
+// Stores the distances of one row against one panel: out[t] for t < width.
 template <class Metric>
 void storeSums(const Lanes* s, size_t width, double* out) {
-    double sums[kPanel];
-    std::memcpy(sums, s, sizeof sums);
+    double d[kPanel];
+    for (size_t q = 0; q < kPairs; ++q) storeLanes(d + 2 * q, Metric::finish(s[q]));
     // A fixed count for a full panel: the stores stay inline.
     if (width == kPanel)
-        for (size_t t = 0; t < kPanel; ++t) out[t] = Metric::finish(sums[t]);
+        std::memcpy(out, d, sizeof d);
     else
-        for (size_t t = 0; t < width; ++t) out[t] = Metric::finish(sums[t]);
+        std::copy_n(d, width, out);
 }
 
 // Rows x and y of A against panels p0 ... of rows_b rows of B, into their
