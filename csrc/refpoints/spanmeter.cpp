@@ -2,7 +2,6 @@
 // similarities between the rows of two matrices.
 #include <algorithm>
 #include <cstddef>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -49,7 +48,6 @@ struct CityBlock {
 // Rows of B are taken kPanel at a time, transposed into panels so that
 // the kPanel sums of one row of A run side by side.
 constexpr size_t kPanel = 8;
-constexpr size_t kPairs = kPanel / 2;
 
 size_t panelCount(size_t rows) { return (rows + kPanel - 1) / kPanel; }
 
@@ -66,17 +64,38 @@ std::vector<double> packPanels(const double* b, size_t rows, size_t col) {
     return panels;
 }
 
-// Stores the distances of one row against one panel: out[t] for t < width.
+// The kPanel sums of one row of A against one panel, in four pairs: named,
+// and stored pair by pair rather than through an array of them, so that
+// the compiler keeps them in registers (an array of sums went to the stack,
+// an extra store and load on every sum's chain).
 template <class Metric>
-void storeSums(const Lanes* s, size_t width, double* out) {
-    double d[kPanel];
-    for (size_t q = 0; q < kPairs; ++q) storeLanes(d + 2 * q, Metric::finish(s[q]));
-    // A fixed count for a full panel: the stores stay inline.
-    if (width == kPanel)
-        std::memcpy(out, d, sizeof d);
-    else
+struct PanelSums {
+    Lanes s0{}, s1{}, s2{}, s3{};
+
+    // Adds the terms of column k: x = a[k] in both lanes, p = the panel's
+    // kPanel values of column k.
+    void add(Lanes x, const double* p) {
+        s0 += Metric::term(x - loadLanes(p));
+        s1 += Metric::term(x - loadLanes(p + 2));
+        s2 += Metric::term(x - loadLanes(p + 4));
+        s3 += Metric::term(x - loadLanes(p + 6));
+    }
+
+    // Stores the distances: out[t] for t < width.
+    void store(size_t width, double* out) const {
+        const Lanes d0 = Metric::finish(s0), d1 = Metric::finish(s1), d2 = Metric::finish(s2),
+                    d3 = Metric::finish(s3);
+        if (width == kPanel) {
+            storeLanes(out, d0);
+            storeLanes(out + 2, d1);
+            storeLanes(out + 4, d2);
+            storeLanes(out + 6, d3);
+            return;
+        }
+        const double d[kPanel] = {d0[0], d0[1], d1[0], d1[1], d2[0], d2[1], d3[0], d3[1]};
         std::copy_n(d, width, out);
-}
+    }
+};
 
 // Rows x and y of A against panels p0 ... of rows_b rows of B, into their
 // rows cx and cy of C (from column 0).  The two rows' 2 * kPanel sums are
@@ -87,20 +106,14 @@ void rowPair(const double* x, const double* y, const double* panels, size_t p0, 
              double* cx, double* cy) {
     for (size_t p = p0, end = panelCount(rows_b); p < end; ++p) {
         const double* panel = panels + p * col * kPanel;
-        Lanes s[kPairs] = {}, r[kPairs] = {};
+        PanelSums<Metric> s, r;
         for (size_t k = 0; k < col; ++k) {
-            const Lanes xk = {x[k], x[k]};
-            const Lanes yk = {y[k], y[k]};
-            const double* lanes = panel + k * kPanel;
-            for (size_t q = 0; q < kPairs; ++q) {
-                const Lanes pq = loadLanes(lanes + 2 * q);
-                s[q] += Metric::term(xk - pq);
-                r[q] += Metric::term(yk - pq);
-            }
+            s.add(Lanes{x[k], x[k]}, panel + k * kPanel);
+            r.add(Lanes{y[k], y[k]}, panel + k * kPanel);
         }
         const size_t j0 = p * kPanel, width = std::min(kPanel, rows_b - j0);
-        storeSums<Metric>(s, width, cx + j0);
-        storeSums<Metric>(r, width, cy + j0);
+        s.store(width, cx + j0);
+        r.store(width, cy + j0);
     }
 }
 
@@ -109,17 +122,10 @@ template <class Metric>
 void rowAlone(const double* x, const double* panels, size_t p0, size_t rows_b, size_t col, double* cx) {
     for (size_t p = p0, end = panelCount(rows_b); p < end; ++p) {
         const double* panel = panels + p * col * kPanel;
-        Lanes s[kPairs] = {};
-        for (size_t k = 0; k < col; ++k) {
-            const Lanes xk = {x[k], x[k]};
-            const double* lanes = panel + k * kPanel;
-            for (size_t q = 0; q < kPairs; ++q) {
-                const Lanes pq = loadLanes(lanes + 2 * q);
-                s[q] += Metric::term(xk - pq);
-            }
-        }
+        PanelSums<Metric> s;
+        for (size_t k = 0; k < col; ++k) s.add(Lanes{x[k], x[k]}, panel + k * kPanel);
         const size_t j0 = p * kPanel;
-        storeSums<Metric>(s, std::min(kPanel, rows_b - j0), cx + j0);
+        s.store(std::min(kPanel, rows_b - j0), cx + j0);
     }
 }
 
