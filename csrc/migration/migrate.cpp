@@ -88,14 +88,21 @@ py::object randomFn(const char* name) { return numpy().attr("random").attr(name)
 // The RandomState whose own `choice` method `choice` is, bound to an
 // instance of exactly that type (which lets no attribute be replaced, on
 // the type or the instance); null for anything else: another function, a
-// subclass's instance or method.  Borrowed from `choice`.
+// subclass's instance or method.  NumPy builds bind the method as a Python
+// method of a function object or as a built-in method, by release.
+// Borrowed from `choice`.
 PyObject* plainRandomState(py::handle choice) {
-    if (!PyMethod_Check(choice.ptr())) return nullptr;
-    PyObject* state = PyMethod_GET_SELF(choice.ptr());
+    PyObject* c = choice.ptr();
+    PyObject* state = PyMethod_Check(c) ? PyMethod_GET_SELF(c) : PyCFunction_Check(c) ? PyCFunction_GET_SELF(c) : nullptr;
     const py::object type = numpy().attr("random").attr("mtrand").attr("RandomState");
-    if (reinterpret_cast<PyObject*>(Py_TYPE(state)) != type.ptr()) return nullptr;
-    if (PyMethod_GET_FUNCTION(choice.ptr()) != type.attr("choice").ptr()) return nullptr;
-    return state;
+    if (state == nullptr || reinterpret_cast<PyObject*>(Py_TYPE(state)) != type.ptr()) return nullptr;
+    if (PyMethod_Check(c)) return PyMethod_GET_FUNCTION(c) == type.attr("choice").ptr() ? state : nullptr;
+    // Built-in methods are equal when they bind one C function to one object.
+    const py::object own = py::reinterpret_borrow<py::object>(state).attr("choice");
+    if (Py_TYPE(own.ptr()) != Py_TYPE(c)) return nullptr;
+    const int same = PyObject_RichCompareBool(own.ptr(), c, Py_EQ);
+    if (same < 0) throw py::error_already_set();
+    return same == 1 ? state : nullptr;
 }
 
 // numpy.random.choice(n, size, replace=False), with the integers as Python
