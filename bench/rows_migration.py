@@ -5,8 +5,11 @@ cost is set against the seed draw every seeded operator makes,
 numpy.random.randint(2, 2147483647), and against the NumPy calls it is
 bound to make itself: the source shift (`randint`) and, per
 sub-population, the emigrants (`choice` without replacement), plus the
-natives' `choice` under Replacement 1.  What lies above that floor is the
-planner's own work.
+natives' `choice` under Replacement 1.  Where `choice` is the global
+RandomState's own, the planner makes those draws as that `choice` does
+(the shuffle of an arange whose head it keeps) without its argument
+handling, so it runs below those calls; the shift and the shuffles alone
+are its floor, and what lies above that is the planner's own work.
 """
 
 import numpy as np
@@ -32,6 +35,21 @@ def _own_draws(sizes, migr=0.2, replacement=0):
     return draws
 
 
+def _floor(sizes, migr=0.2, replacement=0):
+    """The same draws as the planner makes them: the shift, then shuffles."""
+    counts = [max(1, int(np.float32(s) * np.float32(migr))) for s in sizes]
+    state = np.random.mtrand._rand
+
+    def draws():
+        np.random.randint(len(sizes))
+        for s, n in zip(sizes, counts):
+            state.shuffle(np.arange(s))
+            if replacement == 1:
+                state.shuffle(np.arange(s - n + 1))
+
+    return draws
+
+
 def rows(quick):
     from vemdar.core.migrate import migrate
 
@@ -47,6 +65,7 @@ def rows(quick):
             "vemdar": lambda sizes=sizes, kwargs=kwargs: migrate(sizes, **kwargs),
             "seed draw": _seed_draw,
             "its numpy.random calls": _own_draws(sizes, replacement=kwargs.get("Replacement", 0)),
+            "its draws alone": _floor(sizes, replacement=kwargs.get("Replacement", 0)),
         })
     fit = [np.random.default_rng(i).random((100, 1)) for i in range(10)]
     yield Row("migration", "migrate", "10 x 100, fittest, Replacement 2", {

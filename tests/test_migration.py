@@ -5,7 +5,7 @@ reference that makes the same draws from NumPy's global generator."""
 import numpy as np
 import pytest
 
-from conftest import raises_error, same, snapshot
+from conftest import needs_address_limit, raises_error, run_isolated, same, snapshot
 from vemdar.core.migrate import migrate
 
 MSG = {
@@ -188,6 +188,127 @@ def test_migrate_makes_its_draws_through_numpy_random(monkeypatch, form, separat
         calls.clear()
         assert_same_outcome(seed, args)  # the reference's calls again, then the operator's
         assert calls == expected_calls * 2
+
+
+def generator_states(*generators):
+    return [(g.get_state()[1].tobytes(), g.get_state()[2:]) for g in generators]
+
+
+# The draw sizes at their limits: every individual emigrates (Replacement 1
+# then draws 0 positions out of 1), one emigrant of one individual, all but
+# one; a cached Gaussian in the generator's state.
+LIMITS = [([1, 1], 1.0), ([1, 2, 1], 0.5), ([2, 2], 1.0), ([7, 9], 0.99), ([7, 9], 0.01), ([30, 12, 1], 1.0)]
+
+
+@pytest.mark.parametrize("separate", [True, False])
+@pytest.mark.parametrize("replacement", [0, 1])
+@pytest.mark.parametrize("sizes, migr", LIMITS, ids=[f"{s}-{m}" for s, m in LIMITS])
+def test_migrate_draws_at_their_limits_replay_numpy(sizes, migr, replacement, separate):
+    for seed in range(25):
+        np.random.seed(seed)
+        np.random.standard_normal()
+        start = np.random.get_state()
+        expected = ref_migrate(sizes, migr, 0, 0, replacement, None, separate)
+        after_ref = generator_states(np.random)
+        np.random.set_state(start)
+        got = migrate(sizes, migr, 0, 0, replacement, None, separate)
+        assert same(got, expected) and kinds(got) == kinds(expected)
+        assert generator_states(np.random) == after_ref
+
+
+@pytest.mark.parametrize("separate", [True, False])
+@pytest.mark.parametrize("rule", [(0, 0, 0), (1, 0, 1), (2, 0, 1)], ids=["S0-rep0", "S1-rep1", "S2-rep1"])
+def test_migrate_draws_from_the_generator_its_choice_is_bound_to(monkeypatch, rule, separate):
+    # numpy.random.choice replaced by another RandomState's own choice: the
+    # positions come from that generator, the shift from the global one.
+    args = ([4, 6, 3, 1], 0.5, *rule, None, separate)
+    for seed in range(10):
+        own = np.random.RandomState(seed)
+        monkeypatch.setattr(np.random, "choice", own.choice)
+        np.random.seed(seed + 100)
+        expected = outcome(lambda: ref_migrate(*args))
+        after_ref = generator_states(np.random, own)
+        own.seed(seed)
+        np.random.seed(seed + 100)
+        got = outcome(lambda: migrate(*args))
+        assert got[0] == "result" and same(got[1], expected[1]) and got[2] == expected[2]
+        assert generator_states(np.random, own) == after_ref
+
+
+@needs_address_limit
+def test_migrate_leaves_an_oversized_draw_to_choice():
+    # 2^31 - 1 in single precision is 2^31: one emigrant more than the
+    # sub-population holds, which choice refuses before it draws or
+    # allocates anything (the limit turns an allocation into a failure).
+    proc = run_isolated(
+        """
+        import resource
+        import numpy as np
+        from vemdar.core.migrate import migrate
+        np.random.seed(1)
+        start = np.random.get_state()
+        soft, hard = resource.getrlimit(resource.RLIMIT_AS)
+        used = int(open("/proc/self/statm").read().split()[0]) * resource.getpagesize()
+        resource.setrlimit(resource.RLIMIT_AS, (used + 256 * 2**20, hard))
+        try:
+            migrate([2**31 - 1, 3], 1.0, 2)
+        except Exception as e:
+            print(type(e).__name__, e)
+        after = np.random.get_state()
+        print(np.array_equal(start[1], after[1]) and start[2:] == after[2:])
+        """
+    )
+    assert proc.returncode == 0, proc.stderr
+    assert proc.stdout.splitlines() == [
+        "ValueError Cannot take a larger sample than population when 'replace=False'", "True"]
+
+
+class PermutationsAsked(np.random.RandomState):
+    """RandomState's own choice, on a subclass that records the
+    permutations that choice asks for."""
+
+    def __init__(self, seed):
+        super().__init__(seed)
+        self.asked = []
+
+    def permutation(self, x):
+        self.asked.append(x)
+        return super().permutation(x)
+
+
+class ChoicesMade(np.random.RandomState):
+    """A subclass with a choice of its own that records its calls."""
+
+    def __init__(self, seed):
+        super().__init__(seed)
+        self.asked = []
+
+    def choice(self, *args, **kwargs):
+        self.asked.append((args, kwargs, [type(a) for a in args]))
+        return super().choice(*args, **kwargs)
+
+
+SUBCLASS_CALLS = {
+    PermutationsAsked: [4, 3, 6, 4, 3, 3],
+    ChoicesMade: [((n, k), {"replace": False}, [int, int]) for n, k in [(4, 2), (3, 2), (6, 3), (4, 3), (3, 1), (3, 2)]],
+}
+
+
+@pytest.mark.parametrize("separate", [True, False])
+@pytest.mark.parametrize("cls", SUBCLASS_CALLS, ids=lambda c: c.__name__)
+def test_migrate_calls_the_choice_of_a_random_state_subclass(monkeypatch, cls, separate):
+    # A subclass may draw otherwise than RandomState: its choice is called
+    # as it stands, whether it is RandomState's own or an override.
+    args = ([4, 6, 3], 0.5, 2, 0, 1, None, separate)
+    for seed in range(5):
+        reference, operator = cls(seed), cls(seed)
+        monkeypatch.setattr(np.random, "choice", reference.choice)
+        expected = ref_migrate(*args)
+        monkeypatch.setattr(np.random, "choice", operator.choice)
+        got = migrate(*args)
+        assert same(got, expected) and kinds(got) == kinds(expected)
+        assert operator.asked == reference.asked == SUBCLASS_CALLS[cls]
+        assert generator_states(operator) == generator_states(reference)
 
 
 def test_migrate_worked_example():

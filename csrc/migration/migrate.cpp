@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <numeric>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -84,14 +85,47 @@ float rateArg(py::handle v) {
 
 py::object randomFn(const char* name) { return numpy().attr("random").attr(name); }
 
+// The RandomState whose own `choice` method `choice` is, bound to an
+// instance of exactly that type (which lets no attribute be replaced, on
+// the type or the instance); null for anything else: another function, a
+// subclass's instance or method.  NumPy builds bind the method as a Python
+// method of a function object or as a built-in method, by release.
+// Borrowed from `choice`.
+PyObject* plainRandomState(py::handle choice) {
+    PyObject* c = choice.ptr();
+    PyObject* state = PyMethod_Check(c) ? PyMethod_GET_SELF(c) : PyCFunction_Check(c) ? PyCFunction_GET_SELF(c) : nullptr;
+    const py::object type = numpy().attr("random").attr("mtrand").attr("RandomState");
+    if (state == nullptr || reinterpret_cast<PyObject*>(Py_TYPE(state)) != type.ptr()) return nullptr;
+    if (PyMethod_Check(c)) return PyMethod_GET_FUNCTION(c) == type.attr("choice").ptr() ? state : nullptr;
+    // Built-in methods are equal when they bind one C function to one object.
+    const py::object own = py::reinterpret_borrow<py::object>(state).attr("choice");
+    if (Py_TYPE(own.ptr()) != Py_TYPE(c)) return nullptr;
+    const int same = PyObject_RichCompareBool(own.ptr(), c, Py_EQ);
+    if (same < 0) throw py::error_already_set();
+    return same == 1 ? state : nullptr;
+}
+
 // numpy.random.choice(n, size, replace=False), with the integers as Python
 // ints (passed as a Python call passes them: the keyword by name, no dict).
-py::object drawWithoutReplacement(int64_t n, int64_t size) {
-    const py::object choice = randomFn("choice");
+py::object drawWithoutReplacement(py::handle choice, int64_t n, int64_t size) {
     const py::int_ population(n), count(size);
     const py::tuple keywords = py::make_tuple("replace");
     PyObject* args[] = {population.ptr(), count.ptr(), Py_False};
     return owned(PyObject_Vectorcall(choice.ptr(), args, 2, keywords.ptr()));
+}
+
+// What RandomState's own choice(n, size, replace=False) gives when
+// 1 <= n and 0 <= size <= n (no error to raise): the first `size` entries
+// of its permutation(n), which shuffles arange(n) in place.  Made here
+// with the same draws: arange in C++, that RandomState's shuffle, the
+// first entries read back.
+std::vector<int64_t> permutationHead(PyObject* state, int64_t n, int64_t size) {
+    py::array_t<int64_t> order(static_cast<py::ssize_t>(n));
+    int64_t* p = order.mutable_data();
+    std::iota(p, p + n, int64_t{0});
+    const py::str shuffle("shuffle");
+    owned(PyObject_CallMethodOneArg(state, shuffle.ptr(), order.ptr()));
+    return std::vector<int64_t>(p, p + size);
 }
 
 // The sizes of a plain list (no subclass) of plain ints that fit 64 bits,
@@ -197,7 +231,21 @@ struct Positions {
     Positions(py::object a, int32_t popsize) : array(std::move(a)), inside(plainIndices(array)) {
         if (inside && !isInside(*inside, popsize)) inside.reset();
     }
+
+    // Positions known to lie inside the vector, without an array.
+    explicit Positions(std::vector<int64_t> within) : inside(std::move(within)) {}
 };
+
+// The positions numpy.random.choice(n, size, replace=False) draws (n at
+// most the vector's length): from the permutation in C++ where `choice` is
+// an unchanged RandomState's own and the sizes raise nothing, else from
+// calling `choice`.
+Positions drawnPositions(int64_t n, int64_t size, int32_t popsize) {
+    const py::object choice = randomFn("choice");
+    PyObject* state = plainRandomState(choice);
+    if (state != nullptr && n >= 1 && size >= 0 && size <= n) return Positions(permutationHead(state, n, size));
+    return Positions(drawWithoutReplacement(choice, n, size), popsize);
+}
 
 // Indices taken from an index vector: in C++ (`values`), or the array
 // NumPy took where C++ does not (`array`, when set).
@@ -250,7 +298,7 @@ Moves moves(const Members& m, const Rules& r, const py::object* rank) {
     std::optional<Positions> leaving;
     if (r.select == 0) {
         // The drawn positions as int32: exact for those inside the vector.
-        leaving.emplace(drawWithoutReplacement(m.popsize, count), m.popsize);
+        leaving.emplace(drawnPositions(m.popsize, count, m.popsize));
         if (!leaving->inside) leaving.emplace(astype<int32_t>(leaving->array), m.popsize);
     } else {
         leaving.emplace((*rank)[py::slice(py::none(), py::int_(count), py::none())], m.popsize);
@@ -260,7 +308,7 @@ Moves moves(const Members& m, const Rules& r, const py::object* rank) {
     if (r.replacement == 0)
         mv.natives = m.without(*leaving);
     else if (r.replacement == 1)
-        mv.natives = m.take(Positions(drawWithoutReplacement(m.popsize - count + 1, m.popsize - count), m.popsize));
+        mv.natives = m.take(drawnPositions(m.popsize - count + 1, m.popsize - count, m.popsize));
     else
         mv.natives = m.take(Positions((*rank)[py::slice(py::int_(count), py::none(), py::none())], m.popsize));
     return mv;
@@ -269,6 +317,16 @@ Moves moves(const Members& m, const Rules& r, const py::object* rank) {
 py::list intList(const std::vector<int64_t>& v) {
     py::list l(v.size());
     for (size_t k = 0; k < v.size(); ++k) PyList_SET_ITEM(l.ptr(), k, py::int_(v[k]).release().ptr());
+    return l;
+}
+
+// `list` of a plain one-dimensional array of n entries: its items taken one
+// by one, as iterating takes them (without the formatted IndexError that
+// ends the iteration).
+py::list itemList(const py::array& a, size_t n) {
+    py::list l(n);
+    for (size_t k = 0; k < n; ++k)
+        PyList_SET_ITEM(l.ptr(), k, owned(PySequence_GetItem(a.ptr(), static_cast<Py_ssize_t>(k))).release().ptr());
     return l;
 }
 
@@ -283,7 +341,7 @@ py::object separated(const std::vector<Moves>& plan, py::array fromPlaces) {
     py::array_t<int32_t> all(static_cast<py::ssize_t>(start[subpop]));
     for (size_t i = 0; i < subpop; ++i)  // local indices: int32
         std::copy(plan[i].emigrants.values.begin(), plan[i].emigrants.values.end(), all.mutable_data() + start[i]);
-    const py::object scalars = owned(PySequence_List(all.ptr()));
+    const py::list scalars = itemList(all, start[subpop]);
 
     py::list aborigines, foreigners, emigrantLists;
     for (size_t i = 0; i < subpop; ++i) {
