@@ -13,7 +13,14 @@
 
 namespace vemdar::crand::detail {
 
-Engine engine{};
+namespace {
+// The replica's table, reached through the pointer Engine::table: the
+// seeding compiled over an array the compiler sees whole measured about 10%
+// slower.
+uint32_t replicaTable[kDegree];
+}  // namespace
+
+Engine engine{replicaTable, 0, 0, Mode::kIdle};
 
 namespace {
 
@@ -64,7 +71,9 @@ void adopt(const uint32_t* table, size_t rear) {
 // position `rear`: rotated so that the replica's rear word lands there.
 // The front stays 3 words ahead of the rear in both.
 void giveBack(uint32_t* table, size_t rear) {
-    for (size_t i = 0; i < kDegree; ++i) store(table + (rear + i) % kDegree, engine.table[(engine.rear + i) % kDegree]);
+    const size_t shift = (rear + kDegree - engine.rear) % kDegree;  // word i goes to i + shift, wrapping
+    for (size_t i = 0; i < kDegree - shift; ++i) store(table + shift + i, engine.table[i]);
+    for (size_t i = kDegree - shift; i < kDegree; ++i) store(table + i - (kDegree - shift), engine.table[i]);
 }
 
 // A position word that setstate refuses (a negative type): setstate on it
@@ -215,9 +224,12 @@ constexpr size_t kSkip = 5;
 
 // The replica's next n draws, leaving it where it stands.
 void lookAhead(int32_t* out, size_t n) {
+    uint32_t table[kDegree];
+    std::memcpy(table, engine.table, sizeof table);
     const Engine saved = engine;
     for (size_t i = 0; i < n; ++i) out[i] = draw();
     engine = saved;
+    std::memcpy(engine.table, table, sizeof table);
 }
 
 bool drawsMatch(const int32_t* expected, size_t n) {
@@ -283,7 +295,7 @@ bool selfTest() {
     bool ok = libraryOwnsItsFunctions();
     for (uint32_t s : {0u, 1u, 2u, 12345u, 2147483646u, 2147483647u, 2147483648u, 4294967295u})
         if (ok && !agrees(s)) ok = false;
-    engine = Engine{};
+    engine.mode = Mode::kIdle;
     return ok;
 }
 

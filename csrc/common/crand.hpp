@@ -57,7 +57,7 @@ enum class Mode : unsigned char {
 
 // One per extension module (every module links its own copy).
 struct Engine {
-    uint32_t table[kDegree];  // the replica's generator
+    uint32_t* table;  // the replica's generator: kDegree words of the module's own
     size_t front;
     size_t rear;
     Mode mode;
