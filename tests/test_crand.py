@@ -1,15 +1,18 @@
 """The C generator stream behind every random operator: each operator's draws,
 and the C library's generator after the call, equal what srand/rand give,
 across modules, around the caller's own srand/rand calls, and whichever
-generator the C library runs.
+generator the C library runs.  The modules work the C library's own table
+only; a buffer a caller installed is left to srand/rand, also while another
+thread installs, sets aside and frees buffers of its own.
 
-Operators only seed before they draw.  Unseeded draws, nested streams and
-the refusal of a C library whose srand differs are exercised through
-tests/crand_probe.cpp, built like an extension module (its own copy of the
-stream code) when a C++ compiler is at hand."""
+Operators only seed before they draw.  Unseeded draws, nested streams, the
+refusal of a C library whose srand differs and the other thread are
+exercised through tests/crand_probe.cpp, built like an extension module (its
+own copy of the stream code) when a C++ compiler is at hand."""
 
 import contextlib
 import ctypes
+import json
 import os
 import pathlib
 import platform
@@ -170,14 +173,43 @@ def replay_and_tail(name, parallel, before):
     assert tail == rands(TAIL), "the C generator is not where srand/rand leave it"
 
 
+# Where the C library's generator lives: its own table, or a caller's buffer
+# (initstate with that many bytes).
+WHERE = {"the C library's own table": None, "a caller's 128-byte buffer": 128}
+
+
+def generator_in(where):
+    size = WHERE[where]
+    return c_library_state(size) if size else contextlib.nullcontext()
+
+
+@contextlib.contextmanager
+def watching(address):
+    """Yields touched(): whether anything wrote the position word of the state
+    buffer at `address` since (the library writes it when it sets the buffer
+    aside; the streams probe it).  The word is restored if untouched, so that
+    a buffer set aside stays valid for setstate."""
+    word = ctypes.c_int32.from_address(address)
+    saved, word.value = word.value, MARK
+    try:
+        yield lambda: word.value != MARK
+    finally:
+        if word.value == MARK:
+            word.value = saved
+
+
 @pytest.mark.parametrize("parallel", [False, True], ids=["seeded once", "seeded per unit"])
 @pytest.mark.parametrize("name", OPERATORS)
-def test_operators_replay_and_leave_the_generator_as_srand_rand(name, parallel):
-    with c_library_state(128) as buffer:
-        mark(buffer)
+@pytest.mark.parametrize("where", WHERE)
+def test_operators_replay_and_leave_the_generator_as_srand_rand(name, parallel, where):
+    """The operator works the C library's own table (it reads its position),
+    and never a caller's: with one installed, the library's own table, set
+    aside, stays untouched and the caller's buffer stays installed."""
+    own = held_buffer()
+    with generator_in(where) as buffer, watching(own) as touched:
         replay_and_tail(name, parallel, lambda: CRand.seed(4321))
-        assert swapped(buffer) == REPLICA, "the replica did not run"
-        assert held_buffer() == ctypes.addressof(buffer)
+        assert touched() == (REPLICA and buffer is None)
+        assert held_buffer() == (own if buffer is None else ctypes.addressof(buffer))
 
 
 def test_a_generator_set_aside_by_the_caller_is_found_as_left():
@@ -239,7 +271,7 @@ def _compiler():
 def _build(cxx, out, sources):
     # tools/sanitize.sh builds the probe with the sanitizers of its modules.
     extra = os.environ.get("VEMDAR_PROBE_FLAGS", "").split()
-    flags = ["-std=c++17", "-O2", "-fPIC", "-shared", "-fvisibility=hidden", *extra, "-I", str(CSRC)]
+    flags = ["-std=c++17", "-O2", "-fPIC", "-shared", "-pthread", "-fvisibility=hidden", *extra, "-I", str(CSRC)]
     subprocess.run([cxx, *flags, *map(str, sources), "-o", str(out)], check=True, capture_output=True)
     return out
 
@@ -273,6 +305,7 @@ class Probe:
         self.lib.probe_seeded.argtypes = [ctypes.c_uint32, ctypes.POINTER(ctypes.c_int32), ctypes.c_size_t]
         self.lib.probe_unseeded.argtypes = [ctypes.POINTER(ctypes.c_int32), ctypes.c_size_t]
         self.lib.probe_nested.argtypes = self.lib.probe_seeded.argtypes
+        self.lib.probe_seeded_replica.argtypes = [ctypes.c_uint32]
 
     def seeded(self, seed, n):
         out = (ctypes.c_int32 * n)()
@@ -291,6 +324,11 @@ class Probe:
 
     def idle(self):
         self.lib.probe_idle()
+
+    def modes(self, seed):
+        """Whether a stream seeded with `seed`, then one continuing the
+        generator, run the replica (1) or srand/rand (0)."""
+        return [self.lib.probe_seeded_replica(seed), self.lib.probe_unseeded_replica()]
 
 
 @pytest.fixture(scope="module")
@@ -316,13 +354,26 @@ def test_unseeded_stream_continues_the_callers_generator(probes, start):
         continues(lambda: setup(probes), lambda: probes[0].unseeded(45), 45)
 
 
-def test_probes_run_the_replica(probes):
-    for draw in (lambda: probes[0].unseeded(3), lambda: probes[1].seeded(6, 3)):
-        with c_library_state(128) as buffer:
-            mark(buffer)
-            draw()
-            assert swapped(buffer)
-            assert held_buffer() == ctypes.addressof(buffer)
+@pytest.mark.parametrize("where", WHERE)
+def test_probes_run_the_replica_on_the_c_librarys_own_table_only(probes, where):
+    """Seeded, then unseeded (continuing the generator): the replica with the
+    C library's own table, srand/rand with a caller's buffer."""
+    with generator_in(where) as buffer:
+        assert probes[1].modes(6) == [int(buffer is None)] * 2
+
+
+def test_a_module_that_first_drew_on_a_callers_buffer_takes_the_replica_later(probe_paths, tmp_path):
+    """A module whose first draws find a caller's buffer installed (after the
+    library's own table has left its start-up state) runs the replica once
+    the library holds its own table again."""
+    path = tmp_path / "late_probe.so"
+    shutil.copy(probe_paths["a"], path)
+    late = Probe(path)
+    CRand.seed(3)
+    rands(2)
+    with c_library_state(128):
+        assert late.modes(9) == [0, 0]
+    assert late.modes(9) == [1, 1]
 
 
 def test_unseeded_stream_continues_the_c_librarys_own_table(probe_paths):
@@ -410,3 +461,98 @@ def test_a_refused_self_test_leaves_srand_rand_in_charge(probe_paths):
         assert got == rands(40 + TAIL)
         assert not swapped(buffer)
         assert held_buffer() == ctypes.addressof(buffer)
+
+
+def test_other_threads_private_generators_meanwhile(probe_paths, tmp_path):
+    """While another thread of the process loops on initstate with a buffer of
+    its own, a few rand(), setstate back and free, the operators and streams
+    run seeded and unseeded, and modules take their first draw.  Nothing
+    touches a freed buffer (the sanitizer build reports any access), and
+    afterwards the C library holds its own table again, srand/rand give its
+    sequence, and the modules that started meanwhile run their replica."""
+    fresh = []
+    for i in range(4):
+        fresh.append(tmp_path / f"fresh_{i}.so")
+        shutil.copy(probe_paths["a"], fresh[-1])
+    proc = run_isolated(f"""
+        import ctypes, json, time
+        import numpy as np
+        from vemdar.core.edgemend import edgemend
+        from vemdar.core.flatweave import flatweave
+        from vemdar.core.realsow import realsow
+        from vemdar.core.tour import tour
+
+        libc = ctypes.CDLL(None)
+        libc.setstate.argtypes = [ctypes.c_void_p]
+        libc.setstate.restype = ctypes.c_void_p
+
+        def held():
+            spare = (ctypes.c_int32 * 32)(3)
+            h = libc.setstate(ctypes.addressof(spare))
+            libc.setstate(h)
+            return h
+
+        class RandomData(ctypes.Structure):
+            _fields_ = [("fptr", ctypes.c_void_p), ("rptr", ctypes.c_void_p), ("state", ctypes.c_void_p),
+                        ("rand_type", ctypes.c_int), ("rand_deg", ctypes.c_int), ("rand_sep", ctypes.c_int),
+                        ("end_ptr", ctypes.c_void_p)]
+
+        def private_sequence(seed, n):
+            table, data, out = (ctypes.c_int32 * 32)(), RandomData(), ctypes.c_int32()
+            libc.initstate_r(1, table, 128, ctypes.byref(data))
+            libc.srandom_r(seed, ctypes.byref(data))
+            values = []
+            for _ in range(n):
+                libc.random_r(ctypes.byref(data), ctypes.byref(out))
+                values.append(out.value)
+            return values
+
+        def load(path):
+            lib = ctypes.CDLL(path)
+            lib.probe_seeded.argtypes = [ctypes.c_uint32, ctypes.POINTER(ctypes.c_int32), ctypes.c_size_t]
+            lib.probe_unseeded.argtypes = [ctypes.POINTER(ctypes.c_int32), ctypes.c_size_t]
+            lib.probe_seeded_replica.argtypes = [ctypes.c_uint32]
+            lib.probe_churn_stop.restype = ctypes.c_uint64
+            return lib
+
+        own = held()
+        probe = load({str(probe_paths["a"])!r})
+        fresh = [load(p) for p in {[str(p) for p in fresh]!r}]
+        rng = np.random.default_rng(0)
+        field = np.array([[-1.0, 0, 2.5], [1, 10, 7.5], [0, 1, 0]])
+        chrom = rng.uniform(-20, 20, (30, 3))
+        pop, fitnv = rng.random((20, 6)), rng.random((40, 1))
+        out = (ctypes.c_int32 * 50)()
+
+        probe.probe_churn_start()
+        try:
+            for lib in fresh:  # first draws: each module's self-test runs now
+                lib.probe_seeded(5, out, 50)
+            end = time.monotonic() + 2.0
+            while time.monotonic() < end:
+                realsow(8, field, True)
+                realsow(8, field, False)
+                tour(fitnv, 40, 2, True)
+                flatweave(pop, 0.7, False)
+                edgemend("RI", chrom, field, 4)  # continues the generator unseeded
+                probe.probe_seeded(9, out, 50)
+                probe.probe_unseeded(out, 50)
+        finally:
+            rounds = probe.probe_churn_stop()
+
+        after = held()
+        libc.srand(20240)
+        sequence = [libc.rand() for _ in range(40)]
+        print(json.dumps({{
+            "rounds": rounds,
+            "own table held": after == own,
+            "library sequence": sequence == private_sequence(20240, 40),
+            "replica after": [lib.probe_seeded_replica(3) for lib in fresh],
+        }}))
+    """)
+    assert proc.returncode == 0, proc.stderr[-3000:]
+    result = json.loads(proc.stdout)
+    assert result["rounds"] > 0
+    assert result["own table held"]
+    assert result["library sequence"]
+    assert result["replica after"] == [1] * len(fresh)

@@ -6,6 +6,8 @@ function returning the positional arguments of a call that works.
 """
 
 import importlib
+import importlib.util
+import json
 import os
 import warnings
 
@@ -231,6 +233,55 @@ def test_module_carries_numpy_and_its_help_text(name):
     assert module.np is np
     assert doc.endswith("\nCore version: 2.7")
     assert not doc.startswith(name + "(")  # no generated signature line
+
+
+# The C API's interpreters: a module of the standard library since 3.13,
+# a private one before.
+_INTERPRETERS = next((n for n in ("_interpreters", "_xxsubinterpreters") if importlib.util.find_spec(n)), None)
+
+# Run in a sub-interpreter: imports every module of NAMES, writes what each
+# import gave to OUT.
+_SUB_INTERPRETER_IMPORTS = """
+import json
+outcomes = {}
+for name in NAMES:
+    try:
+        __import__(name)
+        outcomes[name] = "imported"
+    except ImportError as e:
+        outcomes[name] = str(e)
+with open(OUT, "w") as f:
+    json.dump(outcomes, f)
+"""
+
+
+@pytest.mark.skipif(_INTERPRETERS is None, reason="no sub-interpreters in this Python")
+@pytest.mark.parametrize("loaded", [False, True], ids=["first import", "loaded by the main interpreter"])
+def test_every_module_refuses_a_sub_interpreter_promptly(loaded, tmp_path):
+    """Importing any compiled module in a sub-interpreter ends at once with
+    an ImportError, also when the main interpreter has loaded it already."""
+    out = tmp_path / "outcomes.json"
+    proc = run_isolated(f"""
+        import importlib, importlib.machinery, pathlib
+        import {_INTERPRETERS} as interpreters
+        import vemdar.build, vemdar.core
+
+        names = sorted({{
+            package.__name__ + "." + path.name.split(".")[0]
+            for package in (vemdar.build, vemdar.core) for folder in package.__path__
+            for path in pathlib.Path(folder).iterdir()
+            if path.name.endswith(tuple(importlib.machinery.EXTENSION_SUFFIXES))
+        }})
+        if {loaded}:
+            for name in names:
+                importlib.import_module(name)
+        script = f"NAMES = {{names!r}}; OUT = {str(out)!r}" + {_SUB_INTERPRETER_IMPORTS!r}
+        interpreters.run_string(interpreters.create(), script)
+    """, timeout=30)
+    assert proc.returncode == 0, proc.stderr[-3000:]
+    got = json.loads(out.read_text())
+    assert "vemdar.core.tour" in got and "vemdar.build.build" in got
+    assert got == {name: name.rsplit(".", 1)[1] + ": sub-interpreters are not supported" for name in got}
 
 
 def _frozen(value):

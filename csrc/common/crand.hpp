@@ -8,21 +8,27 @@
 // the same sequence.
 //
 // With the GNU C library, srand/rand take a lock on every call.  There a
-// Stream replicates them without the lock (seeding included): at its first
-// draw or seeding it sets the library aside on a placeholder state (with
-// setstate, which returns the state buffer the library held and writes the
-// position into it), works the library's own 31-word table in place, and
-// when it ends gives the buffer back with its new position.  The library
-// then continues exactly where srand/rand would have left it, in the same
-// buffer.  A Stream that neither draws nor seeds leaves the library alone;
-// Streams of one module alive at once share the generator.  Between a
-// Stream's first draw and its end, the routine makes no rand() call and runs
-// no Python code.
+// Stream replicates them without the lock (seeding included) in a table of
+// the module's own, when the library runs its generator in its own static
+// table (the one it starts with, which lives as long as the process): at
+// its first seeding or draw it learns, through the library's locked calls,
+// whether the library holds that table and at which position (and, for an
+// unseeded Stream, copies it); when it ends it writes its table back into
+// the library's, rotated to the position the library stands at, so that the
+// library continues exactly where srand/rand would have left it.  It never
+// installs a buffer in the library, and never reads or writes one that a
+// caller installed with initstate/setstate: another thread may free such a
+// buffer at any moment (after setting it aside), so with one installed the
+// Stream calls srand/rand.  A Stream that neither draws nor seeds leaves
+// the library alone; Streams of one module alive at once share the
+// generator.  Between a Stream's first draw and its end, the routine makes
+// no rand() call and runs no Python code.
 //
 // The replica is used only after it has reproduced the library's own
-// srand/rand at the module's first draw, and only while the library runs
-// the generator it replicates; otherwise, and with any other C library, the
-// Stream calls srand/rand.
+// srandom_r/random_r/setstate_r on a private generator at the module's first
+// draw (no other thread can disturb that test), and only where srand, rand
+// and setstate are the library's own; otherwise, and with any other C
+// library, the Stream calls srand/rand.
 #pragma once
 
 #include <cstddef>
@@ -51,10 +57,7 @@ enum class Mode : unsigned char {
 
 // One per extension module (every module links its own copy).
 struct Engine {
-    // The state buffer the replica works, in the library's layout: word 0
-    // is the position word that setstate reads (5 * rear + 3), words 1 .. 31
-    // the table.
-    uint32_t* words;
+    uint32_t* table;  // the replica's generator: kDegree words of the module's own
     size_t front;
     size_t rear;
     Mode mode;
@@ -63,7 +66,7 @@ extern Engine engine;
 
 // True when the replica holds the generator, which it takes from the
 // library first if nobody holds it (`seeded`: it is seeded next, and the
-// position need not be read).
+// library's table need not be read).
 bool replicaHolds(bool seeded);
 // srand(seed) on the replica.
 void seed(uint32_t seed);
@@ -72,7 +75,7 @@ void release();
 
 // rand() on the replica.
 inline int32_t draw() {
-    uint32_t* table = engine.words + 1;
+    uint32_t* table = engine.table;
     const uint32_t sum = table[engine.front] += table[engine.rear];
     engine.front = engine.front + 1 == kDegree ? 0 : engine.front + 1;
     engine.rear = engine.rear + 1 == kDegree ? 0 : engine.rear + 1;
