@@ -130,33 +130,28 @@ std::vector<double> punishedColumn(const double* values, size_t n, const double*
 // The tie floor: out[i] = value(start) for every individual i, start being
 // the first sorted position of its group of equal keys (the group's worst
 // position).  The groups arrive in sorted order and their members lie
-// anywhere in `out`, so the writes wait in a short queue while their places
-// are fetched.
+// anywhere in `out`: the writes wait in a delay line while their places are
+// fetched.
 template <class T, class Value>
 void _ranking(const double* prepared, size_t n, T* out, Value&& value) {
-    constexpr size_t kAhead = 64;
     struct Write {
         size_t at;
         T value;
     };
-    Write queue[kAhead];
-    size_t queued = 0, position = 0;
+    keysort::Delay<Write> line;
+    auto write = [out](const Write& w) { out[w.at] = w.value; };
+    size_t position = 0;
     keysort::equalRuns(
         n, [prepared](size_t i) { return rankKey(prepared[i]); },
         [&](const auto* at, size_t count) {
             const T v = value(position);
-            for (size_t t = 0; t < count; ++t, ++queued) {
-                Write& w = queue[queued % kAhead];
-                if (queued >= kAhead) out[w.at] = w.value;
-#if defined(__GNUC__)
-                __builtin_prefetch(out + at[t], 1);
-#endif
-                w = {static_cast<size_t>(at[t]), v};
+            for (size_t t = 0; t < count; ++t) {
+                keysort::prefetch(out + at[t]);
+                line.push({static_cast<size_t>(at[t]), v}, write);
             }
             position += count;
         });
-    for (size_t q = queued > kAhead ? queued - kAhead : 0; q < queued; ++q)
-        out[queue[q % kAhead].at] = queue[q % kAhead].value;
+    line.flush(write);
 }
 
 // ------------------------------------------------------------- Python part
