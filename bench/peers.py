@@ -146,6 +146,32 @@ def families():
     return sorted(p.stem[len("rows_"):] for p in HERE.glob("rows_*.py"))
 
 
+def print_rows(rows, repeats):
+    """The table lines of `rows`, each printed as soon as it is measured."""
+    print(f"| operator | size | vemdar | other | its time | vemdar / other |")
+    print(f"|---|---|---:|---|---:|---:|")
+    for row in rows:
+        if row.measure == "memory":
+            ratios = {k: f() for k, f in row.candidates.items() if f is not None}
+            own = ratios.pop("vemdar")
+            for other, r in ratios.items():
+                print(f"| {row.operator}, peak / input | {row.size} | {own:6.2f}× | {other} | {r:6.2f}× | "
+                      f"{own / r:6.2f} |")
+            if not ratios:
+                print(f"| {row.operator}, peak / input | {row.size} | {own:6.2f}× | - | - | - |")
+            sys.stdout.flush()
+            continue
+        best = time_row(row, repeats)
+        own = best.pop("vemdar", None)
+        if own is None:
+            continue
+        if not best:
+            print(f"| {row.operator} | {row.size} | {_fmt(own)} | - | - | - |")
+        for other, t in best.items():
+            print(f"| {row.operator} | {row.size} | {_fmt(own)} | {other} | {_fmt(t)} | {own / t:6.2f} |")
+        sys.stdout.flush()
+
+
 def main(argv=None):
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("family", nargs="*", help="families to run (default: all): " + ", ".join(families()))
@@ -156,28 +182,7 @@ def main(argv=None):
     for fam in args.family or families():
         mod = importlib.import_module(f"rows_{fam}")
         print(f"\n## {fam}\n")
-        print(f"| operator | size | vemdar | other | its time | vemdar / other |")
-        print(f"|---|---|---:|---|---:|---:|")
-        for row in mod.rows(args.quick):
-            if row.measure == "memory":
-                ratios = {k: f() for k, f in row.candidates.items() if f is not None}
-                own = ratios.pop("vemdar")
-                for other, r in ratios.items():
-                    print(f"| {row.operator}, peak / input | {row.size} | {own:6.2f}× | {other} | {r:6.2f}× | "
-                          f"{own / r:6.2f} |")
-                if not ratios:
-                    print(f"| {row.operator}, peak / input | {row.size} | {own:6.2f}× | - | - | - |")
-                sys.stdout.flush()
-                continue
-            best = time_row(row, repeats)
-            own = best.pop("vemdar", None)
-            if own is None:
-                continue
-            if not best:
-                print(f"| {row.operator} | {row.size} | {_fmt(own)} | - | - | - |")
-            for other, t in best.items():
-                print(f"| {row.operator} | {row.size} | {_fmt(own)} | {other} | {_fmt(t)} | {own / t:6.2f} |")
-            sys.stdout.flush()
+        print_rows(mod.rows(args.quick), repeats)
 
 
 if __name__ == "__main__":
