@@ -7,9 +7,10 @@
 // (32 bits of the key beside a 32-bit position) into buckets by the highest
 // bits in which the keys differ, and every bucket is then sorted while it
 // sits in the cache.  Besides the items (8 bytes per position) only a
-// bucket-sized scratch is held; buckets too large for the cache are split
-// in place.  When the 32 bits an item keeps below its bucket's bits do not
-// decide, a run of equal items is sorted by the whole keys.
+// bucket-sized scratch and a group's positions are held; buckets too large
+// for the cache are split in place.  When the 32 bits an item keeps below
+// its bucket's bits do not decide, a run of equal items is sorted by the
+// whole keys.
 //
 // key(i) is evaluated a few times per position and must give the same
 // value every time.
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -163,19 +165,14 @@ private:
     size_t pushed_ = 0;
 };
 
-// Calls run(Index* at, size_t count) once for every group of the positions
-// 0 .. n-1 that have equal keys, the groups in ascending order of their
-// keys; `at` (writable, the caller may reorder it) holds the group's
-// positions in no particular order.  Index is uint32_t, or size_t when n
-// does not fit 32 bits.
-template <class Key, class Run>
-void equalRuns(size_t n, Key&& key, Run&& run) {
-    using namespace detail;
-    if (n == 0) return;
-    if (n > kPosition) {
-        wideRuns(n, key, run);
-        return;
-    }
+namespace detail {
+
+// The positions 0 .. n-1 (n at most kPosition) in ascending order of their
+// keys: visit(const uint64_t* run, size_t count, size_t place) for every
+// group of equal keys in that order, `run` the group's items (their low
+// halves its positions), `place` the group's first place in the order.
+template <class Key, class Visit>
+void sortedRuns(size_t n, Key& key, Visit& visit) {
     const uint64_t first = key(0);
     uint64_t diff = 0;
     for (size_t i = 1; i < n; ++i) diff |= key(i) ^ first;
@@ -217,51 +214,119 @@ void equalRuns(size_t n, Key&& key, Run&& run) {
         items[end[(k >> shift) & mask]++] = (((k >> low) & kPosition) << 32) | i;
     }
     std::vector<uint64_t> tmp(std::min(largest, kInCache));
-    std::vector<uint32_t> at;
-    std::vector<std::pair<uint64_t, uint32_t>> whole;
-    auto emit = [&](const uint64_t* e, size_t count) {
-        at.resize(count);
-        for (size_t t = 0; t < count; ++t) at[t] = static_cast<uint32_t>(e[t] & kPosition);
-        run(at.data(), count);
-    };
+    std::vector<std::pair<uint64_t, uint64_t>> whole;
     size_t start = 0;
     for (size_t d = 0; d < bins; ++d) {
         uint64_t* a = items.data() + start;
         const size_t count = end[d] - start;
         const bool exact = spread[d] == 0;
-        start = end[d];
         sortItems(a, count, tmp.data());
         for (size_t r = 0; r < count;) {
             size_t s = r + 1;
             while (s < count && (a[s] >> 32) == (a[r] >> 32)) ++s;
             if (exact || s - r == 1) {
-                emit(a + r, s - r);
+                visit(a + r, s - r, start + r);
                 r = s;
                 continue;
             }
-            // Equal in the kept bits: the whole keys decide.
+            // Equal in the kept bits: the whole keys decide, and the items
+            // are laid out again in their order.
             whole.clear();
-            bool same = true;
-            for (size_t t = r; t < s; ++t) {
-                const uint32_t i = static_cast<uint32_t>(a[t] & kPosition);
-                whole.emplace_back(key(i), i);
-                same = same && whole.back().first == whole.front().first;
-            }
-            if (same) {
-                emit(a + r, s - r);
-                r = s;
-                continue;
-            }
+            for (size_t t = r; t < s; ++t) whole.emplace_back(key(a[t] & kPosition), a[t]);
             std::sort(whole.begin(), whole.end());
-            for (size_t p = 0; p < whole.size();) {
+            for (size_t t = r; t < s; ++t) a[t] = whole[t - r].second;
+            for (size_t p = r; p < s;) {
                 size_t q = p + 1;
-                while (q < whole.size() && whole[q].first == whole[p].first) ++q;
-                at.clear();
-                for (size_t t = p; t < q; ++t) at.push_back(whole[t].second);
-                run(at.data(), at.size());
+                while (q < s && whole[q - r].first == whole[p - r].first) ++q;
+                visit(a + p, q - p, start + p);
                 p = q;
             }
             r = s;
+        }
+        start = end[d];
+    }
+}
+
+}  // namespace detail
+
+// Calls run(Index* at, size_t count) once for every group of the positions
+// 0 .. n-1 that have equal keys, the groups in ascending order of their
+// keys; `at` (writable, the caller may reorder it) holds the group's
+// positions in no particular order.  Index is uint32_t, or size_t when n
+// does not fit 32 bits.
+template <class Key, class Run>
+void equalRuns(size_t n, Key&& key, Run&& run) {
+    using namespace detail;
+    if (n == 0) return;
+    if (n > kPosition) {
+        wideRuns(n, key, run);
+        return;
+    }
+    std::vector<uint32_t> at;
+    auto visit = [&](const uint64_t* e, size_t count, size_t) {
+        at.resize(count);
+        for (size_t t = 0; t < count; ++t) at[t] = static_cast<uint32_t>(e[t] & kPosition);
+        run(at.data(), count);
+    };
+    sortedRuns(n, key, visit);
+}
+
+// out[i] = value(start) for every position i, start being the first place
+// of i's group of equal keys in ascending key order (the number of keys
+// below i's).  T is an 8-byte type.  The groups come in key order and their
+// positions lie anywhere in `out`: past one block of positions, (start,
+// position) items are first dealt to blocks of consecutive positions, in
+// out's own storage, and each block is then written while it sits in the
+// cache.  value(start) is asked once for every run of equal starts within a
+// block.
+template <class T, class Key, class Value>
+void groupStarts(size_t n, Key&& key, T* out, Value&& value) {
+    using namespace detail;
+    static_assert(sizeof(T) == sizeof(uint64_t), "8-byte results: the blocks are dealt in their storage");
+    if (n == 0) return;
+    if (n > kPosition) {
+        size_t place = 0;
+        auto run = [&](const size_t* at, size_t count) {
+            const T v = value(place);
+            for (size_t t = 0; t < count; ++t) out[at[t]] = v;
+            place += count;
+        };
+        wideRuns(n, key, run);
+        return;
+    }
+    constexpr unsigned kBlockBits = 17;  // 1 MiB of items, a block of the cache
+    constexpr size_t kBlock = size_t{1} << kBlockBits;
+    if (n <= kBlock) {
+        // One block: the groups are written as they come, in the cache.
+        auto write = [&](const uint64_t* e, size_t count, size_t place) {
+            const T v = value(place);
+            for (size_t t = 0; t < count; ++t) out[e[t] & kPosition] = v;
+        };
+        sortedRuns(n, key, write);
+        return;
+    }
+    // (start, position) items dealt to the blocks of their positions as the
+    // groups come.
+    std::vector<size_t> head((n + kBlock - 1) >> kBlockBits);
+    for (size_t b = 0; b < head.size(); ++b) head[b] = b << kBlockBits;
+    unsigned char* storage = reinterpret_cast<unsigned char*>(out);
+    auto deal = [&](const uint64_t* e, size_t count, size_t place) {
+        for (size_t t = 0; t < count; ++t) {
+            const uint64_t item = (static_cast<uint64_t>(place) << 32) | (e[t] & kPosition);
+            std::memcpy(storage + sizeof item * head[(e[t] & kPosition) >> kBlockBits]++, &item, sizeof item);
+        }
+    };
+    sortedRuns(n, key, deal);
+    std::vector<uint64_t> block(kBlock);
+    size_t last = SIZE_MAX;
+    T v{};
+    for (size_t lo = 0; lo < n; lo += kBlock) {
+        const size_t count = std::min(kBlock, n - lo);
+        std::memcpy(block.data(), storage + sizeof(uint64_t) * lo, count * sizeof(uint64_t));
+        for (size_t t = 0; t < count; ++t) {
+            const size_t start = static_cast<size_t>(block[t] >> 32);
+            if (start != last) v = value(last = start);
+            out[block[t] & kPosition] = v;
         }
     }
 }

@@ -129,29 +129,10 @@ std::vector<double> punishedColumn(const double* values, size_t n, const double*
 
 // The tie floor: out[i] = value(start) for every individual i, start being
 // the first sorted position of its group of equal keys (the group's worst
-// position).  The groups arrive in sorted order and their members lie
-// anywhere in `out`: the writes wait in a delay line while their places are
-// fetched.
+// position).
 template <class T, class Value>
 void _ranking(const double* prepared, size_t n, T* out, Value&& value) {
-    struct Write {
-        size_t at;
-        T value;
-    };
-    keysort::Delay<Write> line;
-    auto write = [out](const Write& w) { out[w.at] = w.value; };
-    size_t position = 0;
-    keysort::equalRuns(
-        n, [prepared](size_t i) { return rankKey(prepared[i]); },
-        [&](const auto* at, size_t count) {
-            const T v = value(position);
-            for (size_t t = 0; t < count; ++t) {
-                keysort::prefetch(out + at[t]);
-                line.push({static_cast<size_t>(at[t]), v}, write);
-            }
-            position += count;
-        });
-    line.flush(write);
+    keysort::groupStarts(n, [prepared](size_t i) { return rankKey(prepared[i]); }, out, value);
 }
 
 // ------------------------------------------------------------- Python part
