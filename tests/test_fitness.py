@@ -365,6 +365,9 @@ RANKING_TABLE = {
     "clustered in the last bits 50000": (clustered(50000, 19, 2.0**-40), None, None),
     "clustered 50000": (clustered(50000, 20, 2.0**-24), None, None),
     "CV 40000": (spread(40000, 21), np.random.default_rng(22).integers(-1, 2, (40000, 3)), A([-1])),
+    # more than 131072 rows: results dealt to blocks of rows before they are written
+    "specials 140000": (with_specials(140000, 23), None, None),
+    "clustered 150000": (clustered(150000, 24, 2.0**-30), None, None),
 }
 
 

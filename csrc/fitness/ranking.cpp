@@ -1,6 +1,5 @@
 // ranking: rank-based fitness of a single-objective column, linear or
 // non-linear in the rank, or per position from a caller's mask.
-#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
