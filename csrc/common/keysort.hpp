@@ -9,8 +9,8 @@
 // sits in the cache.  Besides the items (8 bytes per position) only a
 // bucket-sized scratch and a group's positions are held; buckets too large
 // for the cache are split in place.  When the 32 bits an item keeps below
-// its bucket's bits do not decide, a run of equal items is sorted by the
-// whole keys.
+// its bucket's bits do not decide, a run of equal items is made again from
+// the low 32 bits of its whole keys and sorted the same way.
 //
 // key(i) is evaluated a few times per position and must give the same
 // value every time.
@@ -128,44 +128,36 @@ void wideRuns(size_t n, Key& key, Run& run) {
     }
 }
 
-}  // namespace detail
-
-// A hint that the memory at p will soon be read or written.
-inline void prefetch(const void* p) {
-#if defined(__GNUC__)
-    __builtin_prefetch(p);
-#else
-    (void)p;
-#endif
+// Visits the groups of the sorted items a[0, count) (`place` the first's
+// place in the order): the runs of equal high halves, which are groups of
+// equal keys when `exact`.  Otherwise the keys of a run agree in every bit
+// from the lowest one its items keep, bit 32 or lower, upwards: a run of
+// more than one item whose whole keys differ is made again from the low 32
+// bits of its keys, sorted, and visited as exact.
+template <class Key, class Visit>
+void visitRuns(uint64_t* a, size_t count, size_t place, bool exact, Key& key, Visit& visit, uint64_t* tmp) {
+    for (size_t r = 0; r < count;) {
+        size_t s = r + 1;
+        while (s < count && (a[s] >> 32) == (a[r] >> 32)) ++s;
+        bool same = exact || s - r == 1;
+        if (!same) {
+            const uint64_t first = key(a[r] & kPosition);
+            same = true;
+            for (size_t t = r + 1; t < s && same; ++t) same = key(a[t] & kPosition) == first;
+        }
+        if (same) {
+            visit(a + r, s - r, place + r);
+        } else {
+            for (size_t t = r; t < s; ++t) {
+                const uint64_t i = a[t] & kPosition;
+                a[t] = ((key(i) & kPosition) << 32) | i;
+            }
+            sortItems(a + r, s - r, tmp);
+            visitRuns(a + r, s - r, place + r, true, key, visit, tmp);
+        }
+        r = s;
+    }
 }
-
-// A short delay line for work on positions that arrive in key order, so
-// scattered over memory: every item waits kAhead pushes before `process`
-// gets it, while what it will touch (prefetched by the caller at the push)
-// is fetched.
-template <class T, size_t kAhead = 32>
-class Delay {
-public:
-    template <class Process>
-    void push(const T& item, Process&& process) {
-        T& slot = line_[pushed_++ % kAhead];
-        if (pushed_ > kAhead) process(slot);
-        slot = item;
-    }
-
-    // Processes the items still waiting, in their order.
-    template <class Process>
-    void flush(Process&& process) {
-        for (size_t q = pushed_ > kAhead ? pushed_ - kAhead : 0; q < pushed_; ++q) process(line_[q % kAhead]);
-        pushed_ = 0;
-    }
-
-private:
-    T line_[kAhead];
-    size_t pushed_ = 0;
-};
-
-namespace detail {
 
 // The positions 0 .. n-1 (n at most kPosition) in ascending order of their
 // keys: visit(const uint64_t* run, size_t count, size_t place) for every
@@ -214,40 +206,52 @@ void sortedRuns(size_t n, Key& key, Visit& visit) {
         items[end[(k >> shift) & mask]++] = (((k >> low) & kPosition) << 32) | i;
     }
     std::vector<uint64_t> tmp(std::min(largest, kInCache));
-    std::vector<std::pair<uint64_t, uint64_t>> whole;
     size_t start = 0;
     for (size_t d = 0; d < bins; ++d) {
         uint64_t* a = items.data() + start;
         const size_t count = end[d] - start;
-        const bool exact = spread[d] == 0;
         sortItems(a, count, tmp.data());
-        for (size_t r = 0; r < count;) {
-            size_t s = r + 1;
-            while (s < count && (a[s] >> 32) == (a[r] >> 32)) ++s;
-            if (exact || s - r == 1) {
-                visit(a + r, s - r, start + r);
-                r = s;
-                continue;
-            }
-            // Equal in the kept bits: the whole keys decide, and the items
-            // are laid out again in their order.
-            whole.clear();
-            for (size_t t = r; t < s; ++t) whole.emplace_back(key(a[t] & kPosition), a[t]);
-            std::sort(whole.begin(), whole.end());
-            for (size_t t = r; t < s; ++t) a[t] = whole[t - r].second;
-            for (size_t p = r; p < s;) {
-                size_t q = p + 1;
-                while (q < s && whole[q - r].first == whole[p - r].first) ++q;
-                visit(a + p, q - p, start + p);
-                p = q;
-            }
-            r = s;
-        }
+        visitRuns(a, count, start, spread[d] == 0, key, visit, tmp.data());
         start = end[d];
     }
 }
 
 }  // namespace detail
+
+// A hint that the memory at p will soon be read or written.
+inline void prefetch(const void* p) {
+#if defined(__GNUC__)
+    __builtin_prefetch(p);
+#else
+    (void)p;
+#endif
+}
+
+// A short delay line for work on positions that arrive in key order, so
+// scattered over memory: every item waits kAhead pushes before `process`
+// gets it, while what it will touch (prefetched by the caller at the push)
+// is fetched.
+template <class T, size_t kAhead = 32>
+class Delay {
+public:
+    template <class Process>
+    void push(const T& item, Process&& process) {
+        T& slot = line_[pushed_++ % kAhead];
+        if (pushed_ > kAhead) process(slot);
+        slot = item;
+    }
+
+    // Processes the items still waiting, in their order.
+    template <class Process>
+    void flush(Process&& process) {
+        for (size_t q = pushed_ > kAhead ? pushed_ - kAhead : 0; q < pushed_; ++q) process(line_[q % kAhead]);
+        pushed_ = 0;
+    }
+
+private:
+    T line_[kAhead];
+    size_t pushed_ = 0;
+};
 
 // Calls run(Index* at, size_t count) once for every group of the positions
 // 0 .. n-1 that have equal keys, the groups in ascending order of their
