@@ -31,7 +31,7 @@ import sys
 import textwrap
 import time
 from dataclasses import dataclass, field
-from typing import Callable, Dict
+from typing import Callable, Dict, Tuple
 
 HERE = pathlib.Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE))
@@ -42,12 +42,14 @@ class Row:
     """One line of the table: `candidates` maps a name ("vemdar", "numpy",
     "pymoo", ...) to a callable of no argument that does the work once.  A
     factory that raises ImportError marks a peer that is not installed: pass
-    candidates through `peer()` to build them lazily."""
+    candidates through `peer()` to build them lazily.  The candidates named
+    in `once` are too slow to repeat: each is timed by a single call."""
 
     family: str
     operator: str
     size: str
     candidates: Dict[str, Callable[[], object]] = field(default_factory=dict)
+    once: Tuple[str, ...] = ()
     measure: str = "time"  # "memory": each candidate returns its peak growth / input bytes
 
 
@@ -117,12 +119,18 @@ def _calls_per_sample(fn, budget=0.02):
 
 
 def time_row(row, repeats):
-    """Minimum seconds per call of every candidate, sampled interleaved."""
+    """Minimum seconds per call of every candidate, sampled interleaved (the
+    row's `once` candidates: the seconds of their one call)."""
     fns = {k: v for k, v in row.candidates.items() if v is not None}
+    single = {k: fns.pop(k) for k in row.once if k in fns}
     counts = {k: _calls_per_sample(f) for k, f in fns.items()}
     best = {k: float("inf") for k in fns}
     gc.disable()
     try:
+        for k, f in single.items():
+            t0 = time.perf_counter()
+            f()
+            best[k] = time.perf_counter() - t0
         for _ in range(repeats):
             for k, f in fns.items():
                 n = counts[k]

@@ -7,7 +7,9 @@ NumPy's plain way draws the same shape from a `Generator` (uniform reals,
 `Problem` of the same bounds) and DEAP's per-individual initialisers
 (`initRepeat` / `initIterate` on lists, up to 10^4 rows) where they have one.
 The decoding-matrix builder `rangesow` is timed on 5 and 10^3 ... 10^5
-variables against stacking the same rows with NumPy.
+variables against stacking the same rows with NumPy: as given (every bound
+settled already), with bounds that move (some borders excluded, fractional
+discrete bounds) and with varTypes as a list (read entry by entry).
 
 The first row times the seed draw every seeded operator makes,
 numpy.random.randint(2, 2147483647), as the floor of the call cost.
@@ -170,10 +172,23 @@ def rangesow_rows(quick):
         ranges = np.vstack([np.full(nvar, -10.0), np.full(nvar, 10.0)])
         borders = np.ones((2, nvar))
         prec = [4] * nvar
+        types_list = types.tolist()
         size = f"{nvar} vars"
         yield Row("field", "rangesow RI", size, {
             "vemdar": lambda: rangesow("RI", types, ranges, borders),
             "numpy": lambda: np.vstack([ranges[0], ranges[1], types]),
+        })
+        # Every tenth border excluded and fractional discrete bounds: bounds
+        # that move, column by column.
+        moved = ranges + np.where(np.arange(nvar) % 4 == 1, 0.5, 0.0)
+        open_borders = np.where(np.arange(nvar) % 10 == 0, 0.0, borders)
+        yield Row("field", "rangesow RI, bounds that move", size, {
+            "vemdar": lambda: rangesow("RI", types, moved, open_borders),
+            "numpy": lambda: np.vstack([moved[0], moved[1], types]),
+        })
+        yield Row("field", "rangesow RI, list varTypes", size, {
+            "vemdar": lambda: rangesow("RI", types_list, ranges, borders),
+            "numpy": lambda: np.vstack([ranges[0], ranges[1], types_list]),
         })
 
         def numpy_bg():

@@ -52,7 +52,8 @@ def rows(quick):
                 "vemdar": lambda a=a, b=b, metric=metric: spanmeter(a, b, metric),
                 "scipy": peer(lambda a=a, b=b, metric=metric: _cdist(a, b, metric)),
             })
-        yield Row("refpoints", "spanmeter", f"{n}x{n}x{col} euclidean, A is B", {
-            "vemdar": lambda a=a: spanmeter(a, a),
-            "scipy": peer(lambda a=a: _cdist(a, a, "euclidean")),
-        })
+        for metric in ("euclidean", "cityblock"):
+            yield Row("refpoints", "spanmeter", f"{n}x{n}x{col} {metric}, A is B", {
+                "vemdar": lambda a=a, metric=metric: spanmeter(a, a, metric),
+                "scipy": peer(lambda a=a, metric=metric: _cdist(a, a, metric)),
+            })

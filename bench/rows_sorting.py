@@ -135,7 +135,8 @@ def _dataset(n, m, shape, F):
         everyone["pygmo"] = peer(lambda: _pygmo(F))
     if n <= 1_000:
         everyone["deap"] = peer(lambda: _deap(F))
-    yield Row("sorting", "treelayer", size, {"vemdar": lambda: treelayer(F), **everyone})
+    yield Row("sorting", "treelayer", size, {"vemdar": lambda: treelayer(F), **everyone},
+              once=("moocore",) if slow else ())
     fastest = {} if slow else {"moocore": everyone["moocore"]}
     yield Row("sorting", "seqlayer", size, {"vemdar": lambda: seqlayer(F), **fastest})
     yield Row("sorting", "purgelayer", size, {"vemdar": lambda: purgelayer(F), **fastest})

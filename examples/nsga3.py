@@ -10,7 +10,6 @@ reference points, which keeps the front spread along all of them.
     python3 examples/nsga3.py out        # writes out/NSGA-III.svg
 """
 
-import logging
 import os
 import sys
 import time
@@ -35,10 +34,6 @@ from problems import dtlz2, igd
 
 M = 3           # objectives
 DIM = M + 9     # decision variables (k = 10)
-
-# frontdraw selects the font family SimHei for its Chinese labels; where that
-# font is not installed Matplotlib logs one line per text drawn.
-logging.getLogger("matplotlib.font_manager").setLevel(logging.ERROR)
 
 
 def main(generations=300, population=91, seed=1, every=30, save_path=""):

@@ -81,11 +81,12 @@ def test_binomial_seeds_differ_by_element_type_only_when_pairing():
 
 
 def test_binomial_identifiers_draw_differently_from_genes():
+    """Distinct identifiers draw one unit per segment in gene order; genes
+    draw from the one after the forced gene on, skipping it."""
     pop = population(9, 6)
-    np.random.seed(12)
-    a = coinweave(pop, 0.6, False, np.arange(6))
-    np.random.seed(12)
-    assert not same(coinweave(pop, 0.6, False, None), a)
+    segments = check_replay(coinweave, pop, 0.6, False, np.arange(6), False, np_seed=12)
+    genes = check_replay(coinweave, pop, 0.6, False, None, False, np_seed=12)
+    assert not same(genes, segments)
 
 
 def test_trial_vectors_of_a_generation():

@@ -1,6 +1,7 @@
 """The crossover dispatcher: name lookup among the fourteen crossovers, the
 five positions passed on unchanged, and results equal to direct calls."""
 
+import sys
 
 import numpy as np
 import pytest
@@ -24,7 +25,9 @@ def perm_chrom():
     return np.array([rng.permutation(5) for _ in range(6)], dtype=np.int32)
 
 
-def test_module_binds_the_fourteen_operators_in_their_own_modules():
+def test_module_binds_numpy_sys_the_fourteen_operators_and_itself():
+    assert blendhub_module.np is np and blendhub_module.sys is sys
+    assert blendhub_module.blendhub is blendhub
     for name in OPERATORS:
         assert getattr(blendhub_module, name) is operator(name)
 
@@ -104,6 +107,7 @@ def test_operator_results_and_errors_pass_through_unchanged():
     [
         ("nope", AttributeError),
         ("np", AttributeError),
+        ("sys", AttributeError),
         ("blendhub", AttributeError),
         ("__name__", AttributeError),
         ("Duoweave", AttributeError),

@@ -41,6 +41,8 @@ GENE_IDS = {
     "one segment": np.full(6, 4, dtype=np.int32),
     # each gene its own segment, identifiers descending; floats truncated
     "distinct floats": np.array([5.9, 4.2, 3.0, 2.7, 1.0, -0.5]),
+    # negative identifiers order before the others: segments {3}, {0, 2}, {5}, {1, 4}
+    "negative int64": np.array([-2, 7, -2, -9, 7, 0], dtype=np.int64),
 }
 MODES = {"both children": False, "first children": True, "global 3": 3, "global above Nind": 50}
 RATES = (0.0, 0.45, 1.0, NAN)
@@ -168,10 +170,10 @@ def test_discrete_matches_uniform_for_first_children_and_global_mode():
                 a = pickblend(pop, 0.4, half_n, gene_id, parallel)
                 np.random.seed(8)
                 assert same(flatweave(pop, 0.4, half_n, gene_id, parallel), a)
-    np.random.seed(8)
-    a = pickblend(pop, 0.4, False)
-    np.random.seed(8)
-    assert not same(flatweave(pop, 0.4, False), a)
+    # both children: each discrete child draws its own genes, the uniform children mirror each other
+    discrete = check_replay(pickblend, pop, 0.4, False, None, False, np_seed=8)
+    uniform = check_replay(flatweave, pop, 0.4, False, None, False, np_seed=8)
+    assert not same(uniform, discrete)
 
 
 @pytest.mark.parametrize("name", ALL)

@@ -436,6 +436,10 @@ NICHE_HAND = {
     "unsorted rows never survive": (HAND, [np.inf, nan, 1, 1, 1], 1, 3, AXES_AND_DIAGONAL, [0, 0, 1, 1, 1]),
     "criLevel 2.9 acts as 2": (HAND, [1, 2, 2, 3, 3], 2.9, 3, AXES_AND_DIAGONAL, [1, 1, 1, 0, 0]),
     "needNum 4.5 acts as 4": (HAND, [1] * 5, 1, 4.5, AXES_AND_DIAGONAL, [1, 1, 1, 0, 1]),
+    # the ideal row is both extreme points (no hyperplane) and takes the first axis (cosine NaN); the first
+    # column's largest value, exactly 1e-6, is raised to 2e-6: P1 -> (0.5, 0.5) on the diagonal, nearer than
+    # P2 -> (0.5, 1) (left at 1e-6: (1, 0.5) and (1, 1), and P2 would be the nearer)
+    "intercept of exactly 1e-6 raised": (A([[0.0, 0.0], [1e-6, 0.5], [1e-6, 1.0]]), [1] * 3, 1, 2, AXES_AND_DIAGONAL, [1, 1, 0]),
     # one objective: E = [0], so 1 / (largest translated value); the ideal row has cosine NaN
     "one objective, NaN distance first stays": (A([[1.0], [3.0], [2.0]]), [1, 1, 1], 1, 1, A([[1.0]]), [1, 0, 0]),
     "one objective, NaN distance later never wins": (A([[3.0], [1.0], [2.0]]), [1, 1, 1], 1, 1, A([[1.0]]), [1, 0, 0]),

@@ -354,6 +354,129 @@ def test_rangesow_compares_entries_as_python_does(vartypes, borders, precisions,
     assert all(same(a, b) for a, b in zip(args, before))
 
 
+def ref_fielddr(encoding, var_types, ranges, borders=None, precisions=None):
+    """FieldDR by the steps, entry by entry in Python: (matrix, None), or
+    (None, (lb, ub)) when the bound message is due."""
+    n = len(var_types)
+    types = [1] * n if encoding == "P" else list(var_types)
+    lb, ub = np.array(ranges[0], dtype=float), np.array(ranges[1], dtype=float)
+    lbin = [1] * n if borders is None else list(borders[0])
+    ubin = [1] * n if borders is None else list(borders[1])
+    whole = True
+    for j in range(n):
+        if types[j] == 1:
+            lo, hi = lb[j], ub[j]
+            if lbin[j] == 0 and np.floor(lo) == lo:
+                lo += 0.6
+            if ubin[j] == 0 and np.floor(hi) == hi:
+                hi -= 0.6
+            lb[j], ub[j] = np.ceil(lo), np.floor(hi)
+            whole = whole and all(np.isfinite(x) and -(2.0**63) <= x < 2.0**63 for x in (lb[j], ub[j]))
+    if encoding == "RI":
+        p = [4] * n if precisions is None else precisions
+        step = [1 / 10 ** int(x) if x == int(x) and 0 <= x <= 22 else 1 / 10.0 ** x for x in p[:n]]
+        for j in range(n):
+            if types[j] == 0 and ubin[j] == 0:
+                ub[j] -= step[j]
+        for j in range(n):
+            if types[j] == 0 and lbin[j] == 0:
+                lb[j] += step[j]
+    with np.errstate(invalid="ignore"):
+        if not whole or np.any(ub - lb < 0):
+            return None, (lb, ub)
+    last = np.ones(n, np.int32) if encoding == "P" else np.asarray(var_types)
+    return np.vstack([lb, ub, last]), None
+
+
+class Sub(np.ndarray):
+    """An ndarray subclass that changes nothing: its rows are read through
+    NumPy, entry by entry, as any other object's are."""
+
+
+# Columns of every kind (continuous, discrete, neither) with every pair of
+# borders (2 counts as included), over bounds that are whole, fractional,
+# signed zeros, near and past 2^51 and 2^52, and precisions of every form;
+# 3 x 13 x 5 = 195 columns, an odd count.
+FIELD_LOWS = [-2.5, -0.5, -0.0, 0.0, 0.5, 1.0, 3.0, -7.25, 2.0**51 - 1.5, 2.0**51, 2.0**52 + 2, 1e15 + 0.5, -(2.0**60)]
+FIELD_BORDERS = [(1, 1), (0, 1), (1, 0), (0, 0), (2, 0)]
+FIELD_COLUMNS = [(t, lo, lo + 5 if abs(lo) < 2**55 else lo + 4096, bl, bh)
+                 for t in (0, 1, 2) for lo in FIELD_LOWS for bl, bh in FIELD_BORDERS]
+# Columns whose bounds are FieldDR's already (whole, signed zeros, up to
+# 2^51 - 1 in magnitude, borders included), 29 of them.
+FIELD_SETTLED = [(t, lo, hi, 1, b) for t in (0, 1, 2) for b in (1, 2)
+                 for lo, hi in [(-0.0, 0.0), (-3.0, 7.0), (0.0, 2.0**51 - 1), (-(2.0**51) + 1, -5.0), (4.0, 4.0)]][:-1]
+FIELD_PRECISIONS = [0, 1, 2, 2.5, 4, 22, 25]
+
+
+def _field_args(columns, types_dtype, bounds_dtype, borders_dtype, precisions):
+    t, lo, hi, bl, bh = (list(c) for c in zip(*columns))
+    borders = None if borders_dtype is None else A([bl, bh]).astype(borders_dtype)
+    prec = None if precisions is None else [precisions[j % len(precisions)] for j in range(len(columns))]
+    return A(t).astype(types_dtype), A([lo, hi]).astype(bounds_dtype), borders, prec
+
+
+FIELD_FORMS = {
+    "float64": (np.int64, np.float64, np.float64, None),
+    "float64, precisions": (np.float64, np.float64, np.float64, FIELD_PRECISIONS),
+    "no borders": (np.int64, np.float64, None, None),
+    "int8 types, int borders": (np.int8, np.float64, np.int64, FIELD_PRECISIONS[::-1]),
+    "uint64 types, bool borders": (np.uint64, np.float64, bool, None),
+    "float16 types, float32 borders": (np.float16, np.float64, np.float32, None),
+    "bool types, int bounds": (bool, np.int64, np.float64, None),
+}
+
+# Groups of columns that make a call fail: discrete bounds beyond 64 bits
+# or not finite, a discrete range emptied by its borders, a continuous one
+# emptied by its shrink (precision 0: a step of 1).
+FIELD_FAILS = {
+    "discrete inf": [(1, 0.0, np.inf, 1, 1)],
+    "discrete nan": [(0, 0.0, 1.0, 1, 1), (1, np.nan, 3.0, 1, 1)],
+    "discrete 2^63": [(1, 0.0, 2.0**63, 1, 1), (0, 0.0, 1.0, 1, 1), (2, 5.0, 1.0, 1, 1)],
+    "discrete emptied": [(1, 2.0, 3.0, 0, 0)] + [(0, 0.0, 1.0, 1, 1)] * 4,
+    "continuous emptied": [(0, 0.0, 1.5, 0, 0)] * 3,
+    "crossed, neither kind": [(2, 1.0, 0.0, 1, 1)],
+    "crossed, settled": [(1, 0.0, 3.0, 1, 1), (0, 2.0, 1.0, 1, 1), (0, 2.0, 3.0, 1, 1)],
+}
+
+
+def _fielddr_twins(encoding, args):
+    """The call on plain arrays, and the same through the entry-by-entry
+    path (a list of types, the ranges as a subclass), with what each printed."""
+    types, ranges, borders, prec = args
+    twin = (types.tolist(), ranges.view(Sub), borders, prec)
+    return [(encoding, *args), (encoding, *twin)]
+
+
+@pytest.mark.parametrize("encoding", ["RI", "P"])
+@pytest.mark.parametrize("form", FIELD_FORMS.values(), ids=FIELD_FORMS)
+def test_rangesow_whole_arrays_match_the_steps_bit_for_bit(encoding, form):
+    # every kind of column; columns already settled (an odd count); a part
+    # of the first columns, an even count
+    for columns in (FIELD_COLUMNS, FIELD_SETTLED, FIELD_COLUMNS[:40]):
+        args = _field_args(columns, *form)
+        expected, failed = ref_fielddr(encoding, *args)
+        assert failed is None
+        for call in _fielddr_twins(encoding, args):
+            before = snapshot(call)
+            assert bits_equal(rangesow(*call), expected)
+            assert all(same(a, b) for a, b in zip(call, before))
+
+
+@pytest.mark.parametrize("encoding", ["RI", "P"])
+@pytest.mark.parametrize("group", FIELD_FAILS.values(), ids=FIELD_FAILS)
+def test_rangesow_whole_arrays_fail_as_the_steps_do(capsys, encoding, group):
+    args = _field_args(group, np.int64, np.float64, np.int64, [0])
+    expected, failed = ref_fielddr(encoding, *args)
+    if failed is None:  # "P" settles every column as discrete
+        assert bits_equal(rangesow(encoding, *args), expected)
+        return
+    lines = [f"('The lower bound is:', {failed[0]!r})", f"('The upper bound is:', {failed[1]!r})", ""]
+    for call in _fielddr_twins(encoding, args):
+        with raises_error(RS, BOUND_RIP):
+            rangesow(*call)
+        assert capsys.readouterr().out == "\n".join(lines)
+
+
 def test_rangesow_discrete_bits_over_the_whole_int64_range():
     # 2^63 - 1024 is the largest float64 below 2^63: the count of values,
     # 2^64 - 1023, exceeds int64 and needs 64 bits

@@ -1,5 +1,6 @@
 """Every operator's help text: its title line, its syntax lines and the
-layout around them (sections in order, the one closing version line).
+layout around them (sections in order, the one closing version line); and
+the README's English index of the operator modules.
 
 A module joins by adding one row to HELP: its title line (the text's second
 line) and its syntax lines (the 语法 section, each without its first four
@@ -7,8 +8,13 @@ blanks).
 """
 
 import importlib
+import pathlib
+import pkgutil
+import re
 
 import pytest
+
+import vemdar.core
 
 HELP = {
     # field descriptors and population creation
@@ -710,3 +716,10 @@ def test_layout_and_closing_line(name):
     assert positions == sorted(positions)
     assert doc.endswith("\n\nCore version: 2.7") and doc.count("Core version") == 1
     assert "\n\n\n" not in doc and all(line == line.rstrip() for line in lines)
+
+
+def test_readme_index_names_every_operator_module_once():
+    modules = sorted(info.name for info in pkgutil.iter_modules(vemdar.core.__path__))
+    readme = (pathlib.Path(__file__).resolve().parents[1] / "README.md").read_text(encoding="utf-8")
+    index = readme.split("\n## Operator index\n")[1].split("\n## ")[0]
+    assert sorted(re.findall(r"^\| `(\w+)` \|", index, re.MULTILINE)) == modules

@@ -100,6 +100,96 @@ def test_migrate_replays_numpy_draws(sizes, rule, separate):
         assert_replays(seed, list(sizes), migr, structure, select, replacement, fitness(sizes, seed), separate)
 
 
+def outcome(call):
+    """What a call gives: ("result", value, its nested types) or ("error",
+    type, text)."""
+    try:
+        value = call()
+    except Exception as e:  # noqa: BLE001 - the error is the outcome
+        return ("error", type(e), str(e))
+    return ("result", value, kinds(value))
+
+
+def kinds(x):
+    """The nested types of a result: lists and tuples by their items."""
+    if isinstance(x, (list, tuple)):
+        return type(x), [kinds(v) for v in x]
+    return type(x)
+
+
+def assert_same_outcome(seed, args):
+    """As assert_replays, for calls that may fail: the same result with the
+    same element types, or the same error, and the same generator state."""
+    np.random.seed(seed)
+    expected = outcome(lambda: ref_migrate(*args))
+    after_ref = np.random.get_state()
+    np.random.seed(seed)
+    got = outcome(lambda: migrate(*args))
+    after_op = np.random.get_state()
+    assert got[0] == expected[0] and same(got[1], expected[1]) and got[2] == expected[2]
+    assert after_op[2] == after_ref[2] and np.array_equal(after_op[1], after_ref[1])
+    return got
+
+
+class Sub(np.ndarray):
+    pass
+
+
+# Fitness columns are not validated: positions from their ranking are taken
+# as NumPy takes them from the index vector (past it: IndexError; fewer
+# rows: fewer emigrants or natives; more dimensions: nested lists).
+FITNESS_FORMS = {
+    "a row more": lambda f: [np.vstack([x, [[9.0]]]) for x in f],
+    "a row fewer": lambda f: [x[:-1] for x in f],
+    "three dimensions": lambda f: [np.repeat(x[:, :, None], 2, axis=2) for x in f],
+    "a subclass": lambda f: [x.view(Sub) for x in f],
+}
+
+
+@pytest.mark.parametrize("separate", [True, False])
+@pytest.mark.parametrize("rule", [(0, 1, 0), (1, 1, 2), (2, 0, 2)], ids=["sel1-rep0", "sel1-rep2", "sel0-rep2"])
+@pytest.mark.parametrize("form", FITNESS_FORMS.values(), ids=FITNESS_FORMS)
+def test_migrate_takes_ranking_positions_as_numpy_does(form, rule, separate):
+    sizes = [4, 6, 3]
+    assert_same_outcome(5, (sizes, 0.5, *rule, form(fitness(sizes, 5)), separate))
+
+
+# Whatever numpy.random.choice gives is taken as NumPy indexing takes it:
+# negative positions wrap, positions past int32 wrap where they are
+# converted to int32 and fail where they are not, a second dimension shapes
+# the lists.
+CHOICE_FORMS = {
+    "as drawn": lambda p: p,
+    "negative": lambda p: -p - 1,
+    "int32": lambda p: p.astype(np.int32),
+    "past int32": lambda p: p + 2**32,
+    "two dimensions": lambda p: p[None],
+}
+
+
+@pytest.mark.parametrize("separate", [True, False])
+@pytest.mark.parametrize("form", CHOICE_FORMS.values(), ids=CHOICE_FORMS)
+def test_migrate_makes_its_draws_through_numpy_random(monkeypatch, form, separate):
+    calls = []
+    choice = np.random.choice
+
+    def recorded(*args, **kwargs):
+        calls.append((args, kwargs, [type(a) for a in args]))
+        drawn = choice(*args, **kwargs)
+        return form(drawn) if isinstance(args[0], int) else drawn
+
+    monkeypatch.setattr(np.random, "choice", recorded)
+    for seed, rule in enumerate([(0, 0, 0), (1, 0, 1), (2, 0, 0), (0, 0, 1)]):
+        args = ([4, 6, 3], 0.5, *rule, None, separate)
+        np.random.seed(seed)
+        calls.clear()
+        outcome(lambda: ref_migrate(*args))
+        expected_calls = list(calls)
+        calls.clear()
+        assert_same_outcome(seed, args)  # the reference's calls again, then the operator's
+        assert calls == expected_calls * 2
+
+
 def test_migrate_worked_example():
     # fitness that makes the emigrants local individuals 0, 1 and 0
     fit = [np.array([[5.0], [1.0]]), np.array([[1.0], [5.0]]), np.array([[5.0], [1.0]])]

@@ -477,8 +477,12 @@ def test_messages_in_check_order(kwargs, key):
 
 
 def test_only_three_donors_are_read_with_one_difference():
-    np.random.seed(17)
-    diffjolt("RI", C, FIELD, [None, None, None], [0.5, 0.25])  # F2 only checked
+    # three random donors per row and F1 alone: F2 is only checked
+    replay_seeded(
+        lambda: diffjolt("RI", C, FIELD, [None, None, None], [0.5, 0.25]),
+        lambda seed: ref_diff(C, FIELD, None, 0.5, 1, None, seed, False),
+        np_seed=17,
+    )
 
 
 @pytest.mark.parametrize(

@@ -1,6 +1,7 @@
 """The mutation dispatcher: the shape test, name lookup among the ten
 mutation operators, and the eight positions passed on unchanged."""
 
+import sys
 
 import numpy as np
 import pytest
@@ -45,7 +46,9 @@ CASES = {
 }
 
 
-def test_module_binds_the_ten_operators_in_their_own_modules():
+def test_module_binds_numpy_sys_the_ten_operators_and_itself():
+    assert mutate_module.np is np and mutate_module.sys is sys
+    assert mutate_module.mutate is mutate
     for name in OPERATORS:
         assert getattr(mutate_module, name) is operator(name)
 

@@ -3,6 +3,11 @@ conftest before pyplot is imported).  Figures are closed after every test by
 the conftest fixture; files are written under pytest's tmp_path only."""
 
 
+import contextlib
+import json
+import logging
+import warnings
+
 import matplotlib
 import matplotlib.pyplot as plt
 import numpy as np
@@ -10,7 +15,7 @@ import pytest
 from mpl_toolkits.mplot3d import Axes3D
 
 import vemdar.core.frontdraw as module
-from conftest import raises_error, same, snapshot
+from conftest import raises_error, run_isolated, same, snapshot
 from vemdar.core.frontdraw import frontdraw
 
 pytestmark = pytest.mark.filterwarnings("ignore:.*non-interactive.*:UserWarning")
@@ -147,21 +152,35 @@ def test_many_objectives_draw_one_line_per_individual(n):
     assert ticks and all(float(t).is_integer() for t in ticks)
 
 
+@contextlib.contextmanager
+def empty_legend_notice(caplog):
+    """Asserts that the block asks for a legend with nothing to show:
+    Matplotlib says "No artists with labels ..." as a UserWarning (3.8 on)
+    or as a record of its legend logger (before)."""
+    with warnings.catch_warnings(record=True) as caught, caplog.at_level(logging.WARNING, "matplotlib.legend"):
+        warnings.simplefilter("always")
+        caplog.clear()
+        yield
+    notices = [str(w.message) for w in caught if w.category is UserWarning]
+    notices += [r.getMessage() for r in caplog.records if r.name == "matplotlib.legend"]
+    assert any(n.startswith("No artists with labels") for n in notices)
+
+
 @pytest.mark.parametrize("m, drawn", [(1, 0), (2, 1), (3, 1), (6, 0)])
-def test_no_individuals(m, drawn):
+def test_no_individuals(m, drawn, caplog):
     if drawn:
         ax = frontdraw(np.zeros((0, m)), "A", interval=FAST)
     else:  # the legend is still asked for, with nothing to show
-        with pytest.warns(UserWarning, match="No artists with labels"):
+        with empty_legend_notice(caplog):
             ax = frontdraw(np.zeros((0, m)), "A", interval=FAST)
     assert len(lines_of(ax)) == drawn
     if drawn:
         assert lines_of(ax)[0].get_label() == "A" and len(lines_of(ax)[0].get_xdata()) == 0
 
 
-def test_no_objectives_keeps_the_previous_drawing():
+def test_no_objectives_keeps_the_previous_drawing(caplog):
     ax = frontdraw(points(4, 2), interval=FAST)
-    with pytest.warns(UserWarning, match="No artists with labels"):
+    with empty_legend_notice(caplog):
         assert frontdraw(np.zeros((4, 0)), "A", ax=ax, interval=FAST, gridFlag=True) is ax
     assert len(lines_of(ax)) == 1 and legend_text(ax) == [] and grid_on(ax)
     for first in ("static", None):
@@ -263,7 +282,7 @@ def test_grid_flag():
 @pytest.mark.parametrize("title", ["", "Pareto front", None, 42, [1, 2]])
 def test_title_is_ignored(title):
     ax = frontdraw(points(3, 2), interval=FAST, title=title)
-    assert ax.get_title() == "" and ax.figure.get_suptitle() == ""
+    assert ax.get_title() == "" and ax.figure.texts == []  # a suptitle would be a text of the figure
 
 
 @pytest.mark.parametrize(
@@ -298,3 +317,125 @@ def test_axis_labels(objv, xyz, expected):
 def test_interpreter_and_matplotlib_errors(args, kwargs, exc):
     with pytest.raises(exc):
         frontdraw(*args, **{"interval": FAST, **kwargs})
+
+
+# ------------------------------------------------ the font and the Matplotlib dependency
+
+# A fresh interpreter runs frontdraw with the family SimHei present (an
+# entry of that name for the DejaVu Sans file) or missing (any such entry
+# removed), records what the font manager's logger passes on during and
+# after the calls, and prints it as JSON.  Matplotlib's notice of a missing
+# family comes once per text drawn, and the font check runs once per
+# process: each case needs a process of its own.
+FONT_RUN = """
+import dataclasses, json, logging, warnings
+import matplotlib.pyplot as plt
+import numpy as np
+from matplotlib import font_manager
+from vemdar.core.frontdraw import frontdraw
+
+fonts = font_manager.fontManager
+fonts.ttflist = [f for f in fonts.ttflist if f.name != "SimHei"]
+if {present}:
+    dejavu = fonts.findfont("DejaVu Sans")
+    fonts.ttflist.append(dataclasses.replace(next(f for f in fonts.ttflist if f.fname == dejavu), name="SimHei"))
+logger = logging.getLogger("matplotlib.font_manager")
+seen = {{"during": [], "after": [], "filters": []}}
+phase = "during"
+
+class Keep(logging.Handler):
+    def emit(self, record):
+        seen[phase].append(record.getMessage())
+
+logger.addHandler(Keep())
+real_pause = plt.pause
+
+def pause(interval):
+    # other records of the font manager, in the middle of a call
+    seen["filters"].append(len(logger.filters))
+    fonts.findfont("NoSuchFamily")
+    logger.warning("another notice")
+    real_pause(interval)
+
+plt.pause = pause
+with warnings.catch_warnings(record=True) as caught:
+    warnings.simplefilter("always")
+    frontdraw(np.random.default_rng(0).random((5, 2)), "A", interval=1e-3)
+    frontdraw(np.random.default_rng(1).random((5, 3)), "B", gen=3, interval=1e-3)
+    frontdraw(np.random.default_rng(2).random((5, 2)), interval=1e-3, xyzLabel=["x", "y"])
+phase = "after"
+fonts.findfont(font_manager.FontProperties(family="SimHei", size=17.25))
+seen["filters"].append(len(logger.filters))
+seen["warnings"] = [(w.category.__name__, str(w.message)) for w in caught if "font" in str(w.message)]
+print(json.dumps(seen))
+"""
+
+MISSING = "Matplotlib finds no font of the family 'SimHei': frontdraw draws its texts in Matplotlib's fallback font."
+
+
+def font_run(present):
+    proc = run_isolated(FONT_RUN.format(present=present))
+    assert proc.returncode == 0, proc.stderr
+    assert "findfont" not in proc.stderr
+    return json.loads(proc.stdout)
+
+
+def simhei_notices(messages):
+    return [m for m in messages if m.startswith("findfont: Font family") and "SimHei" in m]
+
+
+def test_missing_font_is_noticed_once_per_process():
+    seen = font_run(present=False)
+    assert seen["warnings"] == [["UserWarning", MISSING]]
+    assert simhei_notices(seen["during"]) == []
+    # the other records of the font manager pass, during every call
+    assert seen["during"].count("another notice") == 3
+    assert any(m.startswith("findfont: Font family") and "NoSuchFamily" in m for m in seen["during"])
+    # the filter lives for the call only: afterwards the notice is Matplotlib's again
+    assert seen["filters"] == [1, 1, 1, 0]
+    assert simhei_notices(seen["after"]) != []
+
+
+def test_present_font_is_used_without_notice():
+    seen = font_run(present=True)
+    assert seen["warnings"] == []
+    assert simhei_notices(seen["during"] + seen["after"]) == []
+    assert seen["filters"] == [0, 0, 0, 0] and seen["during"].count("another notice") == 3
+
+
+def test_only_frontdraw_needs_matplotlib():
+    proc = run_isolated("""
+        import importlib, importlib.abc, json, pkgutil, sys
+
+        class Hidden(importlib.abc.MetaPathFinder):
+            def find_spec(self, name, path=None, target=None):
+                if name.partition(".")[0] in ("matplotlib", "mpl_toolkits"):
+                    raise ModuleNotFoundError(f"No module named {name!r}", name=name)
+                return None
+
+        sys.meta_path.insert(0, Hidden())
+        before = set(sys.modules)  # a .pth file of an older Matplotlib may add mpl_toolkits at startup
+        import vemdar.build.build
+        import vemdar.core
+
+        names = [m.name for m in pkgutil.iter_modules(vemdar.core.__path__)]
+        for name in names:
+            if name != "frontdraw":
+                importlib.import_module(f"vemdar.core.{name}")
+        loaded = [m for m in set(sys.modules) - before if m.partition(".")[0] in ("matplotlib", "mpl_toolkits")]
+        try:
+            import vemdar.core.frontdraw
+        except ImportError as e:
+            refused = [type(e).__name__, str(e)]
+        print(json.dumps({"names": names, "loaded": loaded, "refused": refused,
+                          "kept": "vemdar.core.frontdraw" in sys.modules}))
+    """)
+    assert proc.returncode == 0, proc.stderr
+    got = json.loads(proc.stdout)
+    assert "frontdraw" in got["names"] and "tour" in got["names"] and got["loaded"] == []
+    assert got["refused"] == [
+        "ImportError",
+        "frontdraw draws with Matplotlib, which comes with vemdar's optional extra 'plot': "
+        "pip install \"vemdar[plot]\" (No module named 'matplotlib')",
+    ]
+    assert not got["kept"]

@@ -498,7 +498,7 @@ def ref_span(A_, B_, metric):
     A_, B_ = np.asarray(A_, dtype=float), np.asarray(B_, dtype=float)
     if metric in ("euclidean", "cityblock"):
         s = np.zeros((A_.shape[0], B_.shape[0]))
-        with np.errstate(invalid="ignore"):
+        with np.errstate(invalid="ignore", over="ignore"):
             for k in range(A_.shape[1]):
                 d = A_[:, k][:, None] - B_[:, k][None, :]
                 s = s + (d * d if metric == "euclidean" else np.abs(d))
@@ -506,13 +506,15 @@ def ref_span(A_, B_, metric):
 
     def unit(X):
         n = np.zeros(X.shape[0])
-        for k in range(X.shape[1]):
-            n = n + X[:, k] * X[:, k]
+        with np.errstate(over="ignore"):
+            for k in range(X.shape[1]):
+                n = n + X[:, k] * X[:, k]
         with np.errstate(invalid="ignore", divide="ignore"):
             return X / np.sqrt(n)[:, None]
 
     ua = unit(A_)
-    sim = np.matmul(ua, (ua if one else unit(B_)).T)
+    with np.errstate(invalid="ignore", over="ignore"):
+        sim = np.matmul(ua, (ua if one else unit(B_)).T)
     return 1.0 - sim if metric == "cosine" else sim
 
 
@@ -547,6 +549,34 @@ def test_spanmeter_self_form_equals_general_form(metric, rows):
         assert same(self_form, general)
         assert same(self_form, self_form.T.copy())
         assert np.all(np.diag(self_form) == 0)
+
+
+def _strewn(seed, rows, col):
+    """Normal values with NaN, infinities, signed zeros, huge and subnormal
+    values strewn in."""
+    rng = np.random.default_rng(seed)
+    x = rng.normal(size=(rows, col))
+    mask = rng.random((rows, col)) < 0.15
+    x[mask] = rng.choice(A([nan, np.inf, -np.inf, 0.0, -0.0, 1e300, -1e300, 5e-324]), mask.sum())
+    return x
+
+
+# Rows of A taken two at a time and rows of B eight at a time: odd counts,
+# counts short of a panel and several panels with a remainder.
+ODD_SHAPES = [(3, 11, 4), (17, 9, 2), (1, 13, 7), (13, 1, 3), (25, 23, 1), (10, 10, 5), (41, 37, 6)]
+
+
+@pytest.mark.parametrize("metric", METRICS)
+@pytest.mark.parametrize("shape", ODD_SHAPES, ids=[f"{a}x{b}x{c}" for a, b, c in ODD_SHAPES])
+def test_spanmeter_at_odd_sizes_with_non_finite_values(metric, shape):
+    a, b = _strewn(shape[0], shape[0], shape[2]), _strewn(shape[1] + 100, shape[1], shape[2])
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")
+        general, self_form = spanmeter(a, b, metric), spanmeter(a, a, metric)
+    np.testing.assert_array_equal(general, ref_span(a, b, metric))
+    np.testing.assert_array_equal(self_form, ref_span(a, a, metric))
+    if metric in ("euclidean", "cityblock"):
+        assert same(self_form, spanmeter(a, a.copy(), metric))
 
 
 def test_spanmeter_self_form_keeps_non_finite_diagonal():

@@ -862,7 +862,7 @@ def test_selecting_passes_operator_errors_through():
 
 
 @pytest.mark.parametrize("module", ["selecting", "herdpick"])
-def test_dispatchers_bind_the_ten_operators(module):
+def test_dispatchers_bind_numpy_sys_the_ten_operators_and_themselves(module):
     proc = run_isolated(
         f"""
         import sys
@@ -870,11 +870,11 @@ def test_dispatchers_bind_the_ten_operators(module):
         names = ["copypick", "crownpick", "keepbout", "duelpick", "shiftpick",
                  "permpick", "wheelpick", "combpick", "tour", "blindpick"]
         print(all(getattr(m, n) is getattr(sys.modules["vemdar.core." + n], n) for n in names))
-        print(m.np is __import__("numpy"))
+        print(m.np is __import__("numpy"), m.sys is sys, m.{module}.__name__ == "{module}")
         """
     )
     assert proc.returncode == 0, proc.stderr
-    assert proc.stdout.split() == ["True", "True"]
+    assert proc.stdout.split() == ["True"] * 4
 
 
 def test_dispatcher_import_needs_its_operators():
@@ -1080,6 +1080,8 @@ def test_herdpick_empty_subpopulations_with_real_operators():
         ([3, 10], 1, np.float64(0.25), 4, [1, 3]),
         ([3, 10], 1, 2**60, 13, [3, 10]),
         ([3, 10], 2**53 + 1, 0.5, 2**53 + 1, [2, 5]),
+        ([3, 10], np.int64(2**53 + 1), 0.5, 2**53 + 1, [2, 5]),
+        ([3, 10], np.array(2**53 + 3), np.uint64(3), 2**53 + 3, [3, 3]),
         ([4, 7], 1.0000001, 0.3, 5, [2, 3]),
         ([4, 7], 0.0001, True, 2, [1, 1]),
     ],

@@ -29,7 +29,7 @@ if [ ! -x "$venv/bin/python" ]; then
 fi
 # Its own build directory, so the normal build stays incremental too.
 CXX=$cxx "$venv/bin/python" -m pip install -q --no-build-isolation \
-    -C cmake.define.VEMDAR_SANITIZE=ON -C install.strip=false -C "build-dir=build/sanitize/{wheel_tag}" "$root"
+    -C cmake.define.VEMDAR_SANITIZE=ON -C install.strip=false -C "build-dir=build/sanitize/{wheel_tag}" "$root[plot]"
 
 # The interpreter is not instrumented: the ASan runtime must come first in
 # the process, and libstdc++ with it so that exceptions thrown across the

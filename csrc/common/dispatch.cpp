@@ -5,6 +5,7 @@
 namespace vemdar::dispatch {
 
 void importOperators(py::module_& m, std::initializer_list<const char*> names) {
+    m.attr("sys") = py::module_::import("sys");
     for (const char* name : names) m.attr(name) = importFrom((std::string("vemdar.core.") + name).c_str(), name);
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 
@@ -42,6 +43,31 @@ inline float toFloat32(double x) {
     if (x >= kOverflow) return std::numeric_limits<float>::infinity();
     if (x <= -kOverflow) return -std::numeric_limits<float>::infinity();
     return static_cast<float>(x);
+}
+
+// Sum of squares of n values, added in order from +0.0 without
+// compensation.
+inline double sumSquares(const double* x, size_t n) {
+    double s = 0.0;
+    for (size_t j = 0; j < n; ++j) s += x[j] * x[j];
+    return s;
+}
+
+// Row normalisation of the cosine functions and of spanmeter's cosine
+// metrics, over row-major rows x cols buffers (dst apart from src): dst row
+// i = src row i divided by its Euclidean norm, the square root of its
+// sumSquares, one true division per element.  A row of zeros gives NaN
+// (0 / 0), a row whose squares overflow gives zeros (NaN where an entry is
+// infinite).  The norm of every row (0.0 without columns) goes to norms[i]
+// unless norms is null.
+inline void _matrix_normalize_and_get_norm(const double* src, double* dst, double* norms, size_t rows, size_t cols) {
+    for (size_t i = 0; i < rows; ++i) {
+        const double* s = src + i * cols;
+        double* d = dst + i * cols;
+        const double norm = std::sqrt(sumSquares(s, cols));
+        if (norms != nullptr) norms[i] = norm;
+        for (size_t j = 0; j < cols; ++j) d[j] = s[j] / norm;
+    }
 }
 
 }  // namespace vemdar::num

@@ -17,6 +17,16 @@ py::module_& numpy() {
     return store.call_once_and_store_result([] { return py::module_::import("numpy"); }).get_stored();
 }
 
+PyTypeObject* ndarrayType() {
+    PYBIND11_CONSTINIT static py::gil_safe_call_once_and_store<PyTypeObject*> store;
+    return store
+        .call_once_and_store_result([] {
+            py::object type = numpy().attr("ndarray");
+            return reinterpret_cast<PyTypeObject*>(type.release().ptr());
+        })
+        .get_stored();
+}
+
 bool parallelArg(py::handle v, const Err& fail, const char* msg) {
     if (v.is_none()) return false;
     if (!PyBool_Check(v.ptr())) fail(msg);

@@ -29,11 +29,14 @@ struct Err {
 // NumPy, imported once and kept for the life of the process.
 py::module_& numpy();
 
+// The type object numpy.ndarray, fetched once; the module keeps a reference
+// to it for the life of the process (never released, so nothing is destroyed
+// at exit).
+PyTypeObject* ndarrayType();
+
 // True when `a` is an ndarray itself, not an instance of a subclass (whose
 // methods and operators may be its own).
-inline bool isPlainArray(py::handle a) {
-    return Py_TYPE(a.ptr()) == py::detail::npy_api::get().PyArray_Type_;
-}
+inline bool isPlainArray(py::handle a) { return Py_TYPE(a.ptr()) == ndarrayType(); }
 
 // The element type `T` as a NumPy dtype (float64, int32, int64, ...).
 template <class T>

@@ -1,25 +1,9 @@
 #include "envselect/cosine.hpp"
 
-#include <cmath>
-
+#include "common/numeric.hpp"
 #include "envselect/frame.hpp"
-#include "envselect/matcore.hpp"
 
 namespace vemdar::envsel {
-
-void _matrix_normalize_and_get_norm(const double* src, double* dst, double* norms, size_t rows, size_t cols) {
-    for (size_t i = 0; i < rows; ++i) {
-        const double* s = src + i * cols;
-        double* d = dst + i * cols;
-        const double norm = std::sqrt(sumSquares(s, cols));
-        if (norms != nullptr) norms[i] = norm;
-        for (size_t j = 0; j < cols; ++j) d[j] = s[j] / norm;
-    }
-}
-
-void _matrix_normalize(const double* src, double* dst, size_t rows, size_t cols) {
-    _matrix_normalize_and_get_norm(src, dst, nullptr, rows, cols);
-}
 
 void modify_the_eye_elements(double* c, size_t n) {
     for (size_t k = 0; k < n; ++k) c[k * (n + 1)] = 0.0;
@@ -55,7 +39,7 @@ py::array unitRows(py::handle a, const Extent& e, double* norms = nullptr) {
     if (!e.rows.equal(py::int_(rows)) || !e.cols.equal(py::int_(cols)))
         throw py::value_error("the array's shape disagrees with its data");
     py::array unit = empty2<double>(e.rows, e.cols);
-    _matrix_normalize_and_get_norm(src.data, out<double>(unit), norms, rows, cols);
+    num::_matrix_normalize_and_get_norm(src.data, out<double>(unit), norms, rows, cols);
     return unit;
 }
 

@@ -17,15 +17,6 @@ namespace vemdar::envsel {
 
 // ------------------------------------------------------------ numeric part
 
-// dst row i = src row i divided by its Euclidean norm (squares added in
-// column order, then one true division per element): a row of zeros gives
-// NaN, a row whose squares overflow gives zeros (NaN where infinite).
-void _matrix_normalize(const double* src, double* dst, size_t rows, size_t cols);
-
-// The same, and the norm of every row into norms[i] (0.0 without columns)
-// unless `norms` is null.
-void _matrix_normalize_and_get_norm(const double* src, double* dst, double* norms, size_t rows, size_t cols);
-
 // The n diagonal entries of the n x n matrix c set to +0.0.
 void modify_the_eye_elements(double* c, size_t n);
 

@@ -68,11 +68,4 @@ inline void m_num_1d_div(const double* a, double* c, size_t k, double x) {
     for (size_t i = 0; i < k; ++i) c[i] = x / a[i];
 }
 
-// Sum of squares of one row, added in column order without compensation.
-inline double sumSquares(const double* row, size_t n) {
-    double s = 0.0;
-    for (size_t j = 0; j < n; ++j) s += row[j] * row[j];
-    return s;
-}
-
 }  // namespace vemdar::envsel

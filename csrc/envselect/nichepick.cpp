@@ -12,6 +12,7 @@
 
 #include "common/crand.hpp"
 #include "common/help.hpp"
+#include "common/numeric.hpp"
 #include "common/module.hpp"
 #include "common/objprep.hpp"
 #include "envselect/cosine.hpp"
@@ -98,7 +99,7 @@ void associate(const double* x, const double* cosines, size_t rows, size_t m, si
         // below 0: its distance is 0, not the square root of a negative.
         if (s < 0) s = 0;
         assoc[i] = best;
-        dist[i] = std::sqrt(sumSquares(x + i * m, m) * s);
+        dist[i] = std::sqrt(num::sumSquares(x + i * m, m) * s);
     }
 }
 

@@ -4,7 +4,9 @@
 // The rows of the result are NumPy arrays (the stacked result's element type
 // and NumPy's own errors come from NumPy); the per-variable work runs here
 // over rows converted once: the bounds as float64, the types, borders and
-// precisions as flags and values read entry by entry in C++.
+// precisions as flags and values read entry by entry in C++.  FieldDR of
+// plain numeric arrays is written in place, row by row (plainFieldDR).
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "common/help.hpp"
+#include "common/lanes.hpp"
 #include "common/module.hpp"
 
 namespace {
@@ -50,24 +53,34 @@ constexpr double kTwo63 = 9223372036854775808.0;
 
 bool isWholeInt64(double x) { return std::isfinite(x) && x >= -kTwo63 && x < kTwo63; }
 
-// Inward rounding of discrete bound pairs (lb, ub as float64): an excluded
-// whole bound moves one step inward (+-0.6 then ceil/floor), any bound then
-// becomes its ceiling/floor.  Returns false when a bound does not come out
-// as a 64-bit whole number (not finite, or too large), which the caller
-// refuses with its bound message.
+// Inward rounding of one discrete bound: an excluded whole bound moves one
+// step inward (+-0.6), then the bound becomes its ceiling (lower) or floor
+// (upper).
+double inwardLow(double l, bool excluded) {
+    if (excluded && std::floor(l) == l) l += 0.6;
+    return std::ceil(l);
+}
+
+double inwardHigh(double u, bool excluded) {
+    if (excluded && std::floor(u) == u) u -= 0.6;
+    return std::floor(u);
+}
+
+// Inward rounding of discrete bound pairs (lb, ub as float64) at the
+// positions idx.  Returns false when a bound does not come out as a 64-bit
+// whole number (not finite, or too large), which the caller refuses with its
+// bound message.
 bool roundInward(double* lb, double* ub, const std::vector<size_t>& idx, const std::vector<char>& lowExcluded,
                  const std::vector<char>& highExcluded) {
     bool ok = true;
     for (size_t k = 0; k < idx.size(); ++k) {
         double& l = lb[idx[k]];
-        if (lowExcluded[k] && std::floor(l) == l) l += 0.6;
-        l = std::ceil(l);
+        l = inwardLow(l, lowExcluded[k]);
         ok = ok && isWholeInt64(l);
     }
     for (size_t k = 0; k < idx.size(); ++k) {
         double& u = ub[idx[k]];
-        if (highExcluded[k] && std::floor(u) == u) u -= 0.6;
-        u = std::floor(u);
+        u = inwardHigh(u, highExcluded[k]);
         ok = ok && isWholeInt64(u);
     }
     return ok;
@@ -104,6 +117,87 @@ bool isCrossed(const double* lb, const double* ub, size_t n, bool orEqual) {
         if (d < 0 || (orEqual && d == 0)) return true;
     }
     return false;
+}
+
+// FieldDR's bound rows lb, ub in one pass over n columns whose kinds and
+// borders are numbers: from[j] and from[n + j] are the bounds of the range,
+// types[j] the kind (1 discrete, 0 continuous, anything else left alone) and
+// lowIn, highIn the borders' rows (0 excluded; null: every bound included).
+// A discrete column is rounded inward as roundInward does.  Each column is
+// on its own, so one pass gives what the steps give over whole subsets.
+struct BoundCheck {
+    bool whole;       // every discrete bound a 64-bit whole number
+    bool crossed;     // some column with ub - lb below 0
+    bool shrinkable;  // some continuous column with an excluded bound
+};
+
+template <bool kBorders>
+BoundCheck fieldBounds(const double* from, double* lb, double* ub, const double* types, const double* lowIn,
+                       const double* highIn, size_t n) {
+    bool whole = true, crossed = false, shrinkable = false;
+    for (size_t j = 0; j < n; ++j) {
+        double l = from[j], u = from[n + j];
+        const bool lowOut = kBorders && lowIn[j] == 0;
+        const bool highOut = kBorders && highIn[j] == 0;
+        if (types[j] == 1) {
+            l = inwardLow(l, lowOut);
+            u = inwardHigh(u, highOut);
+            whole &= isWholeInt64(l) & isWholeInt64(u);
+        } else {
+            shrinkable |= (types[j] == 0) & (lowOut | highOut);
+        }
+        crossed |= u - l < 0;
+        lb[j] = l;
+        ub[j] = u;
+    }
+    return {whole, crossed, shrinkable};
+}
+
+// The range's bounds copied to lb, ub (arguments as for fieldBounds), and
+// whether they already are FieldDR's, the usual case: no discrete column
+// with an excluded border or with a bound that is not a whole number below
+// 2^51 in magnitude (such a bound is its own ceiling and floor, and a 64-bit
+// integer), no continuous column with an excluded border.  `crossed` tells
+// whether ub - lb is below 0 in some column.  Two columns side by side,
+// without a branch; a column that is not settled sends the call to
+// fieldBounds, so the test needs not be exact where it says no (a whole
+// bound from 2^51 on).
+struct Screen {
+    bool settled, crossed;
+};
+
+template <bool kBorders>
+Screen copySettled(const double* from, double* lb, double* ub, const double* types, const double* lowIn,
+                   const double* highIn, size_t n) {
+    const Lanes zero = {0, 0}, one = {1, 1};
+    const Lanes magic = {6755399441055744.0, 6755399441055744.0};  // 1.5 * 2^52: rounds |x| < 2^51 to whole
+    const Lanes limit = {2251799813685248.0, 2251799813685248.0};  // 2^51
+    Lanes unsettled = zero, least = zero;
+    // Lanes of columns j, j + 1; the padding lane of an odd last column is
+    // neither discrete nor continuous and has equal bounds.
+    auto add = [&](Lanes l, Lanes u, Lanes t, Lanes lo, Lanes hi) {
+        const Lanes d = u - l;
+        least = d < least ? d : least;
+        const Lanes lw = (l + magic) - magic, uw = (u + magic) - magic;
+        unsettled += (lo == zero || hi == zero) && (t == zero || t == one) ? one : zero;
+        unsettled += t == one && (lw != l || uw != u || l >= limit || l <= -limit || u >= limit || u <= -limit) ? one
+                                                                                                                : zero;
+    };
+    size_t j = 0;
+    for (; j + 2 <= n; j += 2) {
+        const Lanes l = loadLanes(from + j), u = loadLanes(from + n + j);
+        add(l, u, loadLanes(types + j), kBorders ? loadLanes(lowIn + j) : one,
+            kBorders ? loadLanes(highIn + j) : one);
+        storeLanes(lb + j, l);
+        storeLanes(ub + j, u);
+    }
+    if (j < n) {
+        add(Lanes{from[j], 0}, Lanes{from[n + j], 0}, Lanes{types[j], 2}, Lanes{kBorders ? lowIn[j] : 1, 1},
+            Lanes{kBorders ? highIn[j] : 1, 1});
+        lb[j] = from[j];
+        ub[j] = from[n + j];
+    }
+    return {unsettled[0] + unsettled[1] == 0, least[0] < 0 || least[1] < 0};
 }
 
 // ------------------------------------------------------------- Python part
@@ -231,22 +325,20 @@ private:
     std::vector<char> zero_;  // plain rows: entry j equals 0
 };
 
-[[noreturn]] void boundError(const Buf<double>& lb, const Buf<double>& ub, const char* msg) {
+// Prints the two bound rows, then raises `msg`.
+[[noreturn]] void boundError(py::handle lb, py::handle ub, const char* msg) {
     py::object print = py::module_::import("builtins").attr("print");
-    print(py::make_tuple("The lower bound is:", lb.keep));
-    print(py::make_tuple("The upper bound is:", ub.keep));
+    print(py::make_tuple("The lower bound is:", lb));
+    print(py::make_tuple("The upper bound is:", ub));
     fail(msg);
 }
 
-// Precisions under "RI": a list (None: 4.0 each), no element below 0.
-py::object riPrecisionsArg(py::object precisions, size_t nvar) {
-    py::object p;
-    if (precisions.is_none())
-        p = numpy().attr("full")(nvar, 4.0);
-    else if (PyList_Check(precisions.ptr()))
-        p = numpy().attr("array")(precisions);
-    else
-        fail(kPrecList);
+// Precisions under "RI": a list, no element below 0; None stays None
+// (4.0 each, which passes the test).
+py::object riPrecisionsArg(py::object precisions) {
+    if (precisions.is_none()) return precisions;
+    if (!PyList_Check(precisions.ptr())) fail(kPrecList);
+    py::object p = numpy().attr("array")(precisions);
     if (truth(compare(p, py::int_(0), Py_LT).attr("any")())) fail(kPrecRangeRI);
     return p;
 }
@@ -267,16 +359,17 @@ py::object bgPrecisionsArg(py::object precisions, size_t nvar) {
     return p;
 }
 
-// The "RI" precisions read by position as float64: a plain vector converted
-// once, anything else entry by entry.  A position beyond the entries is read
-// through NumPy, which raises its own IndexError.
+// The "RI" precisions read by position as float64: None as 4.0 each, a
+// plain vector converted once, anything else entry by entry.  A position
+// beyond the entries is read through NumPy, which raises its own IndexError.
 class Precisions {
 public:
     explicit Precisions(py::object p) : p_(std::move(p)) {
-        if (isPlainVector(p_)) values_ = readBuffer<double>(astype<double>(p_));
+        if (isPlainVector(p_)) values_ = readBuffer<double>(p_);
     }
 
     double at(size_t j) const {
+        if (p_.is_none()) return 4.0;
         if (values_ && j < values_->size) return values_->data[j];
         return py::float_(p_[py::int_(j)]).cast<double>();
     }
@@ -300,6 +393,78 @@ void shrinkBorders(Buf<double>& lb, Buf<double>& ub, BorderRow& lbin, BorderRow&
     lbin.include(cont, low);
 }
 
+// The same shrink over whole rows (see fieldBounds): upper bounds of every
+// continuous column first, then lower.
+void shrinkColumns(double* lb, double* ub, const double* types, const double* lowIn, const double* highIn,
+                   const Precisions& prec, size_t n) {
+    if (highIn != nullptr)
+        for (size_t j = 0; j < n; ++j)
+            if (types[j] == 0 && highIn[j] == 0) ub[j] -= shrinkStep(prec.at(j));
+    if (lowIn != nullptr)
+        for (size_t j = 0; j < n; ++j)
+            if (types[j] == 0 && lowIn[j] == 0) lb[j] += shrinkStep(prec.at(j));
+}
+
+// An ndarray of exactly numpy.ndarray with `ndim` dimensions (and at least
+// `rows` rows) whose elements are bool, integers or floats of at most 64
+// bits: a float64 copy holds its values exactly as NumPy converts them, and
+// each entry equals 0 or 1 there exactly when it does in the array.
+bool isPlainNumeric(py::handle a, long ndim, long rows = 0) {
+    if (!isPlainArray(a)) return false;
+    auto arr = py::reinterpret_borrow<py::array>(a);
+    const char kind = arr.dtype().kind();
+    return arr.ndim() == ndim && (kind == 'b' || kind == 'i' || kind == 'u' || kind == 'f') &&
+           arr.itemsize() <= 8 && arr.shape(0) >= rows;
+}
+
+// Rows 0 and 1 of a plain numeric matrix, as float64 in C order.
+ReadBuf<double> firstRows(py::handle m) {
+    return readBuffer<double>(m[py::slice(py::none(), py::int_(2), py::none())]);
+}
+
+// Row r of a (rows x n) float64 matrix of this call's own, as a view.
+py::array rowView(py::array& m, size_t r, size_t n) {
+    return py::array(py::dtype::of<double>(), {static_cast<py::ssize_t>(n)}, {}, out<double>(m) + r * n, m);
+}
+
+// "RI" and "P" when varTypes (under "RI"), ranges and borders are plain
+// numeric arrays (isPlainNumeric; borders may be None): the rows of FieldDR
+// are written in place and no other array is made.  varTypes as NumPy
+// converts it is row 2, and the variables' kinds are read from there.  Same
+// values, prints and messages, in the same order, as the steps of
+// `rangesow`: the precisions are checked first here, as nothing before them
+// can fail or be seen.
+py::object plainFieldDR(bool ri, py::handle varTypes, py::handle ranges, py::handle borders, py::object precisions,
+                        size_t nvar) {
+    const Precisions prec(ri ? riPrecisionsArg(precisions) : py::none());
+    py::array field = py::array_t<double>({py::ssize_t{3}, static_cast<py::ssize_t>(nvar)});
+    double* lb = out<double>(field);
+    double* ub = lb + nvar;
+    double* types = ub + nvar;
+    if (ri)
+        numpy().attr("copyto")(rowView(field, 2, nvar), varTypes);
+    else
+        std::fill_n(types, nvar, 1.0);  // "P": every variable discrete
+    const ReadBuf<double> bounds = firstRows(ranges);
+    std::optional<ReadBuf<double>> in;
+    if (!borders.is_none()) in = firstRows(borders);
+    const double* lowIn = in ? in->data : nullptr;
+    const double* highIn = in ? in->data + nvar : nullptr;
+
+    const Screen screen = in ? copySettled<true>(bounds.data, lb, ub, types, lowIn, highIn, nvar)
+                             : copySettled<false>(bounds.data, lb, ub, types, lowIn, highIn, nvar);
+    BoundCheck check{true, screen.crossed, false};
+    if (!screen.settled)
+        check = in ? fieldBounds<true>(bounds.data, lb, ub, types, lowIn, highIn, nvar)
+                   : fieldBounds<false>(bounds.data, lb, ub, types, lowIn, highIn, nvar);
+    if (ri && check.shrinkable) {
+        shrinkColumns(lb, ub, types, lowIn, highIn, prec, nvar);
+        check.crossed = isCrossed(lb, ub, nvar, false);
+    }
+    if (!check.whole || check.crossed) boundError(rowView(field, 0, nvar), rowView(field, 1, nvar), kBoundRIP);
+    return field;
+}
+
 py::object rangesow(py::object Encoding, py::object varTypes, py::object ranges, py::object borders,
                     py::object precisions, py::object codes, py::object scales) {
     py::module_& np = numpy();
@@ -307,10 +472,22 @@ py::object rangesow(py::object Encoding, py::object varTypes, py::object ranges,
         py::isinstance<py::array>(varTypes) && py::reinterpret_borrow<py::array>(varTypes).ndim() == 1;
     if (!PyList_Check(varTypes.ptr()) && !vector) fail(kVarTypes);
     const size_t nvar = py::len(varTypes);
-    if (equalsStr(Encoding, "P")) varTypes = np.attr("ones")(nvar, dtypeOf<int32_t>());
+    const bool permutation = equalsStr(Encoding, "P");
     if (!shapeAt(ranges, 1).equal(py::int_(nvar))) fail(kRanges);
+    if (!borders.is_none() && !shapeAt(borders, 1).equal(py::int_(nvar))) fail(kBorders);
+
+    // A plain string compares without side effects, so its encoding can be
+    // known here: "RI" and "P" over plain numeric arrays write FieldDR in
+    // place.
+    if (PyUnicode_CheckExact(Encoding.ptr()) && isPlainNumeric(ranges, 2, 2) &&
+        (borders.is_none() || isPlainNumeric(borders, 2, 2))) {
+        if (permutation) return plainFieldDR(false, varTypes, ranges, borders, precisions, nvar);
+        if (equalsStr(Encoding, "RI") && isPlainNumeric(varTypes, 1))
+            return plainFieldDR(true, varTypes, ranges, borders, precisions, nvar);
+    }
+
+    if (permutation) varTypes = np.attr("ones")(nvar, dtypeOf<int32_t>());
     if (borders.is_none()) borders = np.attr("ones")(py::make_tuple(2, nvar));
-    if (!shapeAt(borders, 1).equal(py::int_(nvar))) fail(kBorders);
 
     Buf<double> lb = rowCopy<double>(ranges, 0, nvar);
     Buf<double> ub = rowCopy<double>(ranges, 1, nvar);
@@ -327,13 +504,13 @@ py::object rangesow(py::object Encoding, py::object varTypes, py::object ranges,
     ubin.include(disc, highExcluded);
 
     if (equalsStr(Encoding, "RI")) {
-        const Precisions prec(riPrecisionsArg(precisions, nvar));
+        const Precisions prec(riPrecisionsArg(precisions));
         shrinkBorders(lb, ub, lbin, ubin, prec, cont);
     }
     if (equalsStr(Encoding, "BG")) {
         if (codes.is_none()) codes = np.attr("zeros")(nvar);
         if (scales.is_none()) scales = np.attr("zeros")(nvar);
-        if (!wholeBounds || isCrossed(lb.data, ub.data, nvar, true)) boundError(lb, ub, kBoundBG);
+        if (!wholeBounds || isCrossed(lb.data, ub.data, nvar, true)) boundError(lb.keep, ub.keep, kBoundBG);
         py::object prec = bgPrecisionsArg(precisions, nvar);
         // One precision per continuous variable, whatever the indexing of a
         // subclass gives.
@@ -353,7 +530,7 @@ py::object rangesow(py::object Encoding, py::object varTypes, py::object ranges,
             py::make_tuple(lens, lb.keep, ub.keep, codes, scales, lbin.row(), ubin.row(), varTypes));
     }
     if (equalsStr(Encoding, "RI") || equalsStr(Encoding, "P")) {
-        if (!wholeBounds || isCrossed(lb.data, ub.data, nvar, false)) boundError(lb, ub, kBoundRIP);
+        if (!wholeBounds || isCrossed(lb.data, ub.data, nvar, false)) boundError(lb.keep, ub.keep, kBoundRIP);
         return np.attr("vstack")(py::make_tuple(lb.keep, ub.keep, varTypes));
     }
     fail(kEncoding);

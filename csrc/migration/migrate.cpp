@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -49,6 +50,26 @@ void sources(int32_t* from, size_t count, int32_t structure, int64_t shift, cons
     }
 }
 
+// Whether every position lies in 0 .. n - 1.
+bool isInside(const std::vector<int64_t>& positions, int64_t n) {
+    for (int64_t p : positions)
+        if (p < 0 || p >= n) return false;
+    return true;
+}
+
+// base + k for every local k in 0 .. n - 1 that is not among `taken` (all
+// inside), in ascending order: what NumPy's delete leaves of an index
+// vector.
+std::vector<int64_t> remaining(const std::vector<int64_t>& taken, int64_t n, int64_t base) {
+    std::vector<char> gone(static_cast<size_t>(n), 0);
+    for (int64_t p : taken) gone[static_cast<size_t>(p)] = 1;
+    std::vector<int64_t> kept;
+    kept.reserve(static_cast<size_t>(n));
+    for (int64_t k = 0; k < n; ++k)
+        if (!gone[static_cast<size_t>(k)]) kept.push_back(base + k);
+    return kept;
+}
+
 // ------------------------------------------------------------- Python part
 
 // The rate as the interpreter converts a number to a float, then rounded to
@@ -63,107 +84,271 @@ float rateArg(py::handle v) {
 
 py::object randomFn(const char* name) { return numpy().attr("random").attr(name); }
 
-// numpy.random.choice(n, size, replace=False), with the integers as Python ints.
+// numpy.random.choice(n, size, replace=False), with the integers as Python
+// ints (passed as a Python call passes them: the keyword by name, no dict).
 py::object drawWithoutReplacement(int64_t n, int64_t size) {
-    return randomFn("choice")(py::int_(n), py::int_(size), py::arg("replace") = false);
+    const py::object choice = randomFn("choice");
+    const py::int_ population(n), count(size);
+    const py::tuple keywords = py::make_tuple("replace");
+    PyObject* args[] = {population.ptr(), count.ptr(), Py_False};
+    return owned(PyObject_Vectorcall(choice.ptr(), args, 2, keywords.ptr()));
+}
+
+// The sizes of a plain list (no subclass) of plain ints that fit 64 bits,
+// read in C++; nothing for any other list, which NumPy converts.
+std::optional<std::vector<long long>> plainSizes(py::handle list) {
+    if (!PyList_CheckExact(list.ptr())) return std::nullopt;
+    const Py_ssize_t n = PyList_GET_SIZE(list.ptr());
+    std::vector<long long> sizes(static_cast<size_t>(n));
+    for (Py_ssize_t i = 0; i < n; ++i) {
+        PyObject* item = PyList_GET_ITEM(list.ptr(), i);
+        if (!PyLong_CheckExact(item)) return std::nullopt;
+        int overflow = 0;
+        sizes[static_cast<size_t>(i)] = PyLong_AsLongLongAndOverflow(item, &overflow);
+        if (overflow != 0) return std::nullopt;
+    }
+    return sizes;
+}
+
+// Checks of PopSizes, in order: a list, no size at most 0, each size held
+// as int32 (a larger one would wrap silently: OverflowError).  The sizes as
+// NumPy's array of the list, converted to int32; `subpop` its length.
+std::vector<int32_t> popSizesArg(py::handle PopSizes) {
+    if (!PyList_Check(PopSizes.ptr())) fail(kPopSizesList);
+    if (const auto plain = plainSizes(PopSizes)) {
+        for (long long v : *plain)
+            if (v <= 0) fail(kPopSize);
+        for (long long v : *plain)
+            if (v >= 2147483648LL) throw std::overflow_error("value too large to convert to int");
+        return std::vector<int32_t>(plain->begin(), plain->end());
+    }
+    py::module_& np = numpy();
+    py::object sizesArray = np.attr("array")(PopSizes);
+    if (truth(np.attr("any")(compare(sizesArray, py::int_(0), Py_LE)))) fail(kPopSize);
+    const size_t subpop = static_cast<size_t>(py::len(PopSizes));
+    if (truth(np.attr("any")(compare(sizesArray, py::int_(2147483648LL), Py_GE))))
+        throw std::overflow_error("value too large to convert to int");
+    auto sizes = readVector<int32_t>(astype<int32_t>(sizesArray), subpop);
+    return std::vector<int32_t>(sizes.data, sizes.data + subpop);
+}
+
+struct Rules {
+    float migr;
+    int32_t structure, select, replacement;
+    bool ranked() const { return select == 1 || replacement == 2; }
+};
+
+// The checks after the sizes, in order.
+void checkRules(size_t subpop, const Rules& r, py::handle FitnVs) {
+    if (subpop < 2) fail(kSubpop);
+    if (!(r.migr > 0.0f && r.migr <= 1.0f)) fail(kMigr);
+    if (r.structure < 0 || r.structure > 2) fail(kStructure);
+    if (r.select != 0 && r.select != 1) fail(kSelect);
+    if (r.replacement < 0 || r.replacement > 2) fail(kReplacement);
+    if (r.ranked() && FitnVs.is_none()) fail(kFitnVs);
+}
+
+// Local indices of every sub-population from the highest fitness to the
+// lowest (NumPy's default sort of the negated first column: NaN last).
+std::vector<py::object> ranking(py::handle FitnVs, size_t subpop) {
+    std::vector<py::object> rank;
+    for (size_t i = 0; i < subpop; ++i) {
+        py::object column = FitnVs[py::int_(i)].attr("T")[py::int_(0)];
+        rank.push_back(astype<int32_t>(numpy().attr("argsort")(-column)));
+    }
+    return rank;
+}
+
+// FromPlaces: the source of every destination, after the draw its
+// Structure makes.
+py::array sourceMap(int32_t structure, size_t subpop) {
+    int64_t shift = 0;
+    std::vector<int64_t> steps;
+    if (structure == 0) {
+        shift = randomFn("randint")(py::int_(subpop)).cast<int64_t>();
+    } else if (structure == 1) {
+        py::list signs;
+        signs.append(-1);
+        signs.append(1);
+        auto drawn = readVector<int64_t>(randomFn("choice")(signs, py::arg("size") = py::int_(subpop)), subpop);
+        steps.assign(drawn.data, drawn.data + subpop);
+    }
+    py::array fromPlaces = py::array_t<int32_t>(static_cast<py::ssize_t>(subpop));
+    sources(out<int32_t>(fromPlaces), subpop, structure, shift, steps.data());
+    return fromPlaces;
+}
+
+// The entries of a plain one-dimensional int32 or int64 array; nothing for
+// any other object.
+std::optional<std::vector<int64_t>> plainIndices(py::handle a) {
+    if (!isPlainArray(a) || py::reinterpret_borrow<py::array>(a).ndim() != 1) return std::nullopt;
+    if (const auto v = plainBuffer<int32_t>(a)) return std::vector<int64_t>(v->data, v->data + v->size);
+    if (const auto v = plainBuffer<int64_t>(a)) return std::vector<int64_t>(v->data, v->data + v->size);
+    return std::nullopt;
+}
+
+// Positions within one sub-population, and their entries when C++ takes
+// them: a plain integer vector whose entries all lie inside the index
+// vector.
+struct Positions {
+    py::object array;
+    std::optional<std::vector<int64_t>> inside;
+
+    Positions(py::object a, int32_t popsize) : array(std::move(a)), inside(plainIndices(array)) {
+        if (inside && !isInside(*inside, popsize)) inside.reset();
+    }
+};
+
+// Indices taken from an index vector: in C++ (`values`), or the array
+// NumPy took where C++ does not (`array`, when set).
+struct Taken {
+    std::vector<int64_t> values;
+    py::object array;
+
+    bool byNumPy() const { return static_cast<bool>(array); }
+};
+
+// The individuals of one sub-population: index vector entry k is base + k
+// (local indices in the separated result, global ones in the joined one).
+// Positions inside the vector are taken in C++; any others (beyond it,
+// negative, not a plain integer vector) by NumPy from the vector itself,
+// which raises, wraps or shapes the result as it does.
+struct Members {
+    int64_t base;
+    int32_t popsize;
+    bool local;
+
+    // The index vector: int32 local indices, or int64 global ones.
+    py::object vector() const {
+        if (local) return numpy().attr("arange")(py::int_(popsize), py::arg("dtype") = dtypeOf<int32_t>());
+        return numpy().attr("arange")(py::int_(base), py::int_(base + popsize), py::arg("dtype") = dtypeOf<int64_t>());
+    }
+
+    // index[positions]
+    Taken take(const Positions& p) const {
+        if (!p.inside) return {{}, vector()[p.array]};
+        Taken t{*p.inside, py::object()};
+        for (int64_t& x : t.values) x += base;
+        return t;
+    }
+
+    // numpy.delete(index, positions)
+    Taken without(const Positions& p) const {
+        if (!p.inside) return {{}, numpy().attr("delete")(vector(), p.array)};
+        return {remaining(*p.inside, popsize, base), py::object()};
+    }
+};
+
+// One sub-population's emigrants and the natives that stay, with its
+// draws: the emigrant positions (Select 0), then the natives' (Replacement 1).
+struct Moves {
+    Taken emigrants, natives;
+};
+
+Moves moves(const Members& m, const Rules& r, const py::object* rank) {
+    const int64_t count = migNum(m.popsize, r.migr);
+    std::optional<Positions> leaving;
+    if (r.select == 0) {
+        // The drawn positions as int32: exact for those inside the vector.
+        leaving.emplace(drawWithoutReplacement(m.popsize, count), m.popsize);
+        if (!leaving->inside) leaving.emplace(astype<int32_t>(leaving->array), m.popsize);
+    } else {
+        leaving.emplace((*rank)[py::slice(py::none(), py::int_(count), py::none())], m.popsize);
+    }
+    Moves mv;
+    mv.emigrants = m.take(*leaving);
+    if (r.replacement == 0)
+        mv.natives = m.without(*leaving);
+    else if (r.replacement == 1)
+        mv.natives = m.take(Positions(drawWithoutReplacement(m.popsize - count + 1, m.popsize - count), m.popsize));
+    else
+        mv.natives = m.take(Positions((*rank)[py::slice(py::int_(count), py::none(), py::none())], m.popsize));
+    return mv;
+}
+
+py::list intList(const std::vector<int64_t>& v) {
+    py::list l(v.size());
+    for (size_t k = 0; k < v.size(); ++k) PyList_SET_ITEM(l.ptr(), k, py::int_(v[k]).release().ptr());
+    return l;
+}
+
+// The separated result (Aborigines, Foreigners, FromPlaces): natives as
+// Python ints (`tolist`); each source's emigrants one list of NumPy int32
+// scalars (what `list` gives of an int32 array; those taken in C++ listed
+// from one array of them all), shared by every destination it feeds.
+py::object separated(const std::vector<Moves>& plan, py::array fromPlaces) {
+    const size_t subpop = plan.size();
+    std::vector<size_t> start(subpop + 1, 0);
+    for (size_t i = 0; i < subpop; ++i) start[i + 1] = start[i] + plan[i].emigrants.values.size();
+    py::array_t<int32_t> all(static_cast<py::ssize_t>(start[subpop]));
+    for (size_t i = 0; i < subpop; ++i)  // local indices: int32
+        std::copy(plan[i].emigrants.values.begin(), plan[i].emigrants.values.end(), all.mutable_data() + start[i]);
+    const py::object scalars = owned(PySequence_List(all.ptr()));
+
+    py::list aborigines, foreigners, emigrantLists;
+    for (size_t i = 0; i < subpop; ++i) {
+        const Taken& natives = plan[i].natives;
+        aborigines.append(natives.byNumPy() ? natives.array.attr("tolist")() : intList(natives.values));
+        const Taken& emigrants = plan[i].emigrants;
+        emigrantLists.append(emigrants.byNumPy() ? owned(PySequence_List(emigrants.array.ptr()))
+                                                 : owned(PyList_GetSlice(scalars.ptr(), static_cast<Py_ssize_t>(start[i]),
+                                                                         static_cast<Py_ssize_t>(start[i + 1]))));
+    }
+    const int32_t* from = out<int32_t>(fromPlaces);
+    for (size_t i = 0; i < subpop; ++i) foreigners.append(emigrantLists[static_cast<size_t>(from[i])]);
+    return py::make_tuple(aborigines, foreigners, fromPlaces);
+}
+
+// The taken global indices as NumPy holds them: an int64 array.
+py::object globalArray(const Taken& t) {
+    if (t.byNumPy()) return t.array;
+    py::array_t<int64_t> a(static_cast<py::ssize_t>(t.values.size()));
+    std::copy(t.values.begin(), t.values.end(), a.mutable_data());
+    return a;
+}
+
+// The joined result: for every destination the emigrants of its source,
+// then its own natives, as global indices (Python ints); NumPy's hstack
+// joins them where NumPy took either.
+py::object joined(const std::vector<Moves>& plan, py::array fromPlaces) {
+    const int32_t* from = out<int32_t>(fromPlaces);
+    py::list indices;
+    for (size_t i = 0; i < plan.size(); ++i) {
+        const Taken& emigrants = plan[static_cast<size_t>(from[i])].emigrants;
+        const Taken& natives = plan[i].natives;
+        if (emigrants.byNumPy() || natives.byNumPy()) {
+            py::list parts;
+            parts.append(globalArray(emigrants));
+            parts.append(globalArray(natives));
+            indices.append(numpy().attr("hstack")(parts).attr("tolist")());
+            continue;
+        }
+        std::vector<int64_t> members = emigrants.values;
+        members.insert(members.end(), natives.values.begin(), natives.values.end());
+        indices.append(intList(members));
+    }
+    return indices;
 }
 
 py::object migrate(py::object PopSizes, py::object MIGR, py::object Structure, py::object Select,
                    py::object Replacement, py::object FitnVs, py::object Separate) {
-    const float migr = rateArg(MIGR);
-    const int32_t structure = int32Arg(Structure);
-    const int32_t select = int32Arg(Select);
-    const int32_t replacement = int32Arg(Replacement);
-    py::module_& np = numpy();
-
-    if (!PyList_Check(PopSizes.ptr())) fail(kPopSizesList);
-    py::object sizesArray = np.attr("array")(PopSizes);
-    if (truth(np.attr("any")(compare(sizesArray, py::int_(0), Py_LE)))) fail(kPopSize);
-    const size_t subpop = static_cast<size_t>(py::len(PopSizes));
-    // Sizes are held as int32: a larger one would wrap silently.
-    if (truth(np.attr("any")(compare(sizesArray, py::int_(2147483648LL), Py_GE))))
-        throw std::overflow_error("value too large to convert to int");
-    auto sizes = readVector<int32_t>(astype<int32_t>(sizesArray), subpop);
-    if (subpop < 2) fail(kSubpop);
-    if (!(migr > 0.0f && migr <= 1.0f)) fail(kMigr);
-    if (structure < 0 || structure > 2) fail(kStructure);
-    if (select != 0 && select != 1) fail(kSelect);
-    if (replacement < 0 || replacement > 2) fail(kReplacement);
-    const bool ranked = select == 1 || replacement == 2;
-    if (ranked && FitnVs.is_none()) fail(kFitnVs);
-
-    // Local indices from the highest fitness to the lowest (NumPy's default
-    // sort of the negated first column: NaN last).
-    std::vector<py::object> rank;
-    if (ranked)
-        for (size_t i = 0; i < subpop; ++i) {
-            py::object column = FitnVs[py::int_(i)].attr("T")[py::int_(0)];
-            rank.push_back(astype<int32_t>(np.attr("argsort")(-column)));
-        }
+    const Rules rules{rateArg(MIGR), int32Arg(Structure), int32Arg(Select), int32Arg(Replacement)};
+    const std::vector<int32_t> sizes = popSizesArg(PopSizes);
+    const size_t subpop = sizes.size();
+    checkRules(subpop, rules, FitnVs);
+    const std::vector<py::object> rank = rules.ranked() ? ranking(FitnVs, subpop) : std::vector<py::object>();
     if (!PyBool_Check(Separate.ptr())) fail(kSeparate);
     const bool separate = Separate.ptr() == Py_True;
 
-    py::array fromPlaces = np.attr("empty")(py::int_(subpop), dtypeOf<int32_t>());
-    {
-        int64_t shift = 0;
-        std::vector<int64_t> steps;
-        if (structure == 0) {
-            shift = randomFn("randint")(py::int_(subpop)).cast<int64_t>();
-        } else if (structure == 1) {
-            py::list signs;
-            signs.append(-1);
-            signs.append(1);
-            auto drawn = readVector<int64_t>(randomFn("choice")(signs, py::arg("size") = py::int_(subpop)), subpop);
-            steps.assign(drawn.data, drawn.data + subpop);
-        }
-        sources(out<int32_t>(fromPlaces), subpop, structure, shift, steps.data());
-    }
-
-    // Individuals by local index (separated result) or by global index
-    // (joined result; 64-bit, so a total past 2^31 cannot wrap).
-    py::object everyone;
-    if (!separate) everyone = np.attr("arange")(np.attr("sum")(sizes.keep, py::arg("dtype") = dtypeOf<int64_t>()));
-    int64_t offset = 0;
-    std::vector<py::object> emigrants(subpop), natives(subpop);
+    py::array fromPlaces = sourceMap(rules.structure, subpop);
+    std::vector<Moves> plan;
+    int64_t offset = 0;  // global index of the sub-population's first individual (64-bit: no wrap past 2^31)
     for (size_t i = 0; i < subpop; ++i) {
-        const int32_t popsize = sizes.data[i];
-        const int64_t count = migNum(popsize, migr);
-        py::object index;
-        if (separate) {
-            index = np.attr("arange")(py::int_(popsize), py::arg("dtype") = dtypeOf<int32_t>());
-        } else {
-            index = everyone[py::slice(py::int_(offset), py::int_(offset + popsize), py::none())];
-            offset += popsize;
-        }
-        py::object positions = select == 0 ? astype<int32_t>(drawWithoutReplacement(popsize, count))
-                                           : rank[i][py::slice(py::none(), py::int_(count), py::none())];
-        emigrants[i] = index[positions];
-        if (replacement == 0)
-            natives[i] = np.attr("delete")(index, positions);
-        else if (replacement == 1)
-            natives[i] = index[drawWithoutReplacement(popsize - count + 1, popsize - count)];
-        else
-            natives[i] = index[rank[i][py::slice(py::int_(count), py::none(), py::none())]];
+        const Members members{separate ? 0 : offset, sizes[i], separate};
+        plan.push_back(moves(members, rules, rules.ranked() ? &rank[i] : nullptr));
+        offset += sizes[i];
     }
-
-    const int32_t* from = out<int32_t>(fromPlaces);
-    if (separate) {
-        py::list aborigines, foreigners, emigrantLists;
-        for (size_t i = 0; i < subpop; ++i) {
-            aborigines.append(natives[i].attr("tolist")());
-            emigrantLists.append(py::list(emigrants[i]));  // NumPy int32 scalars
-        }
-        for (size_t i = 0; i < subpop; ++i) foreigners.append(emigrantLists[static_cast<size_t>(from[i])]);  // shared, not copied
-        return py::make_tuple(aborigines, foreigners, fromPlaces);
-    }
-    py::list indices;
-    for (size_t i = 0; i < subpop; ++i) {
-        py::list parts;
-        parts.append(emigrants[static_cast<size_t>(from[i])]);
-        parts.append(natives[i]);
-        indices.append(np.attr("hstack")(parts).attr("tolist")());
-    }
-    return indices;
+    return separate ? separated(plan, fromPlaces) : joined(plan, fromPlaces);
 }
 
 const std::string kHelp = help::text({R"(

@@ -4,6 +4,8 @@
 // Everything here drives Matplotlib through the interpreter; the module
 // binds `np`, `matplotlib`, `plt` (matplotlib.pyplot) and `Axes3D` when it
 // is imported, and every call looks them up among its attributes.
+#include <string>
+
 #include "common/help.hpp"
 #include "common/module.hpp"
 
@@ -19,6 +21,14 @@ constexpr const char* kGridFlag = "The gridFlag must be True or False. (当gridF
 constexpr const char* kModule = "vemdar.core.frontdraw";
 constexpr const char* kColour = "steelblue";  // of every marker and line
 
+// The font family every call selects, for the Chinese texts of a figure.
+constexpr const char* kFont = "SimHei";
+constexpr const char* kFontLogger = "matplotlib.font_manager";
+constexpr const char* kFontMissing =
+    "Matplotlib finds no font of the family 'SimHei': frontdraw draws its texts in Matplotlib's fallback font.";
+constexpr const char* kNoMatplotlib =
+    "frontdraw draws with Matplotlib, which comes with vemdar's optional extra 'plot': pip install \"vemdar[plot]\"";
+
 bool notEqual(py::handle a, py::handle b) { return truth(compare(a, b, Py_NE)); }
 
 // a[:, k]
@@ -33,6 +43,89 @@ py::object columnsFrom(py::handle a, long first) {
     return a[py::make_tuple(all, py::slice(py::int_(first), py::none(), py::none()))];
 }
 
+// ---------------------------------------------------------------- the font
+
+// Whether Matplotlib finds a font of the family kFont, asked on the first
+// call of the process only; that call warns once when it does not.
+enum class FontState { Unknown, Found, Missing };
+FontState fontState = FontState::Unknown;
+
+bool fontMissing() {
+    if (fontState != FontState::Unknown) return fontState == FontState::Missing;
+    py::module_ fonts = py::module_::import("matplotlib.font_manager");
+    try {
+        fonts.attr("fontManager").attr("findfont")(fonts.attr("FontProperties")(py::arg("family") = kFont),
+                                                   py::arg("fallback_to_default") = false);
+        fontState = FontState::Found;
+    } catch (py::error_already_set& e) {
+        if (!e.matches(PyExc_ValueError)) throw;
+        fontState = FontState::Missing;
+        if (PyErr_WarnEx(PyExc_UserWarning, kFontMissing, 1) != 0) throw py::error_already_set();
+    }
+    return fontState == FontState::Missing;
+}
+
+// False for Matplotlib's notice that the family kFont is not found
+// ("findfont: Font family 'SimHei' not found." and "findfont: Font family
+// ['SimHei'] not found. Falling back to ..."); true for every other record.
+bool keepsRecord(py::handle record) {
+    py::object text = record.attr("msg");
+    py::object args = record.attr("args");
+    if (!PyUnicode_Check(text.ptr()) || !PyTuple_Check(args.ptr()) || PyTuple_GET_SIZE(args.ptr()) == 0) return true;
+    py::str prefix("findfont: Font family ");
+    if (PyUnicode_Tailmatch(text.ptr(), prefix.ptr(), 0, PY_SSIZE_T_MAX, -1) != 1) return true;
+    PyObject* family = PyTuple_GET_ITEM(args.ptr(), 0);
+    if (PyList_Check(family) && PyList_GET_SIZE(family) == 1) family = PyList_GET_ITEM(family, 0);
+    return !(PyUnicode_Check(family) && PyUnicode_CompareWithASCIIString(family, kFont) == 0);
+}
+
+// While it lives, Matplotlib's records that kFont is not found are dropped
+// (when `quiet`), by a filter on the font manager's logger alone; its end
+// removes the filter, also when the call fails.
+class MissingFontNotice {
+public:
+    explicit MissingFontNotice(bool quiet) {
+        if (!quiet) return;
+        logger_ = py::module_::import("logging").attr("getLogger")(kFontLogger);
+        filter_ = py::cpp_function(&keepsRecord);
+        logger_.attr("addFilter")(filter_);
+    }
+    MissingFontNotice(const MissingFontNotice&) = delete;
+    MissingFontNotice& operator=(const MissingFontNotice&) = delete;
+    ~MissingFontNotice() {
+        if (!filter_) return;
+        try {
+            logger_.attr("removeFilter")(filter_);
+        } catch (py::error_already_set& e) {
+            e.discard_as_unraisable("frontdraw");
+        }
+    }
+
+private:
+    py::object logger_, filter_;
+};
+
+// ---------------------------------------------------------------- the steps
+
+// saveFlag and gridFlag, None read as False, checked in this order.
+void checkFlags(py::object& saveFlag, py::handle ax, py::object& gridFlag) {
+    if (saveFlag.is_none()) saveFlag = py::bool_(false);
+    if (notEqual(saveFlag, py::bool_(false)) && !ax.is_none() && notEqual(ax, py::str("static"))) fail(kSaveFlag);
+    if (gridFlag.is_none()) gridFlag = py::bool_(false);
+    if (!PyBool_Check(gridFlag.ptr())) fail(kGridFlag);
+}
+
+// The legend text: Label, or "The <Label> in the <gen> generation"; "" for
+// an empty or None Label, which becomes "" itself.
+py::object legendText(py::object& Label, py::handle gen) {
+    if (Label.is_none() || equalsStr(Label, "")) {
+        Label = py::str("");
+        return py::str("");
+    }
+    if (gen.is_none()) return Label;
+    return py::str("The ") + Label + py::str(" in the ") + py::str(gen) + py::str(" generation");
+}
+
 // The drawing case chosen by the number of objectives M.
 enum class Case { None, One, Two, Three, Many };
 
@@ -44,6 +137,37 @@ Case caseOf(py::handle M) {
     return Case::None;
 }
 
+// The axis labels: entries of xyzLabel (z for three objectives only), or
+// the defaults of the case.
+struct AxisLabels {
+    py::object x, y, z;
+};
+
+AxisLabels axisLabels(py::handle xyzLabel, Case drawing) {
+    const bool three = drawing == Case::Three;
+    if (!xyzLabel.is_none()) {
+        AxisLabels labels{xyzLabel[py::int_(0)], xyzLabel[py::int_(1)], py::object()};
+        if (three) labels.z = xyzLabel[py::int_(2)];
+        return labels;
+    }
+    const bool onAxis = drawing == Case::One || drawing == Case::Many;
+    return {py::str(onAxis ? "Demension Number" : "F1"), py::str(onAxis ? "Function Value" : "F2"), py::str("F3")};
+}
+
+// A new figure and its axes: 3-D, sized and turned, for three objectives;
+// otherwise plain, in interactive mode.
+py::object newAxes(py::handle pyplot, bool three) {
+    if (!three) {
+        py::object ax = pyplot.attr("figure")().attr("gca")();
+        pyplot.attr("ion")();
+        return ax;
+    }
+    py::object fig = pyplot.attr("figure")(py::arg("figsize") = py::make_tuple(7, 4.6));
+    py::object ax = fig.attr("add_subplot")(py::arg("projection") = "3d");
+    ax.attr("view_init")(py::arg("elev") = 30, py::arg("azim") = 45);
+    return ax;
+}
+
 // The markers of one, two or three objectives.
 py::dict markerStyle(py::handle labels) {
     py::dict kw;
@@ -53,103 +177,71 @@ py::dict markerStyle(py::handle labels) {
     return kw;
 }
 
-py::object frontdraw(py::object ObjV, py::object Label, py::object saveFlag, py::object ax, py::object gen,
-                     py::object interval, py::object /*title*/, py::object save_path, py::object xyzLabel,
-                     py::object gridFlag) {
-    if (saveFlag.is_none()) saveFlag = py::bool_(false);
-    if (notEqual(saveFlag, py::bool_(false)) && !ax.is_none() && notEqual(ax, py::str("static"))) fail(kSaveFlag);
-    if (gridFlag.is_none()) gridFlag = py::bool_(false);
-    if (!PyBool_Check(gridFlag.ptr())) fail(kGridFlag);
-
-    py::object np = moduleAttr(kModule, "np");
-    py::object pyplot = moduleAttr(kModule, "plt");
-    py::object rc = moduleAttr(kModule, "matplotlib").attr("rcParams");
-    rc[py::str("font.family")] = py::str("SimHei");
-    rc[py::str("axes.unicode_minus")] = py::bool_(false);
-
-    const bool staticFlag = !ax.is_none() && equalsStr(ax, "static");
-    const bool firstFlag = ax.is_none() || staticFlag;
-
-    py::object labels = py::str("");
-    if (Label.is_none() || equalsStr(Label, "")) {
-        Label = py::str("");
-    } else if (gen.is_none()) {
-        labels = Label;
-    } else {
-        labels = py::str("The ") + Label + py::str(" in the ") + py::str(gen) + py::str(" generation");
-    }
-
-    py::object shape = ObjV.attr("shape");
-    py::object M = shape[py::int_(1)];
-    py::object N = shape[py::int_(0)];
-    const Case drawing = caseOf(M);
-    if (drawing != Case::None) {
-        const bool three = drawing == Case::Three;
-        const bool onAxis = drawing == Case::One || drawing == Case::Many;
-        py::object xlabel, ylabel, zlabel;
-        if (!xyzLabel.is_none()) {
-            xlabel = xyzLabel[py::int_(0)];
-            ylabel = xyzLabel[py::int_(1)];
-            if (three) zlabel = xyzLabel[py::int_(2)];
-        } else {
-            xlabel = py::str(onAxis ? "Demension Number" : "F1");
-            ylabel = py::str(onAxis ? "Function Value" : "F2");
-            zlabel = py::str("F3");
-        }
-
-        if (firstFlag) {
-            if (three) {
-                py::object fig = pyplot.attr("figure")(py::arg("figsize") = py::make_tuple(7, 4.6));
-                ax = fig.attr("add_subplot")(py::arg("projection") = "3d");
-                ax.attr("view_init")(py::arg("elev") = 30, py::arg("azim") = 45);
-            } else {
-                ax = pyplot.attr("figure")().attr("gca")();
-                pyplot.attr("ion")();
+// The values of the case: markers for one to three objectives, one line per
+// individual for more (nothing for one or more objectives without rows).
+void plotValues(py::handle np, py::handle ax, py::handle ObjV, Case drawing, py::handle M, py::handle N,
+                py::handle labels) {
+    const bool rows = notEqual(N, py::int_(0));
+    switch (drawing) {
+        case Case::One:
+            if (rows) ax.attr("plot")(np.attr("ones")(N), column(ObjV, 0), "o", **markerStyle(labels));
+            break;
+        case Case::Two:
+            ax.attr("plot")(column(ObjV, 0), column(ObjV, 1), "o", **markerStyle(labels));
+            break;
+        case Case::Three:
+            ax.attr("plot")(column(ObjV, 0), column(ObjV, 1), column(ObjV, 2), "o", **markerStyle(labels));
+            break;
+        case Case::Many:
+            if (rows) {
+                // One line per individual over the objective numbers
+                // 1 .. M, all in the population's one colour: the
+                // legend names the first line for all of them.
+                py::object x = np.attr("tile")(np.attr("arange")(1, M + py::int_(1)), py::make_tuple(N, 1)).attr("T");
+                py::object y = ObjV.attr("T");
+                ax.attr("plot")(column(x, 0), column(y, 0), py::arg("color") = kColour, py::arg("label") = labels);
+                ax.attr("plot")(columnsFrom(x, 1), columnsFrom(y, 1), py::arg("color") = kColour);
             }
-        }
-        if (three) pyplot.attr("ion")();
-        ax.attr("cla")();
-
-        const bool rows = notEqual(N, py::int_(0));
-        switch (drawing) {
-            case Case::One:
-                if (rows) ax.attr("plot")(np.attr("ones")(N), column(ObjV, 0), "o", **markerStyle(labels));
-                break;
-            case Case::Two:
-                ax.attr("plot")(column(ObjV, 0), column(ObjV, 1), "o", **markerStyle(labels));
-                break;
-            case Case::Three:
-                ax.attr("plot")(column(ObjV, 0), column(ObjV, 1), column(ObjV, 2), "o", **markerStyle(labels));
-                break;
-            case Case::Many:
-                if (rows) {
-                    // One line per individual over the objective numbers
-                    // 1 .. M, all in the population's one colour: the
-                    // legend names the first line for all of them.
-                    py::object x = np.attr("tile")(np.attr("arange")(1, M + py::int_(1)), py::make_tuple(N, 1)).attr("T");
-                    py::object y = ObjV.attr("T");
-                    ax.attr("plot")(column(x, 0), column(y, 0), py::arg("color") = kColour, py::arg("label") = labels);
-                    ax.attr("plot")(columnsFrom(x, 1), columnsFrom(y, 1), py::arg("color") = kColour);
-                }
-                break;
-            case Case::None:
-                break;
-        }
-        // The abscissae of one and of many objectives are objective
-        // numbers: whole-number ticks only (the single 1 for one objective).
-        if (drawing == Case::One) {
-            py::list one;
-            one.append(1);
-            ax.attr("set_xticks")(one);
-        } else if (drawing == Case::Many) {
-            ax.attr("xaxis").attr("set_major_locator")(
-                py::module_::import("matplotlib.ticker").attr("MaxNLocator")(py::arg("integer") = true));
-        }
-        ax.attr("set_xlabel")(xlabel);
-        ax.attr("set_ylabel")(ylabel);
-        if (three) ax.attr("set_zlabel")(zlabel);
+            break;
+        case Case::None:
+            break;
     }
+}
 
+// The abscissae of one and of many objectives are objective numbers:
+// whole-number ticks only (the single 1 for one objective).
+void objectiveTicks(py::handle ax, Case drawing) {
+    if (drawing == Case::One) {
+        py::list one;
+        one.append(1);
+        ax.attr("set_xticks")(one);
+    } else if (drawing == Case::Many) {
+        ax.attr("xaxis").attr("set_major_locator")(
+            py::module_::import("matplotlib.ticker").attr("MaxNLocator")(py::arg("integer") = true));
+    }
+}
+
+// Draws the case on `ax` (on new axes when `firstFlag`) and returns the
+// axes drawn on.
+py::object drawCase(py::handle np, py::handle pyplot, py::object ax, bool firstFlag, py::handle ObjV, Case drawing,
+                    py::handle M, py::handle N, py::handle labels, py::handle xyzLabel) {
+    const bool three = drawing == Case::Three;
+    const AxisLabels axis = axisLabels(xyzLabel, drawing);
+    if (firstFlag) ax = newAxes(pyplot, three);
+    if (three) pyplot.attr("ion")();
+    ax.attr("cla")();
+    plotValues(np, ax, ObjV, drawing, M, N, labels);
+    objectiveTicks(ax, drawing);
+    ax.attr("set_xlabel")(axis.x);
+    ax.attr("set_ylabel")(axis.y);
+    if (three) ax.attr("set_zlabel")(axis.z);
+    return ax;
+}
+
+// Legend, grid, the saved file, then pyplot's pause, ioff (static only)
+// and show.
+void finish(py::handle pyplot, py::handle ax, py::handle labels, py::handle gridFlag, py::handle saveFlag,
+            py::object Label, py::handle save_path, py::handle interval, bool staticFlag) {
     if (notEqual(labels, py::str(""))) ax.attr("legend")();
     ax.attr("grid")(gridFlag);
     if (truth(compare(saveFlag, py::bool_(true), Py_EQ))) {
@@ -160,6 +252,30 @@ py::object frontdraw(py::object ObjV, py::object Label, py::object saveFlag, py:
     pyplot.attr("pause")(interval);
     if (staticFlag) pyplot.attr("ioff")();
     pyplot.attr("show")();
+}
+
+py::object frontdraw(py::object ObjV, py::object Label, py::object saveFlag, py::object ax, py::object gen,
+                     py::object interval, py::object /*title*/, py::object save_path, py::object xyzLabel,
+                     py::object gridFlag) {
+    checkFlags(saveFlag, ax, gridFlag);
+
+    py::object np = moduleAttr(kModule, "np");
+    py::object pyplot = moduleAttr(kModule, "plt");
+    py::object rc = moduleAttr(kModule, "matplotlib").attr("rcParams");
+    rc[py::str("font.family")] = py::str(kFont);
+    rc[py::str("axes.unicode_minus")] = py::bool_(false);
+    const MissingFontNotice quiet(fontMissing());
+
+    const bool staticFlag = !ax.is_none() && equalsStr(ax, "static");
+    const bool firstFlag = ax.is_none() || staticFlag;
+    py::object labels = legendText(Label, gen);
+
+    py::object shape = ObjV.attr("shape");
+    py::object M = shape[py::int_(1)];
+    py::object N = shape[py::int_(0)];
+    const Case drawing = caseOf(M);
+    if (drawing != Case::None) ax = drawCase(np, pyplot, ax, firstFlag, ObjV, drawing, M, N, labels, xyzLabel);
+    finish(pyplot, ax, labels, gridFlag, saveFlag, Label, save_path, interval, staticFlag);
     return ax;
 }
 
@@ -209,9 +325,16 @@ frontdraw : function - 多目标优化目标空间绘图函数
 
 PYBIND11_MODULE(frontdraw, m) {
     m.attr("np") = numpy();
-    m.attr("matplotlib") = py::module_::import("matplotlib");
-    m.attr("plt") = py::module_::import("matplotlib.pyplot");
-    m.attr("Axes3D") = py::module_::import("mpl_toolkits.mplot3d").attr("Axes3D");  // registers the "3d" projection
+    try {
+        m.attr("matplotlib") = py::module_::import("matplotlib");
+        m.attr("plt") = py::module_::import("matplotlib.pyplot");
+        m.attr("Axes3D") = py::module_::import("mpl_toolkits.mplot3d").attr("Axes3D");  // registers the "3d" projection
+    } catch (py::error_already_set& e) {
+        // Matplotlib is optional: the ImportError says which extra brings
+        // it, and why the import failed.
+        if (!e.matches(PyExc_ImportError)) throw;
+        throw py::import_error(std::string(kNoMatplotlib) + " (" + py::str(e.value()).cast<std::string>() + ")");
+    }
     defFunction(m, "frontdraw", &frontdraw, kHelp, py::arg("ObjV"), py::arg("Label") = "",
                 py::arg("saveFlag") = py::none(), py::arg("ax") = "static", py::arg("gen") = py::none(),
                 py::arg("interval") = 0.01, py::arg("title") = "", py::arg("save_path") = "",

@@ -1,14 +1,14 @@
 // spanmeter: pairwise Euclidean, city-block, cosine distances or cosine
 // similarities between the rows of two matrices.
 #include <algorithm>
-#include <cmath>
 #include <cstddef>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "common/help.hpp"
+#include "common/lanes.hpp"
 #include "common/module.hpp"
+#include "common/numeric.hpp"
 
 namespace {
 namespace py = pybind11;
@@ -27,16 +27,14 @@ constexpr const char* kMatrix = "A and B must be 2-D Numpy ndarrays. (传入参�
 // s += d * d (Euclidean, square root at the end) or s += |d| (city block),
 // d = a[k] - b[k].  Both forms of a pair give the same value.
 //
-// The loops below keep eight such sums side by side, for one row of A and
-// eight rows of B, in pairs of doubles (two lanes of one vector register
-// where the machine has them); every lane is still its own sum in column
-// order.
-typedef double Lanes __attribute__((vector_size(16)));
-typedef long long LaneBits __attribute__((vector_size(16)));
+// The loops below keep sixteen such sums side by side, for two rows of A
+// and eight rows of B, in pairs of doubles (common/lanes.hpp); every lane is
+// still its own sum in column order.  C is written row by row, from left to
+// right, so that its memory is filled in order.
 
 struct Euclidean {
     static Lanes term(Lanes d) { return d * d; }
-    static double finish(double s) { return std::sqrt(s); }
+    static Lanes finish(Lanes s) { return sqrtLanes(s); }
 };
 
 struct CityBlock {
@@ -44,93 +42,122 @@ struct CityBlock {
         const LaneBits magnitude = {0x7fffffffffffffffLL, 0x7fffffffffffffffLL};
         return reinterpret_cast<Lanes>(reinterpret_cast<LaneBits>(d) & magnitude);  // |d|, sign bit cleared
     }
-    static double finish(double s) { return s; }
+    static Lanes finish(Lanes s) { return s; }
 };
 
-// Rows of B are taken kPanel at a time, transposed into a panel so that
+// Rows of B are taken kPanel at a time, transposed into panels so that
 // the kPanel sums of one row of A run side by side.
 constexpr size_t kPanel = 8;
-constexpr size_t kPairs = kPanel / 2;
 
-// panel[k * kPanel + t] = b[(j0 + t) * col + k] for the `width` rows from j0;
-// the unused lanes are zero.
-void packPanel(const double* b, size_t j0, size_t width, size_t col, double* panel) {
-    std::fill(panel, panel + col * kPanel, 0.0);
-    for (size_t t = 0; t < width; ++t) {
-        const double* row = b + (j0 + t) * col;
-        for (size_t k = 0; k < col; ++k) panel[k * kPanel + t] = row[k];
+size_t panelCount(size_t rows) { return (rows + kPanel - 1) / kPanel; }
+
+// Every row of b, packed: panel p holds rows p * kPanel ... as
+// panels[(p * col + k) * kPanel + t] = b[(p * kPanel + t) * col + k]; the
+// lanes past the last row are zero.
+std::vector<double> packPanels(const double* b, size_t rows, size_t col) {
+    std::vector<double> panels(panelCount(rows) * col * kPanel, 0.0);
+    for (size_t j = 0; j < rows; ++j) {
+        double* lane = panels.data() + (j / kPanel) * col * kPanel + j % kPanel;
+        const double* row = b + j * col;
+        for (size_t k = 0; k < col; ++k) lane[k * kPanel] = row[k];
+    }
+    return panels;
+}
+
+// The kPanel sums of one row of A against one panel, in four pairs: named,
+// and stored pair by pair rather than through an array of them, so that
+// the compiler keeps them in registers (an array of sums went to the stack,
+// an extra store and load on every sum's chain).
+template <class Metric>
+struct PanelSums {
+    Lanes s0{}, s1{}, s2{}, s3{};
+
+    // Adds the terms of column k: x = a[k] in both lanes, p = the panel's
+    // kPanel values of column k.
+    void add(Lanes x, const double* p) {
+        s0 += Metric::term(x - loadLanes(p));
+        s1 += Metric::term(x - loadLanes(p + 2));
+        s2 += Metric::term(x - loadLanes(p + 4));
+        s3 += Metric::term(x - loadLanes(p + 6));
+    }
+
+    // Stores the distances: out[t] for t < width.
+    void store(size_t width, double* out) const {
+        const Lanes d0 = Metric::finish(s0), d1 = Metric::finish(s1), d2 = Metric::finish(s2),
+                    d3 = Metric::finish(s3);
+        if (width == kPanel) {
+            storeLanes(out, d0);
+            storeLanes(out + 2, d1);
+            storeLanes(out + 4, d2);
+            storeLanes(out + 6, d3);
+            return;
+        }
+        const double d[kPanel] = {d0[0], d0[1], d1[0], d1[1], d2[0], d2[1], d3[0], d3[1]};
+        std::copy_n(d, width, out);
+    }
+};
+
+// Rows x and y of A against panels p0 ... of rows_b rows of B, into their
+// rows cx and cy of C (from column 0).  The two rows' 2 * kPanel sums are
+// independent chains that share each load of the panel, and every one of
+// them adds its terms in column order.
+template <class Metric>
+void rowPair(const double* x, const double* y, const double* panels, size_t p0, size_t rows_b, size_t col,
+             double* cx, double* cy) {
+    for (size_t p = p0, end = panelCount(rows_b); p < end; ++p) {
+        const double* panel = panels + p * col * kPanel;
+        PanelSums<Metric> s, r;
+        for (size_t k = 0; k < col; ++k) {
+            s.add(Lanes{x[k], x[k]}, panel + k * kPanel);
+            r.add(Lanes{y[k], y[k]}, panel + k * kPanel);
+        }
+        const size_t j0 = p * kPanel, width = std::min(kPanel, rows_b - j0);
+        s.store(width, cx + j0);
+        r.store(width, cy + j0);
     }
 }
 
-// c[i * ldc + j0 + t] for the first `rows` rows i of A and the panel's
-// width.
+// One row x of A against panels p0 ..., into row cx of C.
 template <class Metric>
-void panelRows(const double* a, size_t rows, size_t col, const double* panel, size_t width, double* c, size_t ldc,
-               size_t j0) {
-    for (size_t i = 0; i < rows; ++i) {
-        const double* x = a + i * col;
-        Lanes s[kPairs] = {};
-        for (size_t k = 0; k < col; ++k) {
-            const Lanes xk = {x[k], x[k]};
-            const double* p = panel + k * kPanel;
-            for (size_t q = 0; q < kPairs; ++q) {
-                Lanes pq;
-                std::memcpy(&pq, p + 2 * q, sizeof pq);
-                s[q] += Metric::term(xk - pq);
-            }
-        }
-        double sums[kPanel];
-        std::memcpy(sums, s, sizeof sums);
-        double* out = c + i * ldc + j0;
-        // A fixed count for a full panel: the stores stay inline.
-        if (width == kPanel)
-            for (size_t t = 0; t < kPanel; ++t) out[t] = Metric::finish(sums[t]);
-        else
-            for (size_t t = 0; t < width; ++t) out[t] = Metric::finish(sums[t]);
+void rowAlone(const double* x, const double* panels, size_t p0, size_t rows_b, size_t col, double* cx) {
+    for (size_t p = p0, end = panelCount(rows_b); p < end; ++p) {
+        const double* panel = panels + p * col * kPanel;
+        PanelSums<Metric> s;
+        for (size_t k = 0; k < col; ++k) s.add(Lanes{x[k], x[k]}, panel + k * kPanel);
+        const size_t j0 = p * kPanel;
+        s.store(std::min(kPanel, rows_b - j0), cx + j0);
     }
 }
 
 // C[i * row_b + j] = distance of row i of A and row j of B.
 template <class Metric>
 void _spanmeter(const double* a, const double* b, double* c, size_t row_a, size_t row_b, size_t col) {
-    std::vector<double> panel(col * kPanel);
-    for (size_t j0 = 0; j0 < row_b; j0 += kPanel) {
-        const size_t width = std::min(kPanel, row_b - j0);
-        packPanel(b, j0, width, col, panel.data());
-        panelRows<Metric>(a, row_a, col, panel.data(), width, c, row_b, j0);
-    }
+    const std::vector<double> panels = packPanels(b, row_b, col);
+    size_t i = 0;
+    for (; i + 2 <= row_a; i += 2)
+        rowPair<Metric>(a + i * col, a + (i + 1) * col, panels.data(), 0, row_b, col, c + i * row_b,
+                        c + (i + 1) * row_b);
+    if (i < row_a) rowAlone<Metric>(a + i * col, panels.data(), 0, row_b, col, c + i * row_b);
 }
 
 // The self form: each unordered pair of rows (the diagonal included) is
-// computed once, into the upper triangle, which is then mirrored.
+// computed once, into the upper triangle, which is then mirrored.  Row i
+// starts at the panel that holds row i of B (a pair of rows i, i + 1 with
+// i even starts at the same one); the entries left of the diagonal in that
+// panel are overwritten by the mirror.
 template <class Metric>
 void _spanmeter_self(const double* a, double* c, size_t row, size_t col) {
-    std::vector<double> panel(col * kPanel);
-    for (size_t j0 = 0; j0 < row; j0 += kPanel) {
-        const size_t width = std::min(kPanel, row - j0);
-        packPanel(a, j0, width, col, panel.data());
-        // Rows up to the panel's last row; the ones inside the panel also
-        // get entries left of the diagonal, which the mirror overwrites.
-        panelRows<Metric>(a, j0 + width, col, panel.data(), width, c, row, j0);
-    }
+    const std::vector<double> panels = packPanels(a, row, col);
+    size_t i = 0;
+    for (; i + 2 <= row; i += 2)
+        rowPair<Metric>(a + i * col, a + (i + 1) * col, panels.data(), i / kPanel, row, col, c + i * row,
+                        c + (i + 1) * row);
+    if (i < row) rowAlone<Metric>(a + i * col, panels.data(), i / kPanel, row, col, c + i * row);
     constexpr size_t kTile = 32;
     for (size_t i0 = 0; i0 < row; i0 += kTile)
         for (size_t j0 = i0; j0 < row; j0 += kTile)
-            for (size_t i = i0; i < std::min(i0 + kTile, row); ++i)
-                for (size_t j = std::max(j0, i + 1); j < std::min(j0 + kTile, row); ++j) c[j * row + i] = c[i * row + j];
-}
-
-// dst row i = src row i / its Euclidean norm (squares summed in column
-// order).  A zero row becomes NaN: no guard, as for any 0 / 0.
-void _spanmeter_cos_normalize(const double* src, double* dst, size_t row, size_t col) {
-    for (size_t i = 0; i < row; ++i) {
-        const double* x = src + i * col;
-        double s = 0.0;
-        for (size_t k = 0; k < col; ++k) s += x[k] * x[k];
-        const double n = std::sqrt(s);
-        double* y = dst + i * col;
-        for (size_t k = 0; k < col; ++k) y[k] = x[k] / n;
-    }
+            for (size_t r = i0; r < std::min(i0 + kTile, row); ++r)
+                for (size_t j = std::max(j0, r + 1); j < std::min(j0 + kTile, row); ++j) c[j * row + r] = c[r * row + j];
 }
 
 // dst[i] = x - src[i] over n entries; src and dst may be the same buffer.
@@ -144,7 +171,7 @@ size_t dim(const py::array& a, py::ssize_t k) { return static_cast<size_t>(a.sha
 
 py::array unitRows(const ReadBuf<double>& m) {
     py::array unit = empty2<double>(py::int_(dim(m.keep, 0)), py::int_(dim(m.keep, 1)));
-    _spanmeter_cos_normalize(m.data, out<double>(unit), dim(m.keep, 0), dim(m.keep, 1));
+    num::_matrix_normalize_and_get_norm(m.data, out<double>(unit), nullptr, dim(m.keep, 0), dim(m.keep, 1));
     return unit;
 }
 

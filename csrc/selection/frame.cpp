@@ -110,18 +110,32 @@ py::object cumulativePick(py::handle FitnV_N, py::handle Nsel, py::handle Parall
     return result;
 }
 
+namespace {
+
+// NumPy's integer or bool scalar, or a plain 0-d array of such a dtype.
+bool isNumpyInteger(py::handle x) {
+    if (isPlainArray(x)) {
+        auto a = py::reinterpret_borrow<py::array>(x);
+        const char kind = a.dtype().kind();
+        return a.ndim() == 0 && (kind == 'i' || kind == 'u' || kind == 'b');
+    }
+    return py::isinstance(x, numpy().attr("integer")) || py::isinstance(x, numpy().attr("bool_"));
+}
+
+}  // namespace
+
 py::int_ ceilInt(py::handle x) {
-    // A Python float or a Python int that a double holds exactly rounds up
-    // here as NumPy's ceil does it (the int() of a float NaN or infinity
-    // raises the interpreter's ValueError or OverflowError, as before).
+    // A Python float rounds up here as NumPy's ceil does it (the int() of a
+    // float NaN or infinity raises the interpreter's ValueError or
+    // OverflowError, as before).
     if (PyFloat_CheckExact(x.ptr())) {
         return owned<py::int_>(PyLong_FromDouble(std::ceil(PyFloat_AS_DOUBLE(x.ptr()))));
     }
-    if (PyLong_CheckExact(x.ptr())) {
-        int overflow = 0;
-        const long long v = PyLong_AsLongLongAndOverflow(x.ptr(), &overflow);
-        if (overflow == 0 && v >= -(1LL << 53) && v <= (1LL << 53)) return py::reinterpret_borrow<py::int_>(x);
-    }
+    // An integer is its own ceiling, exact at any size, as NumPy 2 keeps
+    // integers integer in ceil (NumPy 1 goes through float64, which rounds
+    // counts beyond 2**53).  An int subclass (bool) gives its int value.
+    if (PyLong_Check(x.ptr())) return owned<py::int_>(PyNumber_Index(x.ptr()));
+    if (isNumpyInteger(x)) return owned<py::int_>(PyNumber_Long(x.ptr()));
     return py::int_(numpy().attr("ceil")(x));
 }
 

@@ -156,7 +156,7 @@ using CumulativeRoutine = void (*)(const double* cum, int32_t* result, size_t ni
 py::object cumulativePick(py::handle FitnV_N, py::handle Nsel, py::handle Parallel, const Err& fail,
                           CumulativeRoutine routine);
 
-// int(numpy.ceil(x)).
+// int(numpy.ceil(x)), an integer of any size exact whatever NumPy's version.
 py::int_ ceilInt(py::handle x);
 
 // The operators of the selection dispatchers, in the order they import them.
