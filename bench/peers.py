@@ -11,13 +11,24 @@ candidates of one row run the same work on the same data; they are timed
 interleaved (one call of each in turn, repeated), and the minimum per call is
 kept.  The table shows each candidate's time and vemdar's time divided by it
 (below 1: vemdar is faster).
+
+A memory row (`Row.measure == "memory"`) shows instead how much one call
+raises the process's peak resident size, divided by the bytes of its input:
+every candidate is a `peak()` that runs setup, a warm-up call and the call in
+a fresh interpreter.  On Linux the peak is reset just before the call
+(/proc/self/clear_refs) and read back (VmHWM), so it counts every page the
+call touches, C++ allocations included (tracemalloc sees only Python's);
+elsewhere ru_maxrss before and after the call stands in, which misses a
+call that stays below the setup's own peak.
 """
 
 import argparse
 import gc
 import importlib
 import pathlib
+import subprocess
 import sys
+import textwrap
 import time
 from dataclasses import dataclass, field
 from typing import Callable, Dict, Tuple
@@ -39,6 +50,7 @@ class Row:
     size: str
     candidates: Dict[str, Callable[[], object]] = field(default_factory=dict)
     once: Tuple[str, ...] = ()
+    measure: str = "time"  # "memory": each candidate returns its peak growth / input bytes
 
 
 def peer(make):
@@ -48,6 +60,49 @@ def peer(make):
         return make()
     except ImportError:
         return None
+
+
+_PEAK_SCRIPT = """
+import gc, resource, sys
+{setup}
+def status(key):
+    with open("/proc/self/status") as f:
+        for line in f:
+            if line.startswith(key + ":"):
+                return int(line.split()[1]) * 1024
+{warmup}
+gc.collect()
+try:
+    before = status("VmRSS")
+    with open("/proc/self/clear_refs", "w") as f:
+        f.write("5")
+    result = {call}
+    peak = status("VmHWM")
+except OSError:
+    scale = 1 if sys.platform == "darwin" else 1024
+    before = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss * scale
+    result = {call}
+    peak = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss * scale
+print(peak - before, {nbytes})
+"""
+
+
+def peak(setup, call, warmup, nbytes, needs=()):
+    """A memory candidate: the callable that returns the growth of the peak
+    resident size during `call` divided by `nbytes` (both Python
+    expressions), measured in a fresh interpreter after `setup` and `warmup`
+    (which loads what the call needs).  None when a module of `needs` is
+    missing."""
+    for name in needs:
+        importlib.import_module(name)  # ImportError: peer() skips the candidate
+    script = _PEAK_SCRIPT.format(setup=textwrap.dedent(setup), warmup=warmup, call=call, nbytes=nbytes)
+
+    def run():
+        out = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True, check=True)
+        growth, size = out.stdout.split()
+        return int(growth) / int(size)
+
+    return run
 
 
 def _calls_per_sample(fn, budget=0.02):
@@ -99,6 +154,32 @@ def families():
     return sorted(p.stem[len("rows_"):] for p in HERE.glob("rows_*.py"))
 
 
+def print_rows(rows, repeats):
+    """The table lines of `rows`, each printed as soon as it is measured."""
+    print(f"| operator | size | vemdar | other | its time | vemdar / other |")
+    print(f"|---|---|---:|---|---:|---:|")
+    for row in rows:
+        if row.measure == "memory":
+            ratios = {k: f() for k, f in row.candidates.items() if f is not None}
+            own = ratios.pop("vemdar")
+            for other, r in ratios.items():
+                print(f"| {row.operator}, peak / input | {row.size} | {own:6.2f}× | {other} | {r:6.2f}× | "
+                      f"{own / r:6.2f} |")
+            if not ratios:
+                print(f"| {row.operator}, peak / input | {row.size} | {own:6.2f}× | - | - | - |")
+            sys.stdout.flush()
+            continue
+        best = time_row(row, repeats)
+        own = best.pop("vemdar", None)
+        if own is None:
+            continue
+        if not best:
+            print(f"| {row.operator} | {row.size} | {_fmt(own)} | - | - | - |")
+        for other, t in best.items():
+            print(f"| {row.operator} | {row.size} | {_fmt(own)} | {other} | {_fmt(t)} | {own / t:6.2f} |")
+        sys.stdout.flush()
+
+
 def main(argv=None):
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("family", nargs="*", help="families to run (default: all): " + ", ".join(families()))
@@ -109,18 +190,7 @@ def main(argv=None):
     for fam in args.family or families():
         mod = importlib.import_module(f"rows_{fam}")
         print(f"\n## {fam}\n")
-        print(f"| operator | size | vemdar | other | its time | vemdar / other |")
-        print(f"|---|---|---:|---|---:|---:|")
-        for row in mod.rows(args.quick):
-            best = time_row(row, repeats)
-            own = best.pop("vemdar", None)
-            if own is None:
-                continue
-            if not best:
-                print(f"| {row.operator} | {row.size} | {_fmt(own)} | - | - | - |")
-            for other, t in best.items():
-                print(f"| {row.operator} | {row.size} | {_fmt(own)} | {other} | {_fmt(t)} | {own / t:6.2f} |")
-            sys.stdout.flush()
+        print_rows(mod.rows(args.quick), repeats)
 
 
 if __name__ == "__main__":

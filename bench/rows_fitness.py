@@ -12,12 +12,17 @@ row per individual.  selfweigh and diceweigh beside their formulas in NumPy;
 maxweigh (Chebyshev) and slantweigh (boundary intersection) beside NumPy and
 pymoo's `Tchebicheff` and `PBI` decompositions.
 
+Ranking at scale: one column of 10^4 ... 10^7 random floats beside
+`numpy.argsort(col, kind="stable")` alone (10^4 and 10^5 with --quick), and
+the peak memory growth of one ranking call of 10^6 values divided by the
+input's bytes beside the same argsort (see peers.py).
+
     python bench/rows_fitness.py     # peak memory of one ranking call
 """
 
 import numpy as np
 
-from peers import Row, peer
+from peers import Row, peak, peer
 
 M = 5
 
@@ -110,6 +115,27 @@ def _pymoo_decomposition(name, X, W, **kwargs):
     return peer(make)
 
 
+def _scale_rows(quick):
+    from vemdar.core.ranking import ranking
+
+    rng = np.random.default_rng(3)
+    for n in [10_000, 100_000] if quick else [10_000, 100_000, 1_000_000, 10_000_000]:
+        x = rng.random((n, 1))
+        col = x.ravel()
+        yield Row("fitness", "ranking, one column", f"{n} x 1", {
+            "vemdar": lambda: ranking(x),
+            "numpy argsort stable": lambda: np.argsort(col, kind="stable"),
+        })
+    if not quick:
+        setup = "import numpy as np\nx = np.random.default_rng(3).random((1_000_000, 1))\n"
+        yield Row("fitness", "ranking, one column", "1000000 x 1", {
+            "vemdar": peak(setup + "from vemdar.core.ranking import ranking\n", "ranking(x)", "ranking(x[:10])",
+                           "x.nbytes"),
+            "numpy argsort stable": peak(setup, 'np.argsort(x.ravel(), kind="stable")',
+                                         'np.argsort(x[:10].ravel(), kind="stable")', "x.nbytes"),
+        }, measure="memory")
+
+
 def rows(quick):
     from vemdar.core.diceweigh import diceweigh
     from vemdar.core.expofit import expofit
@@ -168,34 +194,17 @@ def rows(quick):
             "numpy": lambda: numpy_slantweigh(X, W),
             "pymoo": _pymoo_decomposition("pbi", X, W, theta=5.0),
         })
-
-
-PEAK_SCRIPT = """
-import resource, sys
-import numpy as np
-from vemdar.core.ranking import ranking
-x = np.random.default_rng(0).random(({n}, 1))
-ranking(x[:10])
-before = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss
-r = ranking(x)
-after = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss
-print((after - before) * 1024, r.nbytes)
-"""
+    yield from _scale_rows(quick)
 
 
 def peak_memory(n=100_000):
     """Growth of the process's peak resident size during one ranking call of
-    n values (fresh interpreter, Linux: ru_maxrss in KiB), beside the size of
-    the result.  Includes memory that the C++ side allocates, which
+    n values, divided by the input's bytes (fresh interpreter; see
+    peers.peak).  Includes memory that the C++ side allocates, which
     tracemalloc would not see."""
-    import subprocess
-    import sys
-
-    out = subprocess.run([sys.executable, "-c", PEAK_SCRIPT.format(n=n)], capture_output=True, text=True,
-                         check=True).stdout.split()
-    peak, result = int(out[0]), int(out[1])
-    print(f"ranking of {n} values: peak growth {peak / 1e6:.2f} MB, result {result / 1e6:.2f} MB, "
-          f"ratio {peak / result:.2f}")
+    setup = f"import numpy as np\nfrom vemdar.core.ranking import ranking\nx = np.random.default_rng(0).random(({n}, 1))\n"
+    ratio = peak(setup, "ranking(x)", "ranking(x[:10])", "x.nbytes")()
+    print(f"ranking of {n} values: peak growth / input bytes {ratio:.2f}")
 
 
 if __name__ == "__main__":

@@ -13,11 +13,19 @@ rows; DEAP, pure Python, at 1 000.  The treelayer rows carry every peer;
 seqlayer and purgelayer are set beside the fastest (moocore).  moocore needs
 about 20 s per call on 50 000 x 10 correlated rows: there it is timed once,
 beside treelayer only.
+
+The three sorts on 200 000 x 5 and 1 000 000 x 2 uniform rows (a tenth of
+that with --quick) come last: the peak memory growth of one call divided by
+the input's bytes (see peers.py), then the time, both beside moocore.
 """
+
+import functools
 
 import numpy as np
 
-from peers import Row, peer
+from peers import Row, peak, peer
+
+SCALE_CASES = ((200_000, 5), (1_000_000, 2))
 
 SIZES = (1_000, 10_000, 50_000)
 OBJECTIVES = (2, 3, 5, 10)
@@ -148,8 +156,31 @@ def _dataset(n, m, shape, F):
         })
 
 
+def _scale_rows(quick):
+    from vemdar.core.purgelayer import purgelayer
+    from vemdar.core.seqlayer import seqlayer
+    from vemdar.core.treelayer import treelayer
+
+    sorts = {"treelayer": treelayer, "seqlayer": seqlayer, "purgelayer": purgelayer}
+    for n, m in SCALE_CASES:
+        n = n // 10 if quick else n
+        size = f"{n} x {m} uniform"
+        setup = f"import numpy as np\nX = np.random.default_rng(1).random(({n}, {m}))\n"
+        theirs = peer(lambda: functools.lru_cache(None)(
+            peak(setup + "import moocore\n", "moocore.pareto_rank(X)", "moocore.pareto_rank(X[:50])", "X.nbytes",
+                 needs=("moocore",))))
+        for name in sorts:
+            mine = peak(setup + f"from vemdar.core.{name} import {name} as sort\n", "sort(X)", "sort(X[:50])",
+                        "X.nbytes")
+            yield Row("sorting", name, size, {"vemdar": mine, "moocore": theirs}, measure="memory")
+        F = np.random.default_rng(1).random((n, m))
+        for name, sort in sorts.items():
+            yield Row("sorting", name, size, {"vemdar": lambda: sort(F), "moocore": peer(lambda: _moocore(F))})
+
+
 def rows(quick):
     for n in SIZES[:1] if quick else SIZES:
         for m in OBJECTIVES:
             for shape, F in shapes(n, m).items():
                 yield from _dataset(n, m, shape, F)
+    yield from _scale_rows(quick)

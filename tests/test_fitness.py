@@ -319,9 +319,22 @@ def with_specials(n, seed):
     return v.reshape(-1, 1)
 
 
+def clustered(n, seed, width):
+    """Values 1000 + k * width (many equal, differing from each other only
+    far below their leading bits), a few far outliers of both signs, NaN
+    and both zeros: the bits in which the whole column differs the most say
+    nothing about the cluster."""
+    rng = np.random.default_rng(seed)
+    v = 1000.0 + rng.integers(0, n // 4, n) * width
+    v[rng.random(n) < 0.001] = 1e300
+    v[rng.random(n) < 0.001] = -1e300
+    v[:3] = [nan, -0.0, 0.0]
+    return v.reshape(-1, 1)
+
+
 RANKING_TABLE = {
-    # name: (ObjV, CV, maxormins); columns of 512 rows or more take the
-    # radix sort, shorter ones the comparison sort
+    # name: (ObjV, CV, maxormins); columns of more than 32768 rows are first
+    # split by the highest bits in which their values differ
     "ties": (col(3, 1, 3, 2, 1, 1), None, None),
     "NaNs": (col(nan, 1, nan, 2, nan), None, None),
     "negative zeros": (col(0.0, -0.0, 1, -0.0, 0.0, -1), None, None),
@@ -345,6 +358,16 @@ RANKING_TABLE = {
     "strided ObjV": (np.random.default_rng(13).random((1200, 3))[:, 1:2], None, None),
     "matrix ObjV": (with_specials(30, 14).view(np.matrix), None, None),
     "complex maxormins": (with_specials(50, 15), None, A([-1 + 0j])),
+    "distinct 70000": (np.random.default_rng(16).random((70000, 1)), None, None),
+    "specials 70000": (with_specials(70000, 17), None, None),
+    "spread 60000": (spread(60000, 18), None, None),
+    "all equal 40000": (np.full((40000, 1), -2.5), None, None),
+    "clustered in the last bits 50000": (clustered(50000, 19, 2.0**-40), None, None),
+    "clustered 50000": (clustered(50000, 20, 2.0**-24), None, None),
+    "CV 40000": (spread(40000, 21), np.random.default_rng(22).integers(-1, 2, (40000, 3)), A([-1])),
+    # more than 131072 rows: results dealt to blocks of rows before they are written
+    "specials 140000": (with_specials(140000, 23), None, None),
+    "clustered 150000": (clustered(150000, 24, 2.0**-30), None, None),
 }
 
 

@@ -288,7 +288,26 @@ def signed(seed, n, m):
     return values[np.random.default_rng(seed).integers(0, len(values), size=(n, m))]
 
 
+def near_ties(seed, n, m):
+    """Distinct values that agree in their first 40 bits: their 16-bit
+    approximations are equal, only the whole values decide."""
+    return 1.0 + np.random.default_rng(seed).integers(-3, 4, size=(n, m)) * 2.0**-40
+
+
+def float_range(seed, n, m):
+    """Values beyond float32's range and at its edges, subnormals, both
+    zeros and infinities, of both signs."""
+    f = float(np.finfo(np.float32).max)
+    values = A([-inf, -1e300, -f * (1 + 2**-40), -f, -1.0, -1e-310, -0.0, 0.0, 1e-310, 1e-45, 1.0, f,
+                f * (1 + 2**-40), 1e300, inf])
+    return values[np.random.default_rng(seed).integers(0, len(values), size=(n, m))]
+
+
 LARGE = {
+    "near ties 4 obj": lambda: near_ties(42, 1200, 4),
+    "near ties 6 obj": lambda: -near_ties(43, 1000, 6),
+    "float range 4 obj": lambda: float_range(44, 1500, 4),
+    "float range 5 obj": lambda: float_range(45, 1200, 5),
     "radix-sorted ties 2 obj": lambda: ties(38, 3000, 2, 40),
     "radix-sorted signed 4 obj": lambda: signed(39, 2500, 4),
     "signed 2 obj": lambda: signed(35, 1500, 2),
@@ -330,6 +349,74 @@ def test_sorts_agree_with_brute_force(data):
         levels, cri = sort(X, None, 2)
         assert same(levels, np.where(expected <= 2, expected, inf)), name
         assert cri == (top if top <= 2 else 2 if name == "purgelayer" else 3)
+
+
+def peeled_levels_2d(X):
+    """Levels of NaN-free two-objective rows by peeling: among the distinct
+    rows left, in lexicographic order, a row is on the next level when its
+    second value is below that of every row before it."""
+    U, inv, _ = grouped(X)
+    level = np.zeros(len(U), dtype=int)
+    left = np.arange(len(U))
+    L = 0
+    while left.size:
+        L += 1
+        y = U[left, 1]
+        free = y < np.minimum.accumulate(np.r_[inf, y[:-1]])
+        free[0] = True
+        level[left[free]] = L
+        left = left[~free]
+    return level[inv]
+
+
+def repeated(seed, n, distinct):
+    """n rows drawn from the rows of `distinct`: many copies of each."""
+    return distinct[np.random.default_rng(seed).integers(0, len(distinct), n)]
+
+
+def clustered_first(seed, n, m):
+    """First objective 1 + k * 2**-44 (differing only in its last bits) with
+    far outliers, the others uniform."""
+    rng = np.random.default_rng(seed)
+    X = rng.random((n, m))
+    X[:, 0] = 1.0 + rng.integers(0, 50, n) * 2.0**-44
+    X[rng.random(n) < 0.002, 0] = 1e300
+    X[rng.random(n) < 0.002, 0] = -1e300
+    return X
+
+
+HUGE = {
+    # more than 32768 rows: split by the highest bits of the first objective
+    # before the rows are ordered
+    "uniform 2 obj": lambda: np.random.default_rng(61).random((40000, 2)),
+    "grid 2 obj": lambda: ties(62, 50000, 2, 300),
+    "signed 2 obj": lambda: signed(63, 40000, 2),
+    "clustered 2 obj": lambda: clustered_first(64, 40000, 2),
+    "repeated 3 obj": lambda: repeated(65, 40000, clustered_first(66, 600, 3)),
+    "repeated signed 3 obj": lambda: repeated(67, 40000, signed(68, 500, 3)),
+    "repeated 5 obj": lambda: repeated(69, 40000, np.random.default_rng(70).random((800, 5))),
+    "repeated float range 4 obj": lambda: repeated(71, 36000, float_range(72, 700, 4)),
+}
+
+
+def huge_reference(X):
+    if X.shape[1] == 2:
+        return peeled_levels_2d(X).astype(float)
+    U, inv, _ = grouped(X)
+    return brute_levels(U).astype(float)[inv]
+
+
+@pytest.mark.parametrize("data", HUGE)
+def test_sorts_of_many_rows(data):
+    """Populations past the bucketing threshold against level peeling (two
+    objectives) or brute force on the distinct rows, all three sorts."""
+    X = HUGE[data]()
+    expected = huge_reference(X)
+    need = int((expected < 3).sum()) + 1  # reached within level 3
+    for name, sort in SORTS.items():
+        levels, cri = sort(X)
+        assert same(levels, expected) and cri == expected.max(), name
+        assert same(sort(X, need), (np.where(expected <= 3, expected, inf), 3)), name
 
 
 @pytest.mark.parametrize("name", SORTS)

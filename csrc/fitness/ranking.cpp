@@ -1,6 +1,5 @@
 // ranking: rank-based fitness of a single-objective column, linear or
 // non-linear in the rank, or per position from a caller's mask.
-#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "common/help.hpp"
+#include "common/keysort.hpp"
 #include "common/module.hpp"
 #include "common/objprep.hpp"
 #include "fitness/frame.hpp"
@@ -118,86 +118,20 @@ inline uint64_t rankKey(double v) {
     return (bits >> 63) != 0 ? ~bits : bits | (uint64_t{1} << 63);
 }
 
-// order[0 .. n-1]: the positions 0 .. n-1 sorted by key, equal keys in
-// position order (a stable argsort).  tmp is scratch of n entries.  Short
-// columns are sorted by comparison, longer ones by an LSD radix sort of
-// 11-bit digits that skips the digits all keys share.
-template <class Index>
-void sortedOrder(const uint64_t* key, Index* order, Index* tmp, size_t n) {
-    for (size_t i = 0; i < n; ++i) order[i] = static_cast<Index>(i);
-    if (n < 512) {
-        std::sort(order, order + n, [key](Index a, Index b) { return key[a] < key[b] || (key[a] == key[b] && a < b); });
-        return;
-    }
-    constexpr unsigned kBits = 11, kPasses = 6;  // 66 bits cover the key
-    constexpr size_t kBins = size_t{1} << kBits;
-    constexpr uint64_t kMask = kBins - 1;
-    std::vector<size_t> count(kPasses * kBins, 0);
-    for (size_t i = 0; i < n; ++i)
-        for (unsigned d = 0; d < kPasses; ++d) ++count[d * kBins + ((key[i] >> (d * kBits)) & kMask)];
-    Index* src = order;
-    Index* dst = tmp;
-    for (unsigned d = 0; d < kPasses; ++d) {
-        size_t* c = count.data() + d * kBins;
-        const unsigned shift = d * kBits;
-        if (c[(key[0] >> shift) & kMask] == n) continue;
-        size_t sum = 0;
-        for (size_t b = 0; b < kBins; ++b) {
-            const size_t t = c[b];
-            c[b] = sum;
-            sum += t;
-        }
-        for (size_t p = 0; p < n; ++p) {
-            const Index i = src[p];
-            dst[c[(key[i] >> shift) & kMask]++] = i;
-        }
-        std::swap(src, dst);
-    }
-    if (src != order) std::copy(src, src + n, order);
+// The prepared column when CV is given: a copy of the working values with
+// the infeasible rows punished (column maximum plus the row's violation).
+std::vector<double> punishedColumn(const double* values, size_t n, const double* cv, size_t ncv) {
+    std::vector<double> prepared(values, values + n);
+    obj::modifyObjV(prepared.data(), cv, n, 1, ncv);
+    return prepared;
 }
 
-// The tie floor: put(i, start) for every individual i, start being the first
-// sorted position of its group of equal keys (the group's worst position).
-template <class Index, class Put>
-void tieFloor(const uint64_t* key, size_t n, Put&& put) {
-    std::vector<Index> order(n), tmp(n);
-    sortedOrder(key, order.data(), tmp.data(), n);
-    tmp = std::vector<Index>();
-    size_t start = 0;
-    for (size_t p = 0; p < n; ++p) {
-        if (p > 0 && key[order[p]] != key[order[p - 1]]) start = p;
-        put(static_cast<size_t>(order[p]), start);
-    }
-}
-
-// Sort keys of the prepared column: the working values (sign-adjusted
-// already), and, when cv is given, the infeasible rows punished as
-// modifyObjV punishes them (column maximum plus the row's violation) without
-// writing the values.
-std::vector<uint64_t> preparedKeys(const double* values, size_t n, const double* cv, size_t ncv) {
-    std::vector<uint64_t> key(n);
-    double maximum = 0.0;
-    const bool punish = cv != nullptr && n > 0 && ncv > 0;
-    if (punish) obj::columnMaxima(values, n, 1, &maximum);
-    for (size_t i = 0; i < n; ++i) {
-        double v = values[i];
-        if (punish) {
-            const double violation = obj::rowViolation(cv + i * ncv, ncv);
-            if (violation > 0) v = maximum + violation;
-        }
-        key[i] = rankKey(v);
-    }
-    return key;
-}
-
-// put(i, start) for every individual, in 32-bit indices where they suffice.
-template <class Put>
-void _ranking(const std::vector<uint64_t>& key, Put&& put) {
-    if (key.size() <= UINT32_MAX) {
-        tieFloor<uint32_t>(key.data(), key.size(), put);
-    } else {
-        tieFloor<uint64_t>(key.data(), key.size(), put);
-    }
+// The tie floor: out[i] = value(start) for every individual i, start being
+// the first sorted position of its group of equal keys (the group's worst
+// position).
+template <class T, class Value>
+void _ranking(const double* prepared, size_t n, T* out, Value&& value) {
+    keysort::groupStarts(n, [prepared](size_t i) { return rankKey(prepared[i]); }, out, value);
 }
 
 // ------------------------------------------------------------- Python part
@@ -267,35 +201,26 @@ py::object ranking(py::object ObjV, py::object CV, py::object maxormins, py::obj
         return numpyRanking(work, CV, mask, nindObj);
     }
 
-    std::vector<uint64_t> key;
-    {
-        auto values = readBuffer<double>(work);
-        if (values.size != nind) throw py::value_error("ObjV must have Nind values");
-        if (CV.is_none()) {
-            key = preparedKeys(values.data, nind, nullptr, 0);
-        } else {
-            auto cv = obj::violations(CV, nind);
-            key = preparedKeys(values.data, nind, cv.data, static_cast<size_t>(cv.keep.shape(1)));
-        }
+    auto values = readBuffer<double>(work);
+    if (values.size != nind) throw py::value_error("ObjV must have Nind values");
+    std::vector<double> punished;
+    const double* prepared = values.data;
+    if (!CV.is_none()) {
+        auto cv = obj::violations(CV, nind);
+        punished = punishedColumn(values.data, nind, cv.data, static_cast<size_t>(cv.keep.shape(1)));
+        prepared = punished.data();
     }
 
     if (mask) {
         // Each individual's worst position of its group, then the Mask's
         // entries at those positions (NumPy indexing: any element type).
         py::array_t<int64_t> position(static_cast<py::ssize_t>(nind));
-        int64_t* pos = position.mutable_data();
-        _ranking(key, [pos](size_t i, size_t start) { pos[i] = static_cast<int64_t>(start); });
+        _ranking(prepared, nind, position.mutable_data(), [](size_t start) { return static_cast<int64_t>(start); });
         py::object fitness = mask[position];
         return numpy().attr("reshape")(fitness, py::make_tuple(nindObj, 1));
     }
     py::array_t<double> fitness({static_cast<py::ssize_t>(nind), py::ssize_t{1}});
-    double* fit = fitness.mutable_data();
-    size_t last = SIZE_MAX;
-    double value = 0.0;
-    _ranking(key, [&](size_t i, size_t start) {
-        if (start != last) value = (*rfun)(last = start);
-        fit[i] = value;
-    });
+    _ranking(prepared, nind, fitness.mutable_data(), [&rfun](size_t start) { return (*rfun)(start); });
     return fitness;
 }
 

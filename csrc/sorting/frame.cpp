@@ -112,19 +112,18 @@ Stop stopRule(const std::vector<size_t>& perLevel, int64_t needNum, int64_t need
 }
 
 py::tuple sortWithoutNaN(const Frame& f, Sort sort) {
-    Groups g;
-    groupRows(f.work.data, f.nind, f.m, g);
-    std::vector<size_t> level(g.u);
-    const size_t levels = paretoLevels(g.rows.data(), g.u, f.m, level.data());
-    std::vector<size_t> perLevel(levels, 0);
-    for (size_t i = 0; i < g.u; ++i) perLevel[level[i] - 1] += g.counts[i];
+    // Every row's level goes straight into the result, which the stop rule
+    // then trims.
+    py::array_t<double> levels(static_cast<py::ssize_t>(f.nind));
+    double* out = levels.mutable_data();
+    std::vector<size_t> perLevel;
+    rowLevels(f.work.data, f.nind, f.m, out, perLevel);
     const Stop s = stopRule(perLevel, f.needNum, f.needLevel, sort);
-    std::vector<int64_t> kept(g.u);
-    for (size_t i = 0; i < g.u; ++i) {
-        const int64_t L = static_cast<int64_t>(level[i]);
-        kept[i] = L <= s.last ? L : 0;
-    }
-    return result(kept, g.of, s.criLevel);
+    const double last = static_cast<double>(s.last);
+    const double inf = std::numeric_limits<double>::infinity();
+    for (size_t i = 0; i < f.nind; ++i)
+        if (out[i] > last) out[i] = inf;
+    return py::make_tuple(levels, py::int_(s.criLevel));
 }
 
 Unique numpyUnique(const Frame& f) {

@@ -50,8 +50,9 @@ struct Stop {
 };
 Stop stopRule(const std::vector<size_t>& perLevel, int64_t needNum, int64_t needLevel, Sort sort);
 
-// The whole sort of a NaN-free working matrix: equal rows grouped, the
-// levels of the groups by one sweep, the stop rule, the result tuple.
+// The whole sort of a NaN-free working matrix: the levels of its rows by
+// one sweep (rowLevels), written into the result and trimmed by the stop
+// rule, and the result tuple.
 py::tuple sortWithoutNaN(const Frame& f, Sort sort);
 
 // numpy.unique of the working matrix along axis 0 with its inverse indices

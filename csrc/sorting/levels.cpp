@@ -8,6 +8,8 @@
 #include <map>
 #include <memory_resource>
 
+#include "common/keysort.hpp"
+
 namespace vemdar::sorting {
 
 bool hasNaN(const double* x, size_t n) {
@@ -49,153 +51,186 @@ void sortKeys(std::vector<Key>& keys) {
     }
 }
 
-void groupRows(const double* x, size_t n, size_t m, Groups& g) {
-    g.of.assign(n, 0);
-    g.counts.clear();
-    g.rows.clear();
-    g.u = 0;
-    if (n == 0) return;
-    if (m == 0) {
-        g.u = 1;
-        g.counts.assign(1, n);
-        return;
-    }
-    std::vector<Key> keys(n);
-    for (size_t i = 0; i < n; ++i) keys[i] = {orderBits(x[i * m]), i};
-    // The rest of a row decides between equal first values.
-    auto tailLess = [x, m](const Key& a, const Key& b) {
-        const double* ra = x + a.row * m;
-        const double* rb = x + b.row * m;
-        for (size_t j = 1; j < m; ++j) {
-            if (ra[j] < rb[j]) return true;
-            if (rb[j] < ra[j]) return false;
-        }
-        return false;
-    };
-    auto less = [&tailLess](const Key& a, const Key& b) {
-        return a.bits != b.bits ? a.bits < b.bits : tailLess(a, b);
-    };
-    sortKeys(keys);
-    for (size_t a = 0; a < n;) {
-        size_t b = a + 1;
-        while (b < n && keys[b].bits == keys[a].bits) ++b;
-        if (b - a > 1 && m > 1)
-            std::sort(keys.begin() + static_cast<std::ptrdiff_t>(a), keys.begin() + static_cast<std::ptrdiff_t>(b),
-                      tailLess);
-        a = b;
-    }
-    g.rows.reserve(n * m);
-    g.counts.reserve(n);
-    for (size_t t = 0; t < n; ++t) {
-        if (t == 0 || less(keys[t - 1], keys[t])) {
-            const double* r = x + keys[t].row * m;
-            g.rows.insert(g.rows.end(), r, r + m);
-            g.counts.push_back(0);
-        }
-        ++g.counts.back();
-        g.of[keys[t].row] = g.counts.size() - 1;
-    }
-    g.u = g.counts.size();
-}
-
 // --------------------------------------------------------------- levels
 
 namespace {
 
-constexpr size_t kNone = SIZE_MAX;
+// The sweeps below take the distinct rows of x (n x m) in ascending
+// lexicographic order through add(i), i a row index, and return the row's
+// level.
+
+// One objective: distinct rows, one level each.
+class Chain {
+public:
+    size_t add(size_t) { return ++levels_; }
+
+private:
+    size_t levels_ = 0;
+};
 
 // Two objectives: a row is dominated by a level exactly when some member
 // has a second value not above its own, i.e. when the level's least second
 // value is not above it.  Those least values do not decrease from level to
 // level, so the first level whose least value exceeds the row's is found by
 // binary search.
-size_t levels2(const double* rows, size_t u, size_t* level) {
-    std::vector<double> least;
-    for (size_t i = 0; i < u; ++i) {
-        const double y = rows[2 * i + 1];
-        const size_t k = static_cast<size_t>(std::upper_bound(least.begin(), least.end(), y) - least.begin());
-        if (k == least.size())
-            least.push_back(y);
+class Least {
+public:
+    explicit Least(const double* x) : x_(x) {}
+
+    size_t add(size_t i) {
+        const double y = x_[2 * i + 1];
+        const size_t k = static_cast<size_t>(std::upper_bound(least_.begin(), least_.end(), y) - least_.begin());
+        if (k == least_.size())
+            least_.push_back(y);
         else
-            least[k] = y;
-        level[i] = k + 1;
+            least_[k] = y;
+        return k + 1;
     }
-    return least.size();
-}
+
+private:
+    const double* x_;
+    std::vector<double> least_;
+};
 
 // Three objectives: each level keeps the staircase of its members' (second,
 // third) values, the pairs that no other member's pair is below in both; a
 // row is dominated by the level when the staircase entry with the largest
 // second value not above the row's has a third value not above the row's.
-size_t levels3(const double* rows, size_t u, size_t* level) {
-    // Every row enters one staircase once: the nodes come from one arena,
-    // released with it.
-    using Stair = std::pmr::map<double, double>;
-    std::pmr::monotonic_buffer_resource arena;
-    std::vector<Stair> stairs;
-    // The ends are tried first: rows arriving in a correlated order meet
-    // the staircase there, in constant time.
-    auto dominates = [](const Stair& s, double y, double z) {
-        if (s.empty() || y < s.begin()->first) return false;
-        auto it = std::prev(s.end());
-        if (y < it->first) it = std::prev(s.upper_bound(y));
-        return it->second <= z;
-    };
-    for (size_t i = 0; i < u; ++i) {
-        const double y = rows[3 * i + 1], z = rows[3 * i + 2];
-        size_t lo = 0, hi = stairs.size();
+class Staircases {
+public:
+    explicit Staircases(const double* x) : x_(x) {}
+
+    size_t add(size_t i) {
+        const double y = x_[3 * i + 1], z = x_[3 * i + 2];
+        size_t lo = 0, hi = stairs_.size();
         while (lo < hi) {
             const size_t mid = lo + (hi - lo) / 2;
-            if (dominates(stairs[mid], y, z))
+            if (dominates(stairs_[mid], y, z))
                 lo = mid + 1;
             else
                 hi = mid;
         }
-        if (lo == stairs.size()) stairs.emplace_back(&arena);
-        Stair& s = stairs[lo];
+        if (lo == stairs_.size()) stairs_.emplace_back(&nodes_);
+        Stair& s = stairs_[lo];
         auto it = s.empty() || y < s.begin()->first ? s.begin()
                   : y > std::prev(s.end())->first   ? s.end()
                                                      : s.lower_bound(y);
         while (it != s.end() && it->second >= z) it = s.erase(it);
         s.emplace_hint(it, y, z);
-        level[i] = lo + 1;
+        return lo + 1;
     }
-    return stairs.size();
+
+private:
+    using Stair = std::pmr::map<double, double>;
+
+    // The ends are tried first: rows arriving in a correlated order meet
+    // the staircase there, in constant time.
+    static bool dominates(const Stair& s, double y, double z) {
+        if (s.empty() || y < s.begin()->first) return false;
+        auto it = std::prev(s.end());
+        if (y < it->first) it = std::prev(s.upper_bound(y));
+        return it->second <= z;
+    }
+
+    const double* x_;
+    // Entries that leave a staircase give their nodes back for the next
+    // ones; the nodes live as long as the staircases.
+    std::pmr::unsynchronized_pool_resource nodes_;
+    std::vector<Stair> stairs_;
+};
+
+// Entries of `width` values each, kept in blocks that never move: growing
+// copies nothing and never holds a second buffer beside the first.
+template <class T>
+class Blocks {
+public:
+    explicit Blocks(size_t width) : width_(width) {}
+
+    T* operator[](size_t i) { return &blocks_[i / kBlock][(i % kBlock) * width_]; }
+    size_t size() const { return size_; }
+
+    // One more entry (value-initialised); returns its index.
+    size_t add() {
+        if (size_ % kBlock == 0) blocks_.emplace_back(kBlock * width_);
+        return size_++;
+    }
+
+private:
+    static constexpr size_t kBlock = 256;
+    size_t width_, size_ = 0;
+    std::vector<std::vector<T>> blocks_;
+};
+
+// A 16-bit lower bound of v: the high half of the bits of a float not
+// above v, cut toward minus infinity.  A member whose bound exceeds a row's
+// value exceeds it in full; the bounds of a leaf's members take a quarter
+// of the space of their values.
+inline uint16_t lowerBound16(double v) {
+    constexpr float kMax = std::numeric_limits<float>::max();
+    constexpr float kMinusInf = -std::numeric_limits<float>::infinity();
+    float f = v >= kMax ? kMax : v < -kMax ? kMinusInf : static_cast<float>(v);
+    if (static_cast<double>(f) > v) f = std::nextafter(f, kMinusInf);
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    uint16_t high = static_cast<uint16_t>(bits >> 16);
+    // The cut moves a negative value up: one step down in magnitude's bits.
+    if ((bits >> 31) != 0 && (bits & 0xFFFFu) != 0) ++high;
+    return high;
+}
+
+inline double boundValue(uint16_t high) {
+    const uint32_t bits = static_cast<uint32_t>(high) << 16;
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
 }
 
 // The members of every level in a k-d tree over the objectives 1 to m - 1
-// (d of them): a leaf holds fewer than kBucket members' values, an inner
-// node splits its members by one objective at a value (below it to the
-// left), and every node keeps the least value of each objective over its
-// members.  A search for a member that dominates x (all values not above
-// x's) skips every node whose least value in some objective exceeds x's,
-// and the right side of a split whose value exceeds x's.  A subtree one of
-// whose sides holds more than three quarters of its members is rebuilt
-// (rows that arrive in a correlated order would otherwise grow a path).
+// (d of them) of the rows of x: a leaf holds fewer than kBucket members
+// (row indices, each beside 16-bit lower bounds of its d values, which rule
+// out almost every member that does not dominate without reading its row),
+// an inner node splits its members by one objective at a value (below it to
+// the left), and every node keeps the least value of each objective over
+// its members.  A search for a member that dominates x (all values not
+// above x's) skips every node whose least value in some objective exceeds
+// x's, and the right side of a split whose value exceeds x's.  A subtree
+// one of whose sides holds more than three quarters of its members is
+// rebuilt (rows that arrive in a correlated order would otherwise grow a
+// path).  Index: the type of row and node numbers.
+template <class Index>
 class KdLevels {
 public:
-    explicit KdLevels(size_t d) : d_(d) {}
+    // n: the number of rows, which bounds the members; room for the nodes
+    // they usually need is set aside (and taken from the system only when
+    // used), so that the node arrays seldom move.
+    KdLevels(const double* x, size_t m, size_t n) : x_(x), m_(m), d_(m - 1), rows_(kBucket), lows_(kBucket * d_) {
+        nodes_.reserve(n / 8 + 16);
+        corner_.reserve((n / 8 + 16) * d_);
+    }
 
     // A new, empty level; returns its root.
-    size_t level() {
-        const size_t n = node();
+    Index level() {
+        const Index n = node();
         nodes_[n].bucket = bucket();
         return n;
     }
 
-    bool dominated(size_t root, const double* x) {
+    // Whether a member of the level rooted at `root` dominates row i.
+    bool dominated(Index root, size_t i) {
+        const double* q = values(i);
         stack_.clear();
         stack_.push_back(root);
         while (!stack_.empty()) {
-            const size_t n = stack_.back();
+            const Index n = stack_.back();
             stack_.pop_back();
-            if (!below(&corner_[n * d_], x)) continue;
+            if (!below(&corner_[n * d_], q)) continue;
             const Node& nd = nodes_[n];
-            if (nd.left == kNone) {
-                const double* q = &pool_[nd.bucket * kBucket * d_];
-                for (size_t i = 0; i < nd.size; ++i, q += d_)
-                    if (below(q, x)) return true;
-            } else if (x[nd.dim] < nd.split) {
+            if (nd.left == kNoNode) {
+                const Index* rows = rows_[nd.bucket];
+                const uint16_t* low = lows_[nd.bucket];
+                for (size_t s = 0; s < nd.size; ++s, low += d_)
+                    if (boundsBelow(low, q) && below(values(rows[s]), q)) return true;
+            } else if (q[nd.dim] < nd.split) {
                 stack_.push_back(nd.left);
             } else {
                 stack_.push_back(nd.right);
@@ -205,22 +240,25 @@ public:
         return false;
     }
 
-    void insert(size_t root, const double* x) {
+    // Row i joins the level rooted at `root`.
+    void insert(Index root, size_t i) {
+        const double* q = values(i);
         path_.clear();
-        size_t n = root;
+        Index n = root;
         for (;;) {
             path_.push_back(n);
             double* c = &corner_[n * d_];
-            for (size_t k = 0; k < d_; ++k) c[k] = std::min(c[k], x[k]);
-            ++nodes_[n].size;
-            if (nodes_[n].left == kNone) break;
-            n = x[nodes_[n].dim] < nodes_[n].split ? nodes_[n].left : nodes_[n].right;
+            for (size_t k = 0; k < d_; ++k) c[k] = std::min(c[k], q[k]);
+            Node& nd = nodes_[n];
+            ++nd.size;
+            if (nd.left == kNoNode) break;
+            n = q[nd.dim] < nd.split ? nd.left : nd.right;
         }
-        std::copy(x, x + d_, &pool_[(nodes_[n].bucket * kBucket + nodes_[n].size - 1) * d_]);
-        for (size_t a : path_) {
+        place(nodes_[n].bucket, nodes_[n].size - 1, static_cast<Index>(i));
+        for (Index a : path_) {
             const Node& nd = nodes_[a];
-            const bool full = nd.left == kNone && nd.size == kBucket;
-            const bool lopsided = nd.left != kNone && nd.size >= 4 * kBucket &&
+            const bool full = nd.left == kNoNode && nd.size == kBucket;
+            const bool lopsided = nd.left != kNoNode && nd.size >= 4 * kBucket &&
                                   4 * std::max(nodes_[nd.left].size, nodes_[nd.right].size) > 3 * nd.size;
             if (full || lopsided) {
                 rebuild(a);
@@ -231,59 +269,77 @@ public:
 
 private:
     static constexpr size_t kBucket = 32;
+    static constexpr Index kNoNode = std::numeric_limits<Index>::max();
     struct Node {
-        size_t left = kNone, right = kNone;
-        size_t bucket = kNone;
-        size_t size = 0;  // members in the subtree (in the bucket, for a leaf)
-        size_t dim = 0;
+        Index left = kNoNode, right = kNoNode;
+        Index bucket = kNoNode;
+        Index size = 0;  // members in the subtree (in the bucket, for a leaf)
+        Index dim = 0;
         double split = 0.0;
     };
 
-    // Whether every value of q is at most x's.
-    bool below(const double* q, const double* x) const {
+    const double* values(size_t i) const { return x_ + i * m_ + 1; }
+
+    // Whether every value of p is at most q's.
+    bool below(const double* p, const double* q) const {
         for (size_t k = 0; k < d_; ++k)
-            if (q[k] > x[k]) return false;
+            if (p[k] > q[k]) return false;
         return true;
     }
 
-    size_t node() {
-        size_t n;
+    // Whether no bound exceeds q's value: only then can the member be below.
+    bool boundsBelow(const uint16_t* low, const double* q) const {
+        for (size_t k = 0; k < d_; ++k)
+            if (boundValue(low[k]) > q[k]) return false;
+        return true;
+    }
+
+    // Row i into slot s of bucket b.
+    void place(Index b, size_t s, Index i) {
+        rows_[b][s] = i;
+        const double* q = values(i);
+        uint16_t* low = lows_[b] + s * d_;
+        for (size_t k = 0; k < d_; ++k) low[k] = lowerBound16(q[k]);
+    }
+
+    Index node() {
+        Index n;
         if (!freeNodes_.empty()) {
             n = freeNodes_.back();
             freeNodes_.pop_back();
-            nodes_[n] = Node();
         } else {
-            n = nodes_.size();
+            n = static_cast<Index>(nodes_.size());
             nodes_.emplace_back();
             corner_.resize(nodes_.size() * d_);
         }
+        nodes_[n] = Node();
         std::fill(&corner_[n * d_], &corner_[n * d_] + d_, std::numeric_limits<double>::infinity());
         return n;
     }
 
-    size_t bucket() {
+    Index bucket() {
         if (!freeBuckets_.empty()) {
-            const size_t b = freeBuckets_.back();
+            const Index b = freeBuckets_.back();
             freeBuckets_.pop_back();
             return b;
         }
-        pool_.resize((buckets_ + 1) * kBucket * d_);
-        return buckets_++;
+        lows_.add();
+        return static_cast<Index>(rows_.add());
     }
 
     // Gathers the members of subtree n, releases its nodes (n itself kept)
     // and buckets, and builds it anew, balanced.
-    void rebuild(size_t n) {
+    void rebuild(Index n) {
         gathered_.clear();
         stack_.clear();
         stack_.push_back(n);
         while (!stack_.empty()) {
-            const size_t a = stack_.back();
+            const Index a = stack_.back();
             stack_.pop_back();
             const Node nd = nodes_[a];
-            if (nd.left == kNone) {
-                const double* q = &pool_[nd.bucket * kBucket * d_];
-                gathered_.insert(gathered_.end(), q, q + nd.size * d_);
+            if (nd.left == kNoNode) {
+                const Index* r = rows_[nd.bucket];
+                gathered_.insert(gathered_.end(), r, r + nd.size);
                 freeBuckets_.push_back(nd.bucket);
             } else {
                 stack_.push_back(nd.left);
@@ -291,34 +347,36 @@ private:
             }
             if (a != n) freeNodes_.push_back(a);
         }
-        build(n, gathered_.data(), gathered_.size() / d_);
+        build(n, gathered_.data(), gathered_.size());
     }
 
-    // Subtree n over `count` members (rows of d values at pts, reordered):
-    // a leaf below kBucket members, else a split at the median of the
-    // objective of widest spread (or just above its least value, so that
-    // both sides get members; members of one level never agree in every
-    // objective 1 to m - 1, so some objective has a spread).
-    void build(size_t n, double* pts, size_t count) {
+    // Subtree n over `count` members (rows, reordered): a leaf below kBucket
+    // members, else a split at the median of the objective of widest spread
+    // (or just above its least value, so that both sides get members;
+    // members of one level never agree in every objective 1 to m - 1, so
+    // some objective has a spread).
+    void build(Index n, Index* rows, size_t count) {
         nodes_[n] = Node();
-        nodes_[n].size = count;
+        nodes_[n].size = static_cast<Index>(count);
         double* c = &corner_[n * d_];
         std::fill(c, c + d_, std::numeric_limits<double>::infinity());
-        for (size_t i = 0; i < count; ++i)
-            for (size_t k = 0; k < d_; ++k) c[k] = std::min(c[k], pts[i * d_ + k]);
+        for (size_t i = 0; i < count; ++i) {
+            const double* q = values(rows[i]);
+            for (size_t k = 0; k < d_; ++k) c[k] = std::min(c[k], q[k]);
+        }
         if (count < kBucket) {
-            const size_t b = bucket();
+            const Index b = bucket();
             nodes_[n].bucket = b;
-            std::copy(pts, pts + count * d_, &pool_[b * kBucket * d_]);
+            for (size_t i = 0; i < count; ++i) place(b, i, rows[i]);
             return;
         }
         size_t dim = 0;
         double widest = -1.0;
         for (size_t k = 0; k < d_; ++k) {
-            double lo = pts[k], hi = pts[k];
+            double lo = values(rows[0])[k], hi = lo;
             for (size_t i = 1; i < count; ++i) {
-                lo = std::min(lo, pts[i * d_ + k]);
-                hi = std::max(hi, pts[i * d_ + k]);
+                lo = std::min(lo, values(rows[i])[k]);
+                hi = std::max(hi, values(rows[i])[k]);
             }
             if (hi - lo > widest) {
                 widest = hi - lo;
@@ -326,7 +384,7 @@ private:
             }
         }
         values_.resize(count);
-        for (size_t i = 0; i < count; ++i) values_[i] = pts[i * d_ + dim];
+        for (size_t i = 0; i < count; ++i) values_[i] = values(rows[i])[dim];
         auto mid = values_.begin() + static_cast<std::ptrdiff_t>(count / 2);
         std::nth_element(values_.begin(), mid, values_.end());
         double at = *mid;
@@ -338,68 +396,119 @@ private:
         }
         size_t lo = 0, hi = count;
         while (lo < hi) {
-            if (pts[lo * d_ + dim] < at) {
+            if (values(rows[lo])[dim] < at) {
                 ++lo;
             } else {
                 --hi;
-                std::swap_ranges(pts + lo * d_, pts + lo * d_ + d_, pts + hi * d_);
+                std::swap(rows[lo], rows[hi]);
             }
         }
-        const size_t left = node(), right = node();
-        build(left, pts, lo);
-        build(right, pts + lo * d_, count - lo);
+        const Index left = node(), right = node();
+        build(left, rows, lo);
+        build(right, rows + lo, count - lo);
         Node& nd = nodes_[n];
         nd.left = left;
         nd.right = right;
-        nd.dim = dim;
+        nd.dim = static_cast<Index>(dim);
         nd.split = at;
     }
 
-    size_t d_;
-    size_t buckets_ = 0;
+    const double* x_;
+    size_t m_, d_;
     std::vector<Node> nodes_;
-    std::vector<double> corner_, pool_, gathered_, values_;
-    std::vector<size_t> stack_, path_, freeNodes_, freeBuckets_;
+    std::vector<double> corner_;  // d per node
+    Blocks<Index> rows_;          // kBucket per bucket
+    Blocks<uint16_t> lows_;       // kBucket * d per bucket
+    std::vector<double> values_;
+    std::vector<Index> gathered_, stack_, path_, freeNodes_, freeBuckets_;
 };
 
 // More objectives: the members of each level in a k-d tree; a row's level
 // by binary search over the levels (a row dominated by a member of level
 // k + 1 is dominated by a member of level k too).
-size_t levelsKd(const double* rows, size_t u, size_t m, size_t* level) {
-    const size_t d = m - 1;
-    std::vector<double> tail(u * d);
-    for (size_t i = 0; i < u; ++i) std::copy(rows + i * m + 1, rows + i * m + m, tail.begin() + static_cast<std::ptrdiff_t>(i * d));
-    KdLevels kd(d);
-    std::vector<size_t> roots;
-    for (size_t i = 0; i < u; ++i) {
-        const double* x = &tail[i * d];
-        size_t lo = 0, hi = roots.size();
+template <class Index>
+class KdSweep {
+public:
+    KdSweep(const double* x, size_t m, size_t n) : kd_(x, m, n) {}
+
+    size_t add(size_t i) {
+        size_t lo = 0, hi = roots_.size();
         while (lo < hi) {
             const size_t mid = lo + (hi - lo) / 2;
-            if (kd.dominated(roots[mid], x))
+            if (kd_.dominated(roots_[mid], i))
                 lo = mid + 1;
             else
                 hi = mid;
         }
-        if (lo == roots.size()) roots.push_back(kd.level());
-        kd.insert(roots[lo], x);
-        level[i] = lo + 1;
+        if (lo == roots_.size()) roots_.push_back(kd_.level());
+        kd_.insert(roots_[lo], i);
+        return lo + 1;
     }
-    return roots.size();
+
+private:
+    KdLevels<Index> kd_;
+    std::vector<Index> roots_;
+};
+
+// Every row's level from `sweep`, the rows visited in ascending
+// lexicographic order: by the key of the first value, then each group of
+// equal first values sorted by the rest; a row equal to the one before it
+// shares its level.  The rows come in that order from all over x: each
+// waits in a delay line while it and its place in `level` are fetched.
+template <class Sweep>
+void visitRows(const double* x, size_t n, size_t m, double* level, std::vector<size_t>& perLevel, Sweep&& sweep) {
+    auto tailLess = [x, m](size_t a, size_t b) {
+        const double* ra = x + a * m;
+        const double* rb = x + b * m;
+        for (size_t j = 1; j < m; ++j) {
+            if (ra[j] < rb[j]) return true;
+            if (rb[j] < ra[j]) return false;
+        }
+        return false;
+    };
+    struct Visit {
+        size_t row;
+        bool repeat;  // equal to the row visited before it
+    };
+    size_t L = 0;
+    auto visit = [&](const Visit& v) {
+        if (!v.repeat) L = sweep.add(v.row);
+        level[v.row] = static_cast<double>(L);
+        if (L > perLevel.size()) perLevel.resize(L, 0);
+        ++perLevel[L - 1];
+    };
+    keysort::Delay<Visit> line;
+    keysort::equalRuns(
+        n, [x, m](size_t i) { return orderBits(x[i * m]); },
+        [&](auto* at, size_t count) {
+            if (count > 1) std::sort(at, at + count, tailLess);
+            for (size_t t = 0; t < count; ++t) {
+                keysort::prefetch(x + static_cast<size_t>(at[t]) * m);
+                keysort::prefetch(level + at[t]);
+                line.push({static_cast<size_t>(at[t]), t > 0 && !tailLess(at[t - 1], at[t])}, visit);
+            }
+        });
+    line.flush(visit);
 }
 
 }  // namespace
 
-size_t paretoLevels(const double* rows, size_t u, size_t m, size_t* level) {
-    if (u == 0) return 0;
-    if (m <= 1) {
-        // Distinct single values (or the one empty row): one level each.
-        for (size_t i = 0; i < u; ++i) level[i] = i + 1;
-        return u;
+void rowLevels(const double* x, size_t n, size_t m, double* level, std::vector<size_t>& perLevel) {
+    perLevel.clear();
+    if (n == 0) return;
+    if (m == 0) {
+        std::fill(level, level + n, 1.0);
+        perLevel.assign(1, n);
+        return;
     }
-    if (m == 2) return levels2(rows, u, level);
-    if (m == 3) return levels3(rows, u, level);
-    return levelsKd(rows, u, m, level);
+    if (m == 1) return visitRows(x, n, m, level, perLevel, Chain());
+    if (m == 2) return visitRows(x, n, m, level, perLevel, Least(x));
+    if (m == 3) return visitRows(x, n, m, level, perLevel, Staircases(x));
+    // Row, node and bucket numbers in 32 bits where they fit (a level has a
+    // non-empty leaf per bucket and fewer inner nodes than leaves, so every
+    // number stays below four times the rows).
+    if (n < (size_t{1} << 30)) return visitRows(x, n, m, level, perLevel, KdSweep<uint32_t>(x, m, n));
+    visitRows(x, n, m, level, perLevel, KdSweep<size_t>(x, m, n));
 }
 
 }  // namespace vemdar::sorting

@@ -1,6 +1,6 @@
-// The numeric side of the non-dominated sorts: grouping of equal rows in
-// lexicographic order and the non-dominated levels of NaN-free rows by
-// sort-based sweeps.
+// The numeric side of the non-dominated sorts: the non-dominated levels of
+// NaN-free rows by one sort-based sweep, and the order of doubles as
+// integers that the crowding distance sorts by.
 //
 // Every routine works on raw row-major float64 buffers with size_t sizes
 // and raises nothing but std::bad_alloc from its vectors.
@@ -29,26 +29,21 @@ struct Key {
 // stay in ascending row order (a stable sort).
 void sortKeys(std::vector<Key>& keys);
 
-// The distinct rows of a NaN-free row-major n x m matrix, in ascending
-// lexicographic order (first column, ties by the second, and so on).  Rows
-// are equal when every pair of entries compares equal (so -0.0 equals 0.0);
-// the order and the grouping are then those of numpy.unique along axis 0.
-// With m = 0 every row equals every other.
-struct Groups {
-    std::vector<double> rows;    // u x m: one representative of each group
-    std::vector<size_t> counts;  // u: rows in each group
-    std::vector<size_t> of;      // n: the group of every row
-    size_t u = 0;
-};
-void groupRows(const double* x, size_t n, size_t m, Groups& g);
-
-// The non-dominated level (from 1) of each of u pairwise distinct NaN-free
-// rows of m values given in ascending lexicographic order; returns the
-// number of levels.  Row i is dominated by row j when j's values are all
-// less than or equal to i's; such a j stands before i, so the levels come
-// from one sweep: two objectives by the least second value of each level,
-// three by the staircase of each level's last two values, more by a k-d
-// tree of each level, a row's level found by binary search over the levels.
-size_t paretoLevels(const double* rows, size_t u, size_t m, size_t* level);
+// The non-dominated level (from 1) of every row of a NaN-free row-major
+// n x m matrix x, written to level[i] as a double; perLevel[L - 1] becomes
+// the number of rows on level L.  Row i is dominated by row j when j's
+// values are all less than or equal to i's and the rows differ; equal rows
+// share a level (with m = 0 every row equals every other).
+//
+// The rows are visited once, in ascending lexicographic order (first
+// column, ties by the second, and so on; -0.0 equals 0.0), which is the
+// order of numpy.unique along axis 0: a row can only be dominated by rows
+// before it, so each distinct row's level follows from the levels built so
+// far.  Two objectives keep the least second value of each level, three the
+// staircase of each level's last two values, more a k-d tree of each
+// level's members (pointers into x), a row's level found by binary search
+// over the levels.  Besides `level` and the per-level structures the
+// visit holds 8 bytes per row (common/keysort.hpp).
+void rowLevels(const double* x, size_t n, size_t m, double* level, std::vector<size_t>& perLevel);
 
 }  // namespace vemdar::sorting
