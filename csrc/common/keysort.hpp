@@ -17,6 +17,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -24,6 +25,16 @@
 #include <vector>
 
 namespace vemdar::keysort {
+
+// An unsigned integer that orders like NumPy sorts doubles: -0.0 and 0.0
+// alike, every NaN after every number and all NaN alike.
+inline uint64_t orderBits(double v) {
+    if (std::isnan(v)) return UINT64_MAX;
+    v += 0.0;
+    uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return (b >> 63) != 0 ? ~b : b | (uint64_t{1} << 63);
+}
 
 namespace detail {
 

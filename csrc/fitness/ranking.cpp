@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
@@ -109,14 +108,7 @@ double RFun::operator()(size_t k) const {
 // The sort key of a prepared value v: an unsigned integer that orders as -v
 // does, with -0.0 and 0.0 sharing one key and every NaN the one largest
 // key (NumPy sorts NaN last and counts all of them as one value).
-inline uint64_t rankKey(double v) {
-    const double neg = -v;
-    if (std::isnan(neg)) return UINT64_MAX;
-    if (neg == 0.0) return uint64_t{1} << 63;  // +0.0
-    uint64_t bits;
-    std::memcpy(&bits, &neg, sizeof bits);
-    return (bits >> 63) != 0 ? ~bits : bits | (uint64_t{1} << 63);
-}
+inline uint64_t rankKey(double v) { return keysort::orderBits(-v); }
 
 // The prepared column when CV is given: a copy of the working values with
 // the infeasible rows punished (column maximum plus the row's violation).

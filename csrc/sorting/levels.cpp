@@ -20,14 +20,6 @@ bool hasNaN(const double* x, size_t n) {
 
 // ------------------------------------------------------------- grouping
 
-uint64_t orderBits(double v) {
-    if (std::isnan(v)) return UINT64_MAX;
-    v += 0.0;
-    uint64_t b;
-    std::memcpy(&b, &v, sizeof b);
-    return (b >> 63) != 0 ? ~b : b | (uint64_t{1} << 63);
-}
-
 void sortKeys(std::vector<Key>& keys) {
     if (keys.size() < 2048) {
         // The keys come in row order: breaking ties by row keeps it.
@@ -479,7 +471,7 @@ void visitRows(const double* x, size_t n, size_t m, double* level, std::vector<s
     };
     keysort::Delay<Visit> line;
     keysort::equalRuns(
-        n, [x, m](size_t i) { return orderBits(x[i * m]); },
+        n, [x, m](size_t i) { return keysort::orderBits(x[i * m]); },
         [&](auto* at, size_t count) {
             if (count > 1) std::sort(at, at + count, tailLess);
             for (size_t t = 0; t < count; ++t) {

@@ -15,11 +15,7 @@ namespace vemdar::sorting {
 // Whether any of the n values is NaN.
 bool hasNaN(const double* x, size_t n);
 
-// An unsigned integer that orders like NumPy sorts doubles: -0.0 and 0.0
-// alike, every NaN after every number and all NaN alike.
-uint64_t orderBits(double v);
-
-// A sort key: `bits` from orderBits, `row` what it belongs to.
+// A sort key: `bits` from keysort::orderBits, `row` what it belongs to.
 struct Key {
     uint64_t bits;
     size_t row;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/help.hpp"
+#include "common/keysort.hpp"
 #include "common/module.hpp"
 #include "sorting/frame.hpp"
 #include "sorting/levels.hpp"
@@ -38,7 +39,7 @@ void crowding(const double* x, const double* lv, size_t n, size_t m, double* dis
     if (n == 0) return;
     // Rows by level value, ascending row index within a level.
     std::vector<sorting::Key> byLevel(n);
-    for (size_t i = 0; i < n; ++i) byLevel[i] = {sorting::orderBits(lv[i]), i};
+    for (size_t i = 0; i < n; ++i) byLevel[i] = {keysort::orderBits(lv[i]), i};
     sorting::sortKeys(byLevel);
     std::vector<size_t> rows(n);
     for (size_t i = 0; i < n; ++i) rows[i] = byLevel[i].row;
@@ -62,7 +63,7 @@ void crowding(const double* x, const double* lv, size_t n, size_t m, double* dis
         for (size_t k = 0; k < m; ++k) {
             const double* column = columns.data() + k * count;
             // A stable sort in NumPy's order: ties keep member order.
-            for (size_t t = 0; t < count; ++t) order[t] = {sorting::orderBits(column[t]), t};
+            for (size_t t = 0; t < count; ++t) order[t] = {keysort::orderBits(column[t]), t};
             sorting::sortKeys(order);
             for (size_t t = 0; t < count; ++t) values[t] = column[order[t].row];
             const double range = (values[count - 1] - values[0]) + 1e-6;
