@@ -19,8 +19,15 @@ void checkMaxormins(py::handle maxormins, py::handle objv, const Err& fail) {
 
 Frame frame(py::handle ObjV, py::handle needNum, py::handle needLevel, py::handle CV, py::handle maxormins,
             const Err& fail, Sort sort) {
-    py::object objv = asContiguous<double>(ObjV);
-    const long nd = objv.attr("ndim").cast<long>();
+    // A plain float64 matrix in C order is already what the conversion
+    // gives: its flags, type and shape come from the array itself, without
+    // the Python-level lookups (which a plain ndarray answers the same way).
+    const bool plain = isPlainArray(ObjV) && isExact<double>(ObjV) && py::reinterpret_borrow<py::array>(ObjV).ndim() == 2;
+    py::object objv = plain ? py::reinterpret_borrow<py::object>(ObjV) : asContiguous<double>(ObjV);
+    const long nd = plain ? 2 : objv.attr("ndim").cast<long>();
+    auto rows = [&](const py::object& a) {
+        return plain && isPlainArray(a) ? py::int_(py::reinterpret_borrow<py::array>(a).shape(0)) : shapeAt(a, 0);
+    };
     // Work on more than two dimensions is skipped: such a matrix is refused
     // once the checks have run.
     py::object work;
@@ -33,7 +40,7 @@ Frame frame(py::handle ObjV, py::handle needNum, py::handle needLevel, py::handl
     py::object num = py::reinterpret_borrow<py::object>(needNum);
     py::object level = py::reinterpret_borrow<py::object>(needLevel);
     if (sort != Sort::elimination) {
-        py::object nind = shapeAt(objv, 0);
+        py::object nind = rows(objv);
         if (num.is_none()) num = nind;
         if (level.is_none()) level = nind;
         f.needNum = int32Arg(num);
@@ -51,7 +58,7 @@ Frame frame(py::handle ObjV, py::handle needNum, py::handle needLevel, py::handl
     if (sort == Sort::elimination) {
         // Defaults and clamp after the punishment; the clamp compares the
         // numbers as given (a needNum above Nind, however large, is Nind).
-        py::object nind = shapeAt(work, 0);
+        py::object nind = rows(work);
         if (num.is_none()) num = nind;
         if (level.is_none()) level = nind;
         if (truth(compare(nind, num, Py_LT))) num = nind;

@@ -5,8 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <iterator>
-#include <map>
-#include <memory_resource>
+#include <memory>
 
 #include "common/keysort.hpp"
 
@@ -85,9 +84,15 @@ private:
 };
 
 // Three objectives: each level keeps the staircase of its members' (second,
-// third) values, the pairs that no other member's pair is below in both; a
-// row is dominated by the level when the staircase entry with the largest
-// second value not above the row's has a third value not above the row's.
+// third) values, the pairs that no other member's pair is below in both, in
+// ascending second and descending third value; a row is dominated by the
+// level when the step with the largest second value not above the row's
+// has a third value not above the row's.  A staircase is a list of short
+// sorted blocks: a step is found by binary search over the blocks' first
+// steps and then within one block, and inserting or erasing moves at most
+// one block's steps (a block that fills up is split in two).  The ends are
+// tried first: rows arriving in a correlated order meet the staircase
+// there, in constant time.
 class Staircases {
 public:
     explicit Staircases(const double* x) : x_(x) {}
@@ -102,84 +107,117 @@ public:
             else
                 hi = mid;
         }
-        if (lo == stairs_.size()) stairs_.emplace_back(&nodes_);
-        Stair& s = stairs_[lo];
-        auto it = s.empty() || y < s.begin()->first ? s.begin()
-                  : y > std::prev(s.end())->first   ? s.end()
-                                                     : s.lower_bound(y);
-        while (it != s.end() && it->second >= z) it = s.erase(it);
-        s.emplace_hint(it, y, z);
+        if (lo == stairs_.size()) stairs_.emplace_back();
+        insert(stairs_[lo], y, z);
         return lo + 1;
     }
 
 private:
-    using Stair = std::pmr::map<double, double>;
+    struct Step {
+        double y, z;
+    };
+    using Block = std::vector<Step>;  // never empty
+    using Stair = std::vector<Block>;
+    static constexpr size_t kBlock = 64;  // a block this long is split
 
-    // The ends are tried first: rows arriving in a correlated order meet
-    // the staircase there, in constant time.
+    // The block holding the last step whose y is not above `y` (s is not
+    // empty and its first y is not above `y`).
+    static size_t blockOf(const Stair& s, double y) {
+        size_t lo = 0, hi = s.size();
+        if (s.back().front().y <= y) return hi - 1;
+        while (hi - lo > 1) {
+            const size_t mid = lo + (hi - lo) / 2;
+            if (s[mid].front().y <= y)
+                lo = mid;
+            else
+                hi = mid;
+        }
+        return lo;
+    }
+
+    // The first step of b whose y is not below `y` (b.size() if none).
+    static size_t firstFrom(const Block& b, double y) {
+        if (b.back().y < y) return b.size();
+        return static_cast<size_t>(
+            std::lower_bound(b.begin(), b.end(), y, [](const Step& t, double v) { return t.y < v; }) - b.begin());
+    }
+
     static bool dominates(const Stair& s, double y, double z) {
-        if (s.empty() || y < s.begin()->first) return false;
-        auto it = std::prev(s.end());
-        if (y < it->first) it = std::prev(s.upper_bound(y));
-        return it->second <= z;
+        if (s.empty() || y < s.front().front().y) return false;
+        const Block& b = s[blockOf(s, y)];
+        if (b.back().y <= y) return b.back().z <= z;
+        auto after = std::upper_bound(b.begin(), b.end(), y, [](double v, const Step& t) { return v < t.y; });
+        return std::prev(after)->z <= z;
+    }
+
+    // (y, z), which no step dominates, joins s; the steps it dominates (y
+    // and z not below its own: a run from its place on, as z descends)
+    // leave.
+    static void insert(Stair& s, double y, double z) {
+        if (s.empty()) {
+            s.emplace_back(1, Step{y, z});
+            return;
+        }
+        const size_t b = y < s.front().front().y ? 0 : blockOf(s, y);
+        Block& blk = s[b];
+        const size_t p = firstFrom(blk, y);
+        size_t e = p;
+        while (e < blk.size() && blk[e].z >= z) ++e;
+        if (e == blk.size()) {
+            // The run may go on through later blocks: whole ones, then a
+            // head of the next.
+            size_t c = b + 1;
+            while (c < s.size() && s[c].back().z >= z) ++c;
+            if (c < s.size()) {
+                Block& next = s[c];
+                size_t f = 0;
+                while (next[f].z >= z) ++f;
+                next.erase(next.begin(), next.begin() + static_cast<std::ptrdiff_t>(f));
+            }
+            s.erase(s.begin() + static_cast<std::ptrdiff_t>(b + 1), s.begin() + static_cast<std::ptrdiff_t>(c));
+        }
+        Block& at = s[b];
+        if (e == p + 1) {
+            at[p] = Step{y, z};
+        } else {
+            at.erase(at.begin() + static_cast<std::ptrdiff_t>(p), at.begin() + static_cast<std::ptrdiff_t>(e));
+            at.insert(at.begin() + static_cast<std::ptrdiff_t>(p), Step{y, z});
+        }
+        if (at.size() >= kBlock) {
+            Block upper(at.begin() + kBlock / 2, at.end());
+            at.resize(kBlock / 2);
+            s.insert(s.begin() + static_cast<std::ptrdiff_t>(b + 1), std::move(upper));
+        }
     }
 
     const double* x_;
-    // Entries that leave a staircase give their nodes back for the next
-    // ones; the nodes live as long as the staircases.
-    std::pmr::unsynchronized_pool_resource nodes_;
     std::vector<Stair> stairs_;
 };
 
-// Entries of `width` values each, kept in blocks that never move: growing
-// copies nothing and never holds a second buffer beside the first.
-template <class T>
-class Blocks {
-public:
-    explicit Blocks(size_t width) : width_(width) {}
+// Eight 16-bit keys side by side (a vector register where the machine has
+// one); a comparison gives -1 in every lane where it holds, 0 elsewhere.
+using Keys = int16_t __attribute__((vector_size(16)));
 
-    T* operator[](size_t i) { return &blocks_[i / kBlock][(i % kBlock) * width_]; }
-    size_t size() const { return size_; }
-
-    // One more entry (value-initialised); returns its index.
-    size_t add() {
-        if (size_ % kBlock == 0) blocks_.emplace_back(kBlock * width_);
-        return size_++;
-    }
-
-private:
-    static constexpr size_t kBlock = 256;
-    size_t width_, size_ = 0;
-    std::vector<std::vector<T>> blocks_;
-};
-
-// A 16-bit lower bound of v: the high half of the bits of a float not
-// above v, cut toward minus infinity.  A member whose bound exceeds a row's
-// value exceeds it in full; the bounds of a leaf's members take a quarter
-// of the space of their values.
-inline uint16_t lowerBound16(double v) {
-    constexpr float kMax = std::numeric_limits<float>::max();
-    constexpr float kMinusInf = -std::numeric_limits<float>::infinity();
-    float f = v >= kMax ? kMax : v < -kMax ? kMinusInf : static_cast<float>(v);
-    if (static_cast<double>(f) > v) f = std::nextafter(f, kMinusInf);
-    uint32_t bits;
-    std::memcpy(&bits, &f, sizeof bits);
-    uint16_t high = static_cast<uint16_t>(bits >> 16);
-    // The cut moves a negative value up: one step down in magnitude's bits.
-    if ((bits >> 31) != 0 && (bits & 0xFFFFu) != 0) ++high;
-    return high;
+// A 16-bit key of v that never decreases as v grows: the high half of the
+// bits of the nearest float, ordered as the values are (the float range is
+// clamped first; -0.0 is 0.0).  A member whose key in some objective
+// exceeds the row's is greater there; 128 keys cover every binade.
+inline int16_t key16(double v) {
+    constexpr double kMax = std::numeric_limits<float>::max();
+    const float f = static_cast<float>(v >= kMax ? kMax : v <= -kMax ? -kMax : v + 0.0);
+    uint32_t b;
+    std::memcpy(&b, &f, sizeof b);
+    b = (b >> 31) != 0 ? ~b : b | 0x80000000u;
+    return static_cast<int16_t>(static_cast<uint16_t>((b >> 16) ^ 0x8000u));
 }
 
-inline double boundValue(uint16_t high) {
-    const uint32_t bits = static_cast<uint32_t>(high) << 16;
-    float f;
-    std::memcpy(&f, &bits, sizeof f);
-    return f;
-}
+// Above every key16: the key of a leaf's empty slots.
+constexpr int16_t kEmptyKey = INT16_MAX;
 
 // The members of every level in a k-d tree over the objectives 1 to m - 1
 // (d of them) of the rows of x: a leaf holds fewer than kBucket members
-// (row indices, each beside 16-bit lower bounds of its d values, which rule
+// (row indices, with the key16 of each of their d values laid out objective
+// by objective, so that one pass of vector comparisons per objective rules
 // out almost every member that does not dominate without reading its row),
 // an inner node splits its members by one objective at a value (below it to
 // the left), and every node keeps the least value of each objective over
@@ -195,9 +233,15 @@ public:
     // n: the number of rows, which bounds the members; room for the nodes
     // they usually need is set aside (and taken from the system only when
     // used), so that the node arrays seldom move.
-    KdLevels(const double* x, size_t m, size_t n) : x_(x), m_(m), d_(m - 1), rows_(kBucket), lows_(kBucket * d_) {
+    KdLevels(const double* x, size_t m, size_t n) : x_(x), m_(m), d_(m - 1), query_(m - 1) {
         nodes_.reserve(n / 8 + 16);
         corner_.reserve((n / 8 + 16) * d_);
+    }
+
+    // The keys of row i, which the searches for it compare with.
+    void keys(size_t i) {
+        const double* q = values(i);
+        for (size_t k = 0; k < d_; ++k) query_[k] = Keys{} + key16(q[k]);
     }
 
     // A new, empty level; returns its root.
@@ -207,7 +251,8 @@ public:
         return n;
     }
 
-    // Whether a member of the level rooted at `root` dominates row i.
+    // Whether a member of the level rooted at `root` dominates row i, whose
+    // keys were the last taken.
     bool dominated(Index root, size_t i) {
         const double* q = values(i);
         stack_.clear();
@@ -218,10 +263,7 @@ public:
             if (!below(&corner_[n * d_], q)) continue;
             const Node& nd = nodes_[n];
             if (nd.left == kNoNode) {
-                const Index* rows = rows_[nd.bucket];
-                const uint16_t* low = lows_[nd.bucket];
-                for (size_t s = 0; s < nd.size; ++s, low += d_)
-                    if (boundsBelow(low, q) && below(values(rows[s]), q)) return true;
+                if (leafDominates(nd.bucket, q)) return true;
             } else if (q[nd.dim] < nd.split) {
                 stack_.push_back(nd.left);
             } else {
@@ -261,6 +303,8 @@ public:
 
 private:
     static constexpr size_t kBucket = 32;
+    static constexpr size_t kLanes = sizeof(Keys) / sizeof(int16_t);
+    static constexpr size_t kVectors = kBucket / kLanes;  // per objective
     static constexpr Index kNoNode = std::numeric_limits<Index>::max();
     struct Node {
         Index left = kNoNode, right = kNoNode;
@@ -269,8 +313,12 @@ private:
         Index dim = 0;
         double split = 0.0;
     };
+    // A bucket: the keys, kVectors per objective, then the row numbers.
+    static constexpr size_t kRowVectors = (kBucket * sizeof(Index) + sizeof(Keys) - 1) / sizeof(Keys);
 
     const double* values(size_t i) const { return x_ + i * m_ + 1; }
+    Keys* keysOf(Index b) { return buckets_[b].get(); }
+    Index* rowsOf(Index b) { return reinterpret_cast<Index*>(buckets_[b].get() + d_ * kVectors); }
 
     // Whether every value of p is at most q's.
     bool below(const double* p, const double* q) const {
@@ -279,19 +327,39 @@ private:
         return true;
     }
 
-    // Whether no bound exceeds q's value: only then can the member be below.
-    bool boundsBelow(const uint16_t* low, const double* q) const {
-        for (size_t k = 0; k < d_; ++k)
-            if (boundValue(low[k]) > q[k]) return false;
-        return true;
+    static bool none(const Keys* mask) {
+        Keys any = mask[0];
+        for (size_t v = 1; v < kVectors; ++v) any |= mask[v];
+        uint64_t w[2];
+        std::memcpy(w, &any, sizeof w);
+        return (w[0] | w[1]) == 0;
+    }
+
+    // Whether a member of bucket b dominates the row of values q: the keys
+    // leave the members that may, whose rows then decide.
+    bool leafDominates(Index b, const double* q) {
+        const Keys* key = keysOf(b);
+        Keys mask[kVectors];
+        for (size_t v = 0; v < kVectors; ++v) mask[v] = key[v] <= query_[0];
+        for (size_t k = 1; k < d_; ++k) {
+            if ((k & 1) == 0 && none(mask)) return false;
+            key += kVectors;
+            for (size_t v = 0; v < kVectors; ++v) mask[v] &= key[v] <= query_[k];
+        }
+        if (none(mask)) return false;
+        const Index* rows = rowsOf(b);
+        for (size_t v = 0; v < kVectors; ++v)
+            for (size_t l = 0; l < kLanes; ++l)
+                if (mask[v][l] != 0 && below(values(rows[v * kLanes + l]), q)) return true;
+        return false;
     }
 
     // Row i into slot s of bucket b.
     void place(Index b, size_t s, Index i) {
-        rows_[b][s] = i;
+        rowsOf(b)[s] = i;
         const double* q = values(i);
-        uint16_t* low = lows_[b] + s * d_;
-        for (size_t k = 0; k < d_; ++k) low[k] = lowerBound16(q[k]);
+        Keys* key = keysOf(b);
+        for (size_t k = 0; k < d_; ++k) key[k * kVectors + s / kLanes][s % kLanes] = key16(q[k]);
     }
 
     Index node() {
@@ -309,14 +377,18 @@ private:
         return n;
     }
 
+    // An empty bucket: every slot keyed above every row.
     Index bucket() {
+        Index b;
         if (!freeBuckets_.empty()) {
-            const Index b = freeBuckets_.back();
+            b = freeBuckets_.back();
             freeBuckets_.pop_back();
-            return b;
+        } else {
+            b = static_cast<Index>(buckets_.size());
+            buckets_.emplace_back(new Keys[d_ * kVectors + kRowVectors]);
         }
-        lows_.add();
-        return static_cast<Index>(rows_.add());
+        std::fill(keysOf(b), keysOf(b) + d_ * kVectors, Keys{} + kEmptyKey);
+        return b;
     }
 
     // Gathers the members of subtree n, releases its nodes (n itself kept)
@@ -330,7 +402,7 @@ private:
             stack_.pop_back();
             const Node nd = nodes_[a];
             if (nd.left == kNoNode) {
-                const Index* r = rows_[nd.bucket];
+                const Index* r = rowsOf(nd.bucket);
                 gathered_.insert(gathered_.end(), r, r + nd.size);
                 freeBuckets_.push_back(nd.bucket);
             } else {
@@ -407,10 +479,10 @@ private:
 
     const double* x_;
     size_t m_, d_;
+    std::vector<Keys> query_;  // the searched row's keys, each in every lane
     std::vector<Node> nodes_;
     std::vector<double> corner_;  // d per node
-    Blocks<Index> rows_;          // kBucket per bucket
-    Blocks<uint16_t> lows_;       // kBucket * d per bucket
+    std::vector<std::unique_ptr<Keys[]>> buckets_;
     std::vector<double> values_;
     std::vector<Index> gathered_, stack_, path_, freeNodes_, freeBuckets_;
 };
@@ -424,6 +496,7 @@ public:
     KdSweep(const double* x, size_t m, size_t n) : kd_(x, m, n) {}
 
     size_t add(size_t i) {
+        kd_.keys(i);
         size_t lo = 0, hi = roots_.size();
         while (lo < hi) {
             const size_t mid = lo + (hi - lo) / 2;
