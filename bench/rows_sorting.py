@@ -1,6 +1,9 @@
 """Rows of the sorting family: the three sorts, the crowding distance and
 constraint merging, on three data shapes.
 
+Sizes: 10 x 5 and 182 x 3 (the everyday calls of a loop), then 1 000,
+10 000 and 50 000 rows of 2, 3, 5 and 10 objectives.
+
 Shapes: "uniform" (a cloud in the unit cube, many levels), "simplex" (every
 row on the unit simplex: one level) and "correlated" ((x, ..., x, -x): one
 level whose rows are ordered alike in every objective but the last).
@@ -27,6 +30,9 @@ from peers import Row, peak, peer
 
 SCALE_CASES = ((200_000, 5), (1_000_000, 2))
 
+# The sizes an evolutionary loop calls most: a small population, and the
+# 2 x 91 rows of three objectives that the NSGA-III example sorts.
+SMALL_CASES = ((10, 5), (182, 3))
 SIZES = (1_000, 10_000, 50_000)
 OBJECTIVES = (2, 3, 5, 10)
 
@@ -179,6 +185,9 @@ def _scale_rows(quick):
 
 
 def rows(quick):
+    for n, m in SMALL_CASES:
+        for shape, F in shapes(n, m).items():
+            yield from _dataset(n, m, shape, F)
     for n in SIZES[:1] if quick else SIZES:
         for m in OBJECTIVES:
             for shape, F in shapes(n, m).items():

@@ -303,6 +303,19 @@ def float_range(seed, n, m):
     return values[np.random.default_rng(seed).integers(0, len(values), size=(n, m))]
 
 
+def long_staircase(seed, n):
+    """Half the rows on one level, their last two values on a falling line
+    (a staircase far longer than a block of it), the others below wide runs
+    of that line in those two values, all in random order."""
+    rng = np.random.default_rng(seed)
+    k = n // 2
+    t = rng.random(k)
+    line = np.column_stack([np.sort(rng.random(k)) * 0.5, t, 1 - t])
+    a, b = rng.random(n - k) * 0.8, rng.random(n - k) * 0.8
+    below = np.column_stack([0.5 + rng.random(n - k) * 0.5, a, (1 - a) * b])
+    return np.vstack([line, below])[rng.permutation(n)]
+
+
 LARGE = {
     "near ties 4 obj": lambda: near_ties(42, 1200, 4),
     "near ties 6 obj": lambda: -near_ties(43, 1000, 6),
@@ -310,6 +323,7 @@ LARGE = {
     "float range 5 obj": lambda: float_range(45, 1200, 5),
     "radix-sorted ties 2 obj": lambda: ties(38, 3000, 2, 40),
     "radix-sorted signed 4 obj": lambda: signed(39, 2500, 4),
+    "long staircases 3 obj": lambda: long_staircase(46, 1500),
     "signed 2 obj": lambda: signed(35, 1500, 2),
     "signed 3 obj": lambda: signed(36, 1500, 3),
     "signed 5 obj": lambda: signed(37, 1500, 5),

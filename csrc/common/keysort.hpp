@@ -77,6 +77,11 @@ inline void sortItems(uint64_t* a, size_t n, uint64_t* tmp) {
     for (size_t i = 1; i < n; ++i) diff |= a[i] ^ a[0];
     const unsigned top = bitWidth(diff >> 32);
     if (top == 0) return;
+    // The digit is fitted to n: bitWidth(n) - 2 bits leave two to four
+    // items per bin, so clearing and summing the counts costs no more than
+    // moving the items, and almost every bin comes out at most kLeaf items
+    // long, finished by insertion sort.  At least 3 bits (n is above kLeaf
+    // here), at most kDigit.
     const unsigned fit = std::max(3u, bitWidth(n) - 2);
     const unsigned w = std::min({kDigit, fit, top});
     const unsigned shift = 32 + top - w;
@@ -183,6 +188,15 @@ void sortedRuns(size_t n, Key& key, Visit& visit) {
     // the keys differ (one bucket for inputs that fit the cache); every item
     // keeps the 32 key bits [low, low + 32) below that digit.  Those decide
     // within a bucket whose keys agree in every bit below `low`.
+    //
+    // The digit's width: bitWidth(n) - 7 bits leave 64 to 128 items per
+    // bucket of evenly spread keys, which one in-cache pass of sortItems
+    // mostly finishes.  At least 11 bits, so that keys crowded into a few
+    // of the highest values still split into buckets that fit the cache;
+    // at most 14: the scatter writes one stream per bucket, and past about
+    // 16 384 streams their cache lines and pages no longer stay in the
+    // cache and the TLB, which costs more than the longer bucket sorts save
+    // (14 bits still leave 32 768 items, kInCache, per bucket at 2^29).
     const unsigned top = bitWidth(diff);
     const unsigned wide = n <= kInCache ? 0u : std::min(14u, std::max(11u, bitWidth(n) - 7));
     const unsigned w = std::min(wide, top);

@@ -120,7 +120,9 @@ std::vector<double> punishedColumn(const double* values, size_t n, const double*
 
 // The tie floor: out[i] = value(start) for every individual i, start being
 // the first sorted position of its group of equal keys (the group's worst
-// position).
+// position).  The fitness column's own storage is the scratch in which
+// groupStarts deals its (start, position) items before it writes the
+// values, so the column costs no memory beside it.
 template <class T, class Value>
 void _ranking(const double* prepared, size_t n, T* out, Value&& value) {
     keysort::groupStarts(n, [prepared](size_t i) { return rankKey(prepared[i]); }, out, value);

@@ -20,26 +20,25 @@ bool hasNaN(const double* x, size_t n) {
 // ------------------------------------------------------------- grouping
 
 void sortKeys(std::vector<Key>& keys) {
-    if (keys.size() < 2048) {
+    const size_t n = keys.size();
+    if (n < 2048) {
         // The keys come in row order: breaking ties by row keeps it.
         std::sort(keys.begin(), keys.end(),
                   [](const Key& a, const Key& b) { return a.bits != b.bits ? a.bits < b.bits : a.row < b.row; });
         return;
     }
-    // Least-significant-digit radix sort, 11 bits per pass (stable); a pass
-    // whose digit is the same for every key is skipped.
-    constexpr unsigned kDigit = 11;
-    constexpr size_t kRadix = size_t{1} << kDigit;
-    std::vector<Key> other(keys.size());
-    std::vector<size_t> count(kRadix + 1);
-    for (unsigned shift = 0; shift < 64; shift += kDigit) {
-        std::fill(count.begin(), count.end(), 0);
-        for (const Key& k : keys) ++count[((k.bits >> shift) & (kRadix - 1)) + 1];
-        if (count[((keys[0].bits >> shift) & (kRadix - 1)) + 1] == keys.size()) continue;
-        for (size_t d = 1; d <= kRadix; ++d) count[d] += count[d - 1];
-        for (const Key& k : keys) other[count[(k.bits >> shift) & (kRadix - 1)]++] = k;
-        keys.swap(other);
-    }
+    // The groups of equal bits come in ascending order; the grouping keeps
+    // the row order within a group almost always, and a group it did not
+    // keep is put back into row order.
+    std::vector<Key> sorted;
+    sorted.reserve(n);
+    keysort::equalRuns(
+        n, [&keys](size_t i) { return keys[i].bits; },
+        [&](auto* at, size_t count) {
+            if (!std::is_sorted(at, at + count)) std::sort(at, at + count);
+            for (size_t t = 0; t < count; ++t) sorted.push_back(keys[at[t]]);
+        });
+    keys.swap(sorted);
 }
 
 // --------------------------------------------------------------- levels
@@ -263,7 +262,7 @@ public:
             if (!below(&corner_[n * d_], q)) continue;
             const Node& nd = nodes_[n];
             if (nd.left == kNoNode) {
-                if (leafDominates(nd.bucket, q)) return true;
+                if (nd.size > 0 && leafDominates(nd.bucket, nd.size, q)) return true;
             } else if (q[nd.dim] < nd.split) {
                 stack_.push_back(nd.left);
             } else {
@@ -303,6 +302,7 @@ public:
 
 private:
     static constexpr size_t kBucket = 32;
+    static constexpr size_t kChunk = 256;  // buckets
     static constexpr size_t kLanes = sizeof(Keys) / sizeof(int16_t);
     static constexpr size_t kVectors = kBucket / kLanes;  // per objective
     static constexpr Index kNoNode = std::numeric_limits<Index>::max();
@@ -317,8 +317,8 @@ private:
     static constexpr size_t kRowVectors = (kBucket * sizeof(Index) + sizeof(Keys) - 1) / sizeof(Keys);
 
     const double* values(size_t i) const { return x_ + i * m_ + 1; }
-    Keys* keysOf(Index b) { return buckets_[b].get(); }
-    Index* rowsOf(Index b) { return reinterpret_cast<Index*>(buckets_[b].get() + d_ * kVectors); }
+    Keys* keysOf(Index b) { return buckets_[b]; }
+    Index* rowsOf(Index b) { return reinterpret_cast<Index*>(buckets_[b] + d_ * kVectors); }
 
     // Whether every value of p is at most q's.
     bool below(const double* p, const double* q) const {
@@ -327,28 +327,31 @@ private:
         return true;
     }
 
-    static bool none(const Keys* mask) {
+    // Whether no lane of mask[0, nv) is set.
+    static bool none(const Keys* mask, size_t nv) {
         Keys any = mask[0];
-        for (size_t v = 1; v < kVectors; ++v) any |= mask[v];
+        for (size_t v = 1; v < nv; ++v) any |= mask[v];
         uint64_t w[2];
         std::memcpy(w, &any, sizeof w);
         return (w[0] | w[1]) == 0;
     }
 
-    // Whether a member of bucket b dominates the row of values q: the keys
-    // leave the members that may, whose rows then decide.
-    bool leafDominates(Index b, const double* q) {
+    // Whether one of the `size` members of bucket b dominates the row of
+    // values q: the keys leave the members that may (a vector of keys per
+    // objective for every kLanes members), whose rows then decide.
+    bool leafDominates(Index b, size_t size, const double* q) {
         const Keys* key = keysOf(b);
+        const size_t nv = (size + kLanes - 1) / kLanes;
         Keys mask[kVectors];
-        for (size_t v = 0; v < kVectors; ++v) mask[v] = key[v] <= query_[0];
+        for (size_t v = 0; v < nv; ++v) mask[v] = key[v] <= query_[0];
         for (size_t k = 1; k < d_; ++k) {
-            if ((k & 1) == 0 && none(mask)) return false;
+            if ((k & 1) == 0 && none(mask, nv)) return false;
             key += kVectors;
-            for (size_t v = 0; v < kVectors; ++v) mask[v] &= key[v] <= query_[k];
+            for (size_t v = 0; v < nv; ++v) mask[v] &= key[v] <= query_[k];
         }
-        if (none(mask)) return false;
+        if (none(mask, nv)) return false;
         const Index* rows = rowsOf(b);
-        for (size_t v = 0; v < kVectors; ++v)
+        for (size_t v = 0; v < nv; ++v)
             for (size_t l = 0; l < kLanes; ++l)
                 if (mask[v][l] != 0 && below(values(rows[v * kLanes + l]), q)) return true;
         return false;
@@ -377,15 +380,24 @@ private:
         return n;
     }
 
-    // An empty bucket: every slot keyed above every row.
+    // An empty bucket: every slot keyed above every row.  New buckets are
+    // cut from chunks that double in size up to kChunk buckets, so a small
+    // sort allocates little and a large one seldom.
     Index bucket() {
         Index b;
         if (!freeBuckets_.empty()) {
             b = freeBuckets_.back();
             freeBuckets_.pop_back();
         } else {
+            const size_t width = d_ * kVectors + kRowVectors;
+            if (chunkLeft_ == 0) {
+                chunkLeft_ = std::min(kChunk, size_t{1} << std::min<size_t>(chunks_.size(), 8));
+                chunks_.emplace_back(new Keys[chunkLeft_ * width]);
+                chunkUsed_ = 0;
+            }
             b = static_cast<Index>(buckets_.size());
-            buckets_.emplace_back(new Keys[d_ * kVectors + kRowVectors]);
+            buckets_.push_back(chunks_.back().get() + chunkUsed_++ * width);
+            --chunkLeft_;
         }
         std::fill(keysOf(b), keysOf(b) + d_ * kVectors, Keys{} + kEmptyKey);
         return b;
@@ -482,7 +494,9 @@ private:
     std::vector<Keys> query_;  // the searched row's keys, each in every lane
     std::vector<Node> nodes_;
     std::vector<double> corner_;  // d per node
-    std::vector<std::unique_ptr<Keys[]>> buckets_;
+    std::vector<Keys*> buckets_;                    // into the chunks
+    std::vector<std::unique_ptr<Keys[]>> chunks_;
+    size_t chunkUsed_ = 0, chunkLeft_ = 0;
     std::vector<double> values_;
     std::vector<Index> gathered_, stack_, path_, freeNodes_, freeBuckets_;
 };

@@ -37,9 +37,10 @@ void sortKeys(std::vector<Key>& keys);
 // before it, so each distinct row's level follows from the levels built so
 // far.  Two objectives keep the least second value of each level, three the
 // staircase of each level's last two values, more a k-d tree of each
-// level's members (pointers into x), a row's level found by binary search
-// over the levels.  Besides `level` and the per-level structures the
-// visit holds 8 bytes per row (common/keysort.hpp).
+// level's members (row numbers into x beside 16-bit keys of their values),
+// a row's level found by binary search over the levels.  Besides `level`
+// and the per-level structures the visit holds 8 bytes per row
+// (common/keysort.hpp).
 void rowLevels(const double* x, size_t n, size_t m, double* level, std::vector<size_t>& perLevel);
 
 }  // namespace vemdar::sorting
