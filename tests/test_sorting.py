@@ -685,6 +685,9 @@ PACK_CASES = {
     "radix-sorted nan objectives": lambda: (np.where(np.random.default_rng(101).random((2500, 2)) < 0.05, nan,
                                                      ties(101, 2500, 2, 50)), np.ones(2500)),
     "infinite objectives": lambda: (A([[inf, 0], [0, inf], [1, 1], [inf, inf], [2, -inf]]), np.ones(5)),
+    # past the cache-sized buckets: values crowded into one bucket by far
+    # outliers, in the objectives and in the levels
+    "clustered past the buckets": lambda: (clustered_first(104, 40000, 2), clustered_first(105, 40000, 1)[:, 0]),
 }
 
 

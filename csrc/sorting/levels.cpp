@@ -17,30 +17,6 @@ bool hasNaN(const double* x, size_t n) {
     return nan;
 }
 
-// ------------------------------------------------------------- grouping
-
-void sortKeys(std::vector<Key>& keys) {
-    const size_t n = keys.size();
-    if (n < 2048) {
-        // The keys come in row order: breaking ties by row keeps it.
-        std::sort(keys.begin(), keys.end(),
-                  [](const Key& a, const Key& b) { return a.bits != b.bits ? a.bits < b.bits : a.row < b.row; });
-        return;
-    }
-    // The groups of equal bits come in ascending order; the grouping keeps
-    // the row order within a group almost always, and a group it did not
-    // keep is put back into row order.
-    std::vector<Key> sorted;
-    sorted.reserve(n);
-    keysort::equalRuns(
-        n, [&keys](size_t i) { return keys[i].bits; },
-        [&](auto* at, size_t count) {
-            if (!std::is_sorted(at, at + count)) std::sort(at, at + count);
-            for (size_t t = 0; t < count; ++t) sorted.push_back(keys[at[t]]);
-        });
-    keys.swap(sorted);
-}
-
 // --------------------------------------------------------------- levels
 
 namespace {
@@ -327,34 +303,43 @@ private:
         return true;
     }
 
-    // Whether no lane of mask[0, nv) is set.
-    static bool none(const Keys* mask, size_t nv) {
+    // Whether no lane of mask[0, NV) is set.
+    template <size_t NV>
+    static bool none(const Keys* mask) {
         Keys any = mask[0];
-        for (size_t v = 1; v < nv; ++v) any |= mask[v];
+        for (size_t v = 1; v < NV; ++v) any |= mask[v];
         uint64_t w[2];
         std::memcpy(w, &any, sizeof w);
         return (w[0] | w[1]) == 0;
     }
 
-    // Whether one of the `size` members of bucket b dominates the row of
-    // values q: the keys leave the members that may (a vector of keys per
-    // objective for every kLanes members), whose rows then decide.
-    bool leafDominates(Index b, size_t size, const double* q) {
+    // Whether one of the members of bucket b, all in its first NV vectors,
+    // dominates the row of values q: the keys leave the members that may (a
+    // vector of keys per objective for every kLanes members), whose rows
+    // then decide.
+    template <size_t NV>
+    bool leafDominates(Index b, const double* q) {
         const Keys* key = keysOf(b);
-        const size_t nv = (size + kLanes - 1) / kLanes;
-        Keys mask[kVectors];
-        for (size_t v = 0; v < nv; ++v) mask[v] = key[v] <= query_[0];
+        Keys mask[NV];
+        for (size_t v = 0; v < NV; ++v) mask[v] = key[v] <= query_[0];
         for (size_t k = 1; k < d_; ++k) {
-            if ((k & 1) == 0 && none(mask, nv)) return false;
+            if ((k & 1) == 0 && none<NV>(mask)) return false;
             key += kVectors;
-            for (size_t v = 0; v < nv; ++v) mask[v] &= key[v] <= query_[k];
+            for (size_t v = 0; v < NV; ++v) mask[v] &= key[v] <= query_[k];
         }
-        if (none(mask, nv)) return false;
+        if (none<NV>(mask)) return false;
         const Index* rows = rowsOf(b);
-        for (size_t v = 0; v < nv; ++v)
+        for (size_t v = 0; v < NV; ++v)
             for (size_t l = 0; l < kLanes; ++l)
                 if (mask[v][l] != 0 && below(values(rows[v * kLanes + l]), q)) return true;
         return false;
+    }
+
+    // The scan of a leaf of `size` members, over as few vectors as hold them.
+    bool leafDominates(Index b, size_t size, const double* q) {
+        if (size <= kLanes) return leafDominates<1>(b, q);
+        if (size <= 2 * kLanes) return leafDominates<2>(b, q);
+        return leafDominates<kVectors>(b, q);
     }
 
     // Row i into slot s of bucket b.

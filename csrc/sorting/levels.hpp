@@ -1,6 +1,5 @@
 // The numeric side of the non-dominated sorts: the non-dominated levels of
-// NaN-free rows by one sort-based sweep, and the order of doubles as
-// integers that the crowding distance sorts by.
+// NaN-free rows by one sort-based sweep.
 //
 // Every routine works on raw row-major float64 buffers with size_t sizes
 // and raises nothing but std::bad_alloc from its vectors.
@@ -14,16 +13,6 @@ namespace vemdar::sorting {
 
 // Whether any of the n values is NaN.
 bool hasNaN(const double* x, size_t n);
-
-// A sort key: `bits` from keysort::orderBits, `row` what it belongs to.
-struct Key {
-    uint64_t bits;
-    size_t row;
-};
-
-// Sorts keys given in ascending `row` order by `bits`; keys with equal bits
-// stay in ascending row order (a stable sort).
-void sortKeys(std::vector<Key>& keys);
 
 // The non-dominated level (from 1) of every row of a NaN-free row-major
 // n x m matrix x, written to level[i] as a double; perLevel[L - 1] becomes

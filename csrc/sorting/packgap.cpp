@@ -5,13 +5,13 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/help.hpp"
 #include "common/keysort.hpp"
 #include "common/module.hpp"
 #include "sorting/frame.hpp"
-#include "sorting/levels.hpp"
 
 namespace {
 namespace py = pybind11;
@@ -26,6 +26,48 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 
 // ------------------------------------------------------------ numeric part
 
+// The positions 0 .. n-1 in ascending order of key(i), equal keys in
+// ascending position order (a stable sort): std::sort of a short list,
+// keysort's grouping of a long one.  The groups come in key order, almost
+// always with their positions in order; a group that is not is put back
+// into position order (by keysort again when it is long).  The buffers
+// serve one call after another.
+class StableOrder {
+public:
+    template <class Key>
+    const std::vector<size_t>& operator()(size_t n, Key&& key) {
+        order_.resize(n);
+        if (n < 2048) {
+            keyed_.resize(n);
+            for (size_t i = 0; i < n; ++i) keyed_[i] = {key(i), i};
+            std::sort(keyed_.begin(), keyed_.end(), [](const Keyed& a, const Keyed& b) {
+                return a.first != b.first ? a.first < b.first : a.second < b.second;
+            });
+            for (size_t t = 0; t < n; ++t) order_[t] = keyed_[t].second;
+            return order_;
+        }
+        size_t* out = order_.data();
+        keysort::equalRuns(n, key, [&out](auto* at, size_t count) {
+            if (count > 1 && !std::is_sorted(at, at + count)) {
+                if (count >= 256) {
+                    keysort::equalRuns(
+                        count, [at](size_t t) { return uint64_t{at[t]}; },
+                        [&out, at](auto* t, size_t) { *out++ = at[t[0]]; });
+                    return;
+                }
+                std::sort(at, at + count);
+            }
+            out = std::copy(at, at + count, out);
+        });
+        return order_;
+    }
+
+private:
+    using Keyed = std::pair<uint64_t, size_t>;  // (key, position)
+    std::vector<Keyed> keyed_;
+    std::vector<size_t> order_;
+};
+
 // Crowding distances of one population: n rows of m values (row-major) with
 // their level values, none NaN.  Every distinct level is visited, in
 // ascending order, except the largest when it is infinite; the rows of a
@@ -38,12 +80,8 @@ void crowding(const double* x, const double* lv, size_t n, size_t m, double* dis
     std::fill(dis, dis + n, 0.0);
     if (n == 0) return;
     // Rows by level value, ascending row index within a level.
-    std::vector<sorting::Key> byLevel(n);
-    for (size_t i = 0; i < n; ++i) byLevel[i] = {keysort::orderBits(lv[i]), i};
-    sorting::sortKeys(byLevel);
-    std::vector<size_t> rows(n);
-    for (size_t i = 0; i < n; ++i) rows[i] = byLevel[i].row;
-    std::vector<sorting::Key> order;
+    StableOrder byLevel, byValue;
+    const std::vector<size_t>& rows = byLevel(n, [lv](size_t i) { return keysort::orderBits(lv[i]); });
     std::vector<double> columns, values, sums;
     for (size_t a = 0; a < n;) {
         size_t b = a + 1;
@@ -52,7 +90,6 @@ void crowding(const double* x, const double* lv, size_t n, size_t m, double* dis
         const size_t* members = rows.data() + a;
         const size_t count = b - a;
         sums.assign(count, 0.0);
-        order.resize(count);
         values.resize(count);
         // The level's values objective by objective, contiguous.
         columns.resize(count * m);
@@ -63,13 +100,13 @@ void crowding(const double* x, const double* lv, size_t n, size_t m, double* dis
         for (size_t k = 0; k < m; ++k) {
             const double* column = columns.data() + k * count;
             // A stable sort in NumPy's order: ties keep member order.
-            for (size_t t = 0; t < count; ++t) order[t] = {keysort::orderBits(column[t]), t};
-            sorting::sortKeys(order);
-            for (size_t t = 0; t < count; ++t) values[t] = column[order[t].row];
+            const std::vector<size_t>& order =
+                byValue(count, [column](size_t t) { return keysort::orderBits(column[t]); });
+            for (size_t t = 0; t < count; ++t) values[t] = column[order[t]];
             const double range = (values[count - 1] - values[0]) + 1e-6;
-            sums[order[0].row] += kInf;
-            for (size_t t = 1; t + 1 < count; ++t) sums[order[t].row] += (values[t + 1] - values[t - 1]) / range;
-            if (count > 1) sums[order[count - 1].row] += kInf;
+            sums[order[0]] += kInf;
+            for (size_t t = 1; t + 1 < count; ++t) sums[order[t]] += (values[t + 1] - values[t - 1]) / range;
+            if (count > 1) sums[order[count - 1]] += kInf;
         }
         for (size_t t = 0; t < count; ++t) dis[members[t]] = sums[t];
         a = b;
