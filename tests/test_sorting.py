@@ -420,7 +420,7 @@ def test_sorts_of_many_rows(data):
 
 
 @pytest.mark.parametrize("name", SORTS)
-def test_spec_examples(name):
+def test_worked_examples(name):
     sort = SORTS[name]
     X = A([(1, 5), (2, 4), (3, 3), (2, 6), (4, 4), (5, 5), (6, 6)], float)
     assert same(sort(X), (A([1, 1, 1, 2, 2, 3, 4.0]), 4))
@@ -656,7 +656,7 @@ def ref_packgap(ObjV, levels, enhance=False):
 
 
 PACK_CASES = {
-    "spec example": lambda: (A([(0, 2), (1, 1), (2, 0), (5, 5)]), A([1, 1, 1, inf])),
+    "worked example": lambda: (A([(0, 2), (1, 1), (2, 0), (5, 5)]), A([1, 1, 1, inf])),
     "ties": lambda: (ties(91, 60, 3), np.random.default_rng(91).integers(1, 4, 60).astype(float)),
     "levels of a sort": lambda: (ties(92, 80, 2, 6), treelayer(ties(92, 80, 2, 6), 50)[0]),
     "duplicates": lambda: (duplicated(93, 60, 3), np.ones(60)),
@@ -685,7 +685,7 @@ def test_packgap_matches_reference(case, enhance):
     assert all(same(a, b) for a, b in zip([X, lv], before))
 
 
-def test_packgap_spec_examples():
+def test_packgap_worked_examples():
     e = 1e-6
     assert same(packgap(A([(0, 2), (1, 1), (2, 0), (5, 5)]), A([1, 1, 1, inf])), A([inf, 4 / (2 + e), inf, 0]))
     assert same(packgap(A([[1.0, 2]]), A([1])), A([inf]))
@@ -743,7 +743,7 @@ def ref_foldviol(CV, threshold=None):
 
 
 FOLD_CASES = {
-    "spec row": lambda: (A([[0.5, -1.0, 2.0], [1.0, 1.0, 0.2]]), [None, 0, 0.0, 2.5, 2.4, -1.0, nan, True]),
+    "scalar thresholds": lambda: (A([[0.5, -1.0, 2.0], [1.0, 1.0, 0.2]]), [None, 0, 0.0, 2.5, 2.4, -1.0, nan, True]),
     "array thresholds": lambda: (A([[0.5, -1.0, 2.0], [1.0, 1.0, 0.2]]),
                                  [A([1.0, 1.0, 1.0]), A([1, 0, 2], dtype=np.int32), A([0, -2, 0], dtype=np.int64),
                                   A([0.5, nan, 1], dtype=np.float32)]),
