@@ -701,6 +701,38 @@ def test_packgap_worked_examples():
     assert same(packgap(F.astype(np.int32), np.ones(3, dtype=int)), packgap(F, np.ones(3)))
 
 
+# A NaN with its sign bit set (what inf - inf gives on x86-64): NumPy sorts
+# it last, as every NaN.  name -> (ObjV with NaN, levels).
+NEG_NAN = np.copysign(nan, -1)
+SIGNED_NAN_PACK = {
+    # few rows: where a NaN sorts decides which members are the ends (+inf), not only which gaps are NaN
+    "one objective": lambda: (A([[1.0], [nan], [2.0], [0.5]]), np.ones(4)),
+    "NaN at an end": lambda: (A([[nan, 0.0], [1.0, 1.0], [2.0, 2.0], [0.5, nan], [3.0, 3.0]]), A([1, 1, 1, 2, 2.0])),
+    "one per column": lambda: (A([[nan, 1.0], [2.0, nan], [0.5, 0.5], [3.0, 0.0], [1.0, 1.0]]), np.ones(5)),
+    "duplicate rows": lambda: (np.vstack([nan_data(96, 20, 2)] * 3), np.ones(60)),
+    "radix-sorted nan objectives": lambda: (nan_data(97, 2500, 2, 0.05), np.ones(2500)),
+}
+
+
+@pytest.mark.parametrize("enhance", [False, True])
+@pytest.mark.parametrize("case", SIGNED_NAN_PACK)
+def test_packgap_orders_a_nan_with_its_sign_bit_set_as_any_nan(case, enhance):
+    X, lv = SIGNED_NAN_PACK[case]()
+    negative = np.where(np.isnan(X), NEG_NAN, X)
+    assert np.signbit(negative[np.isnan(negative)]).all() and not np.signbit(X[np.isnan(X)]).any()
+    got = packgap(negative, lv, enhance)
+    assert same(got, packgap(X, lv, enhance))
+    assert same(got, ref_packgap(negative, lv, enhance))
+
+
+@pytest.mark.parametrize("enhance", [False, True])
+def test_packgap_refuses_a_nan_level_of_either_sign(enhance):
+    X = ties(102, 3, 2)
+    for level in (nan, NEG_NAN):
+        with pytest.raises(IndexError, match="^index 0 is out of bounds for axis 1 with size 0$"):
+            packgap(X, A([1, level, 1]), enhance)
+
+
 def test_packgap_errors():
     X = ties(101, 3, 2)
     with raises_error("packgap", MSG_PARALLEL):
