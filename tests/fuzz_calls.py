@@ -354,8 +354,8 @@ def apply(op, value, keep):
     return value
 
 
-def fresh_array(spec):
-    shape, dtype, fill, seed = spec
+def fresh_array(form):
+    shape, dtype, fill, seed = form
     rng = np.random.default_rng(seed)
     size = int(np.prod(shape)) if shape else 1
     if fill == "small":
@@ -373,17 +373,17 @@ def fresh_array(spec):
         return values.reshape(shape).astype(dtype)
 
 
-def build_value(spec, base, keep):
-    kind = spec[0]
+def build_value(form, base, keep):
+    kind = form[0]
     if kind == "keep":
         return base
     if kind == "value":
-        return spec[1]
+        return form[1]
     if kind == "array":
-        return fresh_array(spec[1])
+        return fresh_array(form[1])
     if kind == "xform":
         value = base
-        for op in spec[1]:
+        for op in form[1]:
             try:
                 with warnings.catch_warnings(), np.errstate(all="ignore"):
                     warnings.simplefilter("ignore")
@@ -393,16 +393,16 @@ def build_value(spec, base, keep):
         return value
     if kind == "item" and isinstance(base, list) and base:
         items = list(base)
-        items[spec[1] % len(items)] = build_value(spec[2], items[spec[1] % len(items)], keep)
+        items[form[1] % len(items)] = build_value(form[2], items[form[1] % len(items)], keep)
         return items
     if kind == "listop" and isinstance(base, list):
-        if spec[1] == "drop":
+        if form[1] == "drop":
             return base[:-1]
-        if spec[1] == "dup":
+        if form[1] == "dup":
             return base + base[-1:]
-        if spec[1] == "none_item":
+        if form[1] == "none_item":
             return base[:-1] + [None] if base else [None]
-        if spec[1] == "empty":
+        if form[1] == "empty":
             return []
     return base
 
@@ -410,8 +410,8 @@ def build_value(spec, base, keep):
 def build_args(name, recipe, keep):
     args = base_calls()[name]()
     changes, count = recipe
-    for position, spec in changes:
-        args[position] = build_value(spec, args[position], keep)
+    for position, form in changes:
+        args[position] = build_value(form, args[position], keep)
     return args[:count]
 
 
@@ -457,24 +457,24 @@ def strategies():
     any_value = general(1)
     size_value = st.tuples(st.just("value"), st.sampled_from(SIZE_VALUES))
 
-    def sized_as_it_says(spec):
+    def sized_as_it_says(form):
         # No scaled or special values, and no lie about arithmetic at a size:
         # a NUM whose power is itself asks gridpts for NUM ** Dim points.
         return not any(o[0] in ("scale", "special") or
                        (o[0] == "liar" and any(method == "__array_ufunc__" for method, _ in o[1]))
-                       for o in spec[1])
+                       for o in form[1])
 
     def call(name):
         n = len(base_calls()[name]())
 
-        def spec_for(position):
+        def form_for(position):
             if (name, position) in SMALL_ONLY:
                 return st.tuples(st.just("value"), st.sampled_from(SMALL_ONLY[(name, position)]))
             if position in SIZE_POSITIONS.get(name, ()):
                 return st.one_of(size_value, xform.filter(sized_as_it_says))
             return any_value
 
-        change = st.integers(0, max(n - 1, 0)).flatmap(lambda p: st.tuples(st.just(p), spec_for(p)))
+        change = st.integers(0, max(n - 1, 0)).flatmap(lambda p: st.tuples(st.just(p), form_for(p)))
         changes = st.lists(change, min_size=0, max_size=3, unique_by=lambda c: c[0]).map(tuple)
         # Mostly the full argument list; sometimes the trailing defaults.
         count = st.one_of(st.just(n), st.just(n), st.just(n), st.integers(0, n))

@@ -362,6 +362,24 @@ def test_probes_run_the_replica_on_the_c_librarys_own_table_only(probes, where):
         assert probes[1].modes(6) == [int(buffer is None)] * 2
 
 
+def test_a_seeded_stream_runs_the_replica_after_any_number_of_caller_draws(probes):
+    """A stream that ends leaves the C library's position word recording
+    another position than the library's; the caller's draws move the library
+    on, and after some count of them (below one turn of 31) the word records
+    the very position the library stands at, so that the refused setstate
+    writes the word unchanged.  A seeded stream then draws once and probes
+    again: after every count it runs the replica, and leaves the generator
+    as srand and one rand() do."""
+    a = probes[0]
+    for k in range(31):
+        a.seeded(100 + k, 3)
+        rands(k)
+        assert a.lib.probe_seeded_replica(200 + k) == 1, f"after {k} draws of the caller's"
+        tail = rands(TAIL)
+        CRand.seed(200 + k)
+        assert rands(1 + TAIL)[1:] == tail, f"after {k} draws of the caller's"
+
+
 def test_a_module_that_first_drew_on_a_callers_buffer_takes_the_replica_later(probe_paths, tmp_path):
     """A module whose first draws find a caller's buffer installed (after the
     library's own table has left its start-up state) runs the replica once

@@ -1,8 +1,6 @@
 """The crossover dispatcher: name lookup among the fourteen crossovers, the
 five positions passed on unchanged, and results equal to direct calls."""
 
-import sys
-
 import numpy as np
 import pytest
 
@@ -23,13 +21,6 @@ def real_chrom():
 def perm_chrom():
     rng = np.random.default_rng(3)
     return np.array([rng.permutation(5) for _ in range(6)], dtype=np.int32)
-
-
-def test_module_binds_numpy_sys_the_fourteen_operators_and_itself():
-    assert blendhub_module.np is np and blendhub_module.sys is sys
-    assert blendhub_module.blendhub is blendhub
-    for name in OPERATORS:
-        assert getattr(blendhub_module, name) is operator(name)
 
 
 @pytest.mark.parametrize("name", OPERATORS)

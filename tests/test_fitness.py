@@ -394,6 +394,47 @@ def test_ranking_nan_objectives_sort_as_best_and_group():
     assert same(fit, col(rfun[1], rfun[2], rfun[0], rfun[2]))
 
 
+# A NaN with its sign bit set (what inf - inf gives on x86-64); NumPy sorts
+# it last, as every NaN, and groups it with them.
+NEG_NAN = np.copysign(nan, -1)
+
+
+# name -> a column with NaN among numbers.
+SIGNED_NAN = {
+    "one": col(5, nan, -5),
+    "among ties and zeros": col(3, nan, 1, 3, nan, -0.0, 0.0, 1, nan),
+    "beside infinities": col(np.inf, nan, -np.inf, 2, nan, np.inf),
+    "specials 3000": with_specials(3000, 31),
+    "specials 70000": with_specials(70000, 32),
+}
+
+
+def with_signed_nan(column, form):
+    """The column's NaNs all with the sign bit set, or ("mixed") the first
+    one with it and then every other one."""
+    out = np.array(column)
+    where = np.flatnonzero(np.isnan(out))
+    negated = where if form == "negative" else where[::2]
+    out.reshape(-1)[negated] = NEG_NAN
+    return out
+
+
+@pytest.mark.parametrize("signs", [None, A([-1])], ids=["minimise", "maximise"])
+@pytest.mark.parametrize("form", ["negative", "mixed"])
+@pytest.mark.parametrize("case", SIGNED_NAN)
+def test_ranking_keys_a_nan_with_its_sign_bit_set_as_any_nan(case, form, signs):
+    positive = SIGNED_NAN[case]
+    negative = with_signed_nan(positive, form)
+    signed = np.zeros(int(np.isnan(positive).sum()), dtype=bool)
+    signed[:: 1 if form == "negative" else 2] = True
+    assert np.array_equal(np.signbit(negative[np.isnan(negative)]), signed)
+    assert not np.signbit(positive[np.isnan(positive)]).any()
+    n = positive.shape[0]
+    got = ranking(negative, None, signs)
+    assert same(got, ranking(positive, None, signs))
+    assert same(got, ref_numpy_ranking(ref_prepare(negative, None, signs), ref_linear_rfun(n, 2)))
+
+
 # ------------------------------------------------------------------- scaling
 
 S_MSG = {

@@ -2,6 +2,8 @@
 reference that makes the same draws from NumPy's global generator."""
 
 
+import types
+
 import numpy as np
 import pytest
 
@@ -233,6 +235,42 @@ def test_migrate_draws_from_the_generator_its_choice_is_bound_to(monkeypatch, ru
         got = outcome(lambda: migrate(*args))
         assert got[0] == "result" and same(got[1], expected[1]) and got[2] == expected[2]
         assert generator_states(np.random, own) == after_ref
+
+
+@pytest.mark.parametrize("separate", [True, False])
+@pytest.mark.parametrize("rule", [(0, 0, 0), (2, 0, 1)], ids=["S0-rep0", "S2-rep1"])
+def test_migrate_calls_another_method_bound_to_the_global_generator(monkeypatch, rule, separate):
+    # numpy.random.choice replaced by a function of the test's bound to the
+    # global RandomState itself (a method of a plain RandomState that is not
+    # its choice): called with migrate's arguments, its positions used, the
+    # generator left as it leaves it.
+    calls = []
+
+    def last_positions(self, n, k, replace=True):
+        calls.append(((n, k), {"replace": replace}, [type(n), type(k)]))
+        self.randint(1000, size=k + 1)  # draws of its own, unlike choice's
+        return np.arange(n - 1, n - 1 - k, -1)  # the last k positions, from the end
+
+    global_generator = np.random.mtrand._rand
+    monkeypatch.setattr(np.random, "choice", types.MethodType(last_positions, global_generator))
+    sizes = [4, 6, 3]
+    args = (sizes, 0.5, *rule, None, separate)
+    np.random.seed(7)
+    expected = ref_migrate(*args)
+    expected_calls, after_ref = list(calls), generator_states(np.random)
+    calls.clear()
+    np.random.seed(7)
+    got = migrate(*args)
+    assert same(got, expected) and kinds(got) == kinds(expected)
+    assert generator_states(np.random) == after_ref
+    drawn = list(zip(sizes, (2, 3, 1)))  # emigrant counts: int(size * 0.5), at least 1
+    if rule[2] == 1:  # the natives' draw after each sub-population's emigrants
+        drawn = [d for n, k in drawn for d in ((n, k), (n - k + 1, n - k))]
+    assert calls == expected_calls == [((n, k), {"replace": False}, [int, int]) for n, k in drawn]
+    if separate:  # every destination receives its source's last positions, from the end
+        for foreigners, source in zip(got[1], got[2]):
+            n, k = sizes[source], (2, 3, 1)[source]
+            assert foreigners == list(range(n - 1, n - 1 - k, -1))
 
 
 @needs_address_limit

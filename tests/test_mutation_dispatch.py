@@ -1,8 +1,6 @@
 """The mutation dispatcher: the shape test, name lookup among the ten
 mutation operators, and the eight positions passed on unchanged."""
 
-import sys
-
 import numpy as np
 import pytest
 
@@ -44,13 +42,6 @@ CASES = {
     "tradejolt": ("P", perm_chrom, [FIELD_P, 1.0, True, None, None, None]),
     "flatjolt": ("RI", ri_chrom, [FIELD_RI, 0.5, 1.0, True, 1, False]),
 }
-
-
-def test_module_binds_numpy_sys_the_ten_operators_and_itself():
-    assert mutate_module.np is np and mutate_module.sys is sys
-    assert mutate_module.mutate is mutate
-    for name in OPERATORS:
-        assert getattr(mutate_module, name) is operator(name)
 
 
 @pytest.mark.parametrize("name", OPERATORS)

@@ -2,20 +2,25 @@
 exceptions, never a crash, and never a change to the caller's arrays.
 
 A module joins by adding one row to OPERATORS: its module name and a
-function returning the positional arguments of a call that works.
+function returning the positional arguments of a call that works.  A
+dispatcher adds one row to DISPATCHERS as well: the operators it reaches.
 """
 
 import importlib
 import importlib.util
 import json
 import os
+import sys
 import warnings
 
 import numpy as np
 import pytest
 
-from conftest import run_isolated, same, snapshot
+from conftest import operator, run_isolated, same, snapshot
 from fuzz_calls import liar_class
+from test_crossover_dispatch import OPERATORS as CROSSOVERS
+from test_mutation_dispatch import OPERATORS as MUTATIONS
+from test_selection import OPERATORS as SELECTIONS
 
 TESTS = os.path.dirname(os.path.abspath(__file__))
 
@@ -233,6 +238,51 @@ def test_module_carries_numpy_and_its_help_text(name):
     assert module.np is np
     assert doc.endswith("\nCore version: 2.7")
     assert not doc.startswith(name + "(")  # no generated signature line
+
+
+# The dispatchers, each with the operators it reaches by name.  A dispatcher
+# binds NumPy as `np`, `sys`, its operators (their own modules' functions)
+# and itself, and resolves only the operators: any other name of its
+# namespace raises AttributeError before a draw.
+DISPATCHERS = {
+    "mutate": MUTATIONS,
+    "blendhub": CROSSOVERS,
+    "selecting": list(SELECTIONS),
+    "herdpick": list(SELECTIONS),
+}
+
+
+@pytest.mark.parametrize("dispatcher", DISPATCHERS)
+def test_dispatcher_binds_numpy_sys_its_operators_and_itself(dispatcher):
+    operators = DISPATCHERS[dispatcher]
+    # As a fresh interpreter's first import binds them.
+    proc = run_isolated(f"""
+        import json, sys
+        import numpy
+        import vemdar.core.{dispatcher} as m
+        operators = {operators!r}
+        print(json.dumps([m.np is numpy, m.sys is sys, m.{dispatcher}.__name__ == "{dispatcher}",
+                          [n for n in operators if getattr(m, n) is not getattr(sys.modules["vemdar.core." + n], n)]]))
+    """)
+    assert proc.returncode == 0, proc.stderr
+    assert json.loads(proc.stdout) == [True, True, True, []]
+    # As this interpreter holds them, nothing else beside the module's own dunder names.
+    module = importlib.import_module(f"vemdar.core.{dispatcher}")
+    function = getattr(module, dispatcher)
+    assert module.np is np and module.sys is sys
+    assert function is operator(dispatcher) and function.__name__ == dispatcher
+    for name in operators:
+        assert getattr(module, name) is operator(name), name
+    assert sorted(n for n in vars(module) if not n.startswith("__")) == sorted([*operators, "np", "sys", dispatcher])
+    for name in sorted(set(vars(module)) - set(operators)):
+        args = OPERATORS[dispatcher]()
+        args[0] = name
+        before, state = snapshot(args), np.random.get_state()
+        with pytest.raises(AttributeError):
+            function(*args)
+        after = np.random.get_state()
+        assert np.array_equal(after[1], state[1]) and after[2:] == state[2:], f"{name}: a draw"
+        assert all(same(a, b) for a, b in zip(args, before)), name
 
 
 # The C API's interpreters: a module of the standard library since 3.13,

@@ -861,22 +861,6 @@ def test_selecting_passes_operator_errors_through():
         selecting("tour", np.zeros((0, 1)), 0.5)
 
 
-@pytest.mark.parametrize("module", ["selecting", "herdpick"])
-def test_dispatchers_bind_numpy_sys_the_ten_operators_and_themselves(module):
-    proc = run_isolated(
-        f"""
-        import sys
-        import vemdar.core.{module} as m
-        names = ["copypick", "crownpick", "keepbout", "duelpick", "shiftpick",
-                 "permpick", "wheelpick", "combpick", "tour", "blindpick"]
-        print(all(getattr(m, n) is getattr(sys.modules["vemdar.core." + n], n) for n in names))
-        print(m.np is __import__("numpy"), m.sys is sys, m.{module}.__name__ == "{module}")
-        """
-    )
-    assert proc.returncode == 0, proc.stderr
-    assert proc.stdout.split() == ["True"] * 4
-
-
 def test_dispatcher_import_needs_its_operators():
     proc = run_isolated(
         """

@@ -434,7 +434,7 @@ def test_sorts_of_many_rows(data):
 
 
 @pytest.mark.parametrize("name", SORTS)
-def test_spec_examples(name):
+def test_worked_examples(name):
     sort = SORTS[name]
     X = A([(1, 5), (2, 4), (3, 3), (2, 6), (4, 4), (5, 5), (6, 6)], float)
     assert same(sort(X), (A([1, 1, 1, 2, 2, 3, 4.0]), 4))
@@ -670,7 +670,7 @@ def ref_packgap(ObjV, levels, enhance=False):
 
 
 PACK_CASES = {
-    "spec example": lambda: (A([(0, 2), (1, 1), (2, 0), (5, 5)]), A([1, 1, 1, inf])),
+    "worked example": lambda: (A([(0, 2), (1, 1), (2, 0), (5, 5)]), A([1, 1, 1, inf])),
     "ties": lambda: (ties(91, 60, 3), np.random.default_rng(91).integers(1, 4, 60).astype(float)),
     "levels of a sort": lambda: (ties(92, 80, 2, 6), treelayer(ties(92, 80, 2, 6), 50)[0]),
     "duplicates": lambda: (duplicated(93, 60, 3), np.ones(60)),
@@ -702,7 +702,7 @@ def test_packgap_matches_reference(case, enhance):
     assert all(same(a, b) for a, b in zip([X, lv], before))
 
 
-def test_packgap_spec_examples():
+def test_packgap_worked_examples():
     e = 1e-6
     assert same(packgap(A([(0, 2), (1, 1), (2, 0), (5, 5)]), A([1, 1, 1, inf])), A([inf, 4 / (2 + e), inf, 0]))
     assert same(packgap(A([[1.0, 2]]), A([1])), A([inf]))
@@ -716,6 +716,38 @@ def test_packgap_spec_examples():
     assert same(packgap(F, np.ones(3)), A([inf, 1 / (1 + e) + 4 / (4 + e), inf]))
     assert same(packgap(F, np.ones(3), None), A([inf, inf, inf]))
     assert same(packgap(F.astype(np.int32), np.ones(3, dtype=int)), packgap(F, np.ones(3)))
+
+
+# A NaN with its sign bit set (what inf - inf gives on x86-64): NumPy sorts
+# it last, as every NaN.  name -> (ObjV with NaN, levels).
+NEG_NAN = np.copysign(nan, -1)
+SIGNED_NAN_PACK = {
+    # few rows: where a NaN sorts decides which members are the ends (+inf), not only which gaps are NaN
+    "one objective": lambda: (A([[1.0], [nan], [2.0], [0.5]]), np.ones(4)),
+    "NaN at an end": lambda: (A([[nan, 0.0], [1.0, 1.0], [2.0, 2.0], [0.5, nan], [3.0, 3.0]]), A([1, 1, 1, 2, 2.0])),
+    "one per column": lambda: (A([[nan, 1.0], [2.0, nan], [0.5, 0.5], [3.0, 0.0], [1.0, 1.0]]), np.ones(5)),
+    "duplicate rows": lambda: (np.vstack([nan_data(96, 20, 2)] * 3), np.ones(60)),
+    "radix-sorted nan objectives": lambda: (nan_data(97, 2500, 2, 0.05), np.ones(2500)),
+}
+
+
+@pytest.mark.parametrize("enhance", [False, True])
+@pytest.mark.parametrize("case", SIGNED_NAN_PACK)
+def test_packgap_orders_a_nan_with_its_sign_bit_set_as_any_nan(case, enhance):
+    X, lv = SIGNED_NAN_PACK[case]()
+    negative = np.where(np.isnan(X), NEG_NAN, X)
+    assert np.signbit(negative[np.isnan(negative)]).all() and not np.signbit(X[np.isnan(X)]).any()
+    got = packgap(negative, lv, enhance)
+    assert same(got, packgap(X, lv, enhance))
+    assert same(got, ref_packgap(negative, lv, enhance))
+
+
+@pytest.mark.parametrize("enhance", [False, True])
+def test_packgap_refuses_a_nan_level_of_either_sign(enhance):
+    X = ties(102, 3, 2)
+    for level in (nan, NEG_NAN):
+        with pytest.raises(IndexError, match="^index 0 is out of bounds for axis 1 with size 0$"):
+            packgap(X, A([1, level, 1]), enhance)
 
 
 def test_packgap_errors():
@@ -760,7 +792,7 @@ def ref_foldviol(CV, threshold=None):
 
 
 FOLD_CASES = {
-    "spec row": lambda: (A([[0.5, -1.0, 2.0], [1.0, 1.0, 0.2]]), [None, 0, 0.0, 2.5, 2.4, -1.0, nan, True]),
+    "scalar thresholds": lambda: (A([[0.5, -1.0, 2.0], [1.0, 1.0, 0.2]]), [None, 0, 0.0, 2.5, 2.4, -1.0, nan, True]),
     "array thresholds": lambda: (A([[0.5, -1.0, 2.0], [1.0, 1.0, 0.2]]),
                                  [A([1.0, 1.0, 1.0]), A([1, 0, 2], dtype=np.int32), A([0, -2, 0], dtype=np.int64),
                                   A([0.5, nan, 1], dtype=np.float32)]),

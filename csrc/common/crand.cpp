@@ -141,7 +141,9 @@ bool libraryOwnsItsFunctions() {
 
 // The library's own table (its position word first): the one block of its
 // initialised writable data that holds the table of srand(1), its start-up
-// state.  Null when there is not exactly one.
+// state.  Null when there is not exactly one.  It reseeds the replica (with
+// 1, the pattern it looks for), so it runs only before the replica takes
+// the generator.
 uint32_t* findOwnTable() {
     seed(1);
     uint32_t pattern[kDegree];
@@ -167,6 +169,12 @@ uint32_t* findOwnTable() {
 }
 
 // ----------------------------------------------------- the library's table
+
+// The module's globals here and below (`own`, `libraryRear`,
+// `searchedStartUp`, `verdict`, like `engine`) are read and written without
+// a lock: they rely on the GIL.  Every Stream of an extension module lives
+// within one of its calls, which hold the GIL throughout (no module
+// releases it), so no two of them run at once.
 
 uint32_t* own = nullptr;  // the library's own table, once found
 size_t libraryRear = 0;   // where the library stands in it while the replica works
@@ -300,7 +308,7 @@ bool selfTest() {
 }
 
 enum class Verdict { kUntested, kPassed, kFailed };
-Verdict verdict = Verdict::kUntested;
+Verdict verdict = Verdict::kUntested;  // set once, under the GIL as `own`
 
 }  // namespace
 

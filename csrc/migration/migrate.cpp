@@ -85,6 +85,19 @@ float rateArg(py::handle v) {
 
 py::object randomFn(const char* name) { return numpy().attr("random").attr(name); }
 
+// numpy.random.mtrand.RandomState, looked up at the first call that asks
+// and stored: the reference is never released, so nothing is destroyed at
+// interpreter exit (as ndarrayType()).
+PyTypeObject* randomStateType() {
+    PYBIND11_CONSTINIT static py::gil_safe_call_once_and_store<PyTypeObject*> store;
+    return store
+        .call_once_and_store_result([] {
+            py::object type = numpy().attr("random").attr("mtrand").attr("RandomState");
+            return reinterpret_cast<PyTypeObject*>(type.release().ptr());
+        })
+        .get_stored();
+}
+
 // The RandomState whose own `choice` method `choice` is, bound to an
 // instance of exactly that type (which lets no attribute be replaced, on
 // the type or the instance); null for anything else: another function, a
@@ -94,9 +107,12 @@ py::object randomFn(const char* name) { return numpy().attr("random").attr(name)
 PyObject* plainRandomState(py::handle choice) {
     PyObject* c = choice.ptr();
     PyObject* state = PyMethod_Check(c) ? PyMethod_GET_SELF(c) : PyCFunction_Check(c) ? PyCFunction_GET_SELF(c) : nullptr;
-    const py::object type = numpy().attr("random").attr("mtrand").attr("RandomState");
-    if (state == nullptr || reinterpret_cast<PyObject*>(Py_TYPE(state)) != type.ptr()) return nullptr;
-    if (PyMethod_Check(c)) return PyMethod_GET_FUNCTION(c) == type.attr("choice").ptr() ? state : nullptr;
+    PyTypeObject* const type = randomStateType();
+    if (state == nullptr || Py_TYPE(state) != type) return nullptr;
+    if (PyMethod_Check(c)) {
+        const py::object function = py::handle(reinterpret_cast<PyObject*>(type)).attr("choice");
+        return PyMethod_GET_FUNCTION(c) == function.ptr() ? state : nullptr;
+    }
     // Built-in methods are equal when they bind one C function to one object.
     const py::object own = py::reinterpret_borrow<py::object>(state).attr("choice");
     if (Py_TYPE(own.ptr()) != Py_TYPE(c)) return nullptr;
