@@ -14,14 +14,20 @@ import os
 import sys
 import time
 
+import numpy as np
+
+# Without Matplotlib, frontdraw's ImportError names the extra that brings it;
+# the script ends with that message alone.
+try:
+    from vemdar.core.frontdraw import frontdraw
+except ImportError as missing:
+    sys.exit(str(missing))
 import matplotlib
 
 matplotlib.use("Agg")  # draw into files; no window is needed
 import matplotlib.pyplot as plt
-import numpy as np
 
 from vemdar.core.curvejolt import curvejolt
-from vemdar.core.frontdraw import frontdraw
 from vemdar.core.nichepick import nichepick
 from vemdar.core.permpick import permpick
 from vemdar.core.popsow import popsow

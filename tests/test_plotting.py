@@ -323,12 +323,19 @@ def test_interpreter_and_matplotlib_errors(args, kwargs, exc):
 
 # A fresh interpreter runs frontdraw with the family SimHei present (an
 # entry of that name for the DejaVu Sans file) or missing (any such entry
-# removed), records what the font manager's logger passes on during and
-# after the calls, and prints it as JSON.  Matplotlib's notice of a missing
-# family comes once per text drawn, and the font check runs once per
-# process: each case needs a process of its own.
+# removed), records what the font manager's logger passes on, phase by
+# phase, and prints it as JSON:
+#   during  three frontdraw calls;
+#   after   the caller's own figures (a 3-D scatter and a 2-D plot, drawn
+#           and saved, font.family still "SimHei") and direct look-ups;
+#   again   a frontdraw call after the caller took every filter off the
+#           logger;
+#   later   the caller's own figures once more.
+# Matplotlib's notice of a missing family comes once per text drawn (as
+# 'SimHei') and once per new look-up of the family (as ['SimHei']); the font
+# check runs once per process: each case needs a process of its own.
 FONT_RUN = """
-import dataclasses, json, logging, warnings
+import dataclasses, json, logging, os, warnings
 import matplotlib.pyplot as plt
 import numpy as np
 from matplotlib import font_manager
@@ -340,7 +347,7 @@ if {present}:
     dejavu = fonts.findfont("DejaVu Sans")
     fonts.ttflist.append(dataclasses.replace(next(f for f in fonts.ttflist if f.fname == dejavu), name="SimHei"))
 logger = logging.getLogger("matplotlib.font_manager")
-seen = {{"during": [], "after": [], "filters": []}}
+seen = {{"during": [], "after": [], "again": [], "later": [], "filters": []}}
 phase = "during"
 
 class Keep(logging.Handler):
@@ -357,50 +364,102 @@ def pause(interval):
     logger.warning("another notice")
     real_pause(interval)
 
+def own_figures(name, size):
+    rng = np.random.default_rng(3)
+    fig = plt.figure()
+    ax = fig.add_subplot(projection="3d")
+    ax.scatter(*rng.random((3, 40)), label="points")
+    ax.set_xlabel("x")
+    ax.set_ylabel("y")
+    ax.set_zlabel("z")
+    ax.legend()
+    fig.savefig(os.path.join({out!r}, name + "-3d.png"))
+    fig, ax = plt.subplots()
+    ax.plot(rng.random(10), label="line")
+    ax.set_title("own title", fontfamily="NoSuchFamily")
+    ax.legend()
+    fig.savefig(os.path.join({out!r}, name + "-2d.svg"))
+    plt.close("all")
+    for family in ("SimHei", "NoSuchFamily"):
+        fonts.findfont(font_manager.FontProperties(family=family, size=size))
+    logger.warning("another notice")
+
 plt.pause = pause
 with warnings.catch_warnings(record=True) as caught:
     warnings.simplefilter("always")
     frontdraw(np.random.default_rng(0).random((5, 2)), "A", interval=1e-3)
     frontdraw(np.random.default_rng(1).random((5, 3)), "B", gen=3, interval=1e-3)
     frontdraw(np.random.default_rng(2).random((5, 2)), interval=1e-3, xyzLabel=["x", "y"])
-phase = "after"
-fonts.findfont(font_manager.FontProperties(family="SimHei", size=17.25))
-seen["filters"].append(len(logger.filters))
+    plt.close("all")
+    phase = "after"
+    own_figures("after", 17.25)
+    seen["filters"].append(len(logger.filters))
+    for f in list(logger.filters):
+        logger.removeFilter(f)
+    phase = "again"
+    frontdraw(np.random.default_rng(3).random((5, 2)), "C", interval=1e-3)
+    plt.close("all")
+    phase = "later"
+    seen["filters"].append(len(logger.filters))
+    own_figures("later", 19.5)
 seen["warnings"] = [(w.category.__name__, str(w.message)) for w in caught if "font" in str(w.message)]
+seen["family"] = plt.rcParams["font.family"]
 print(json.dumps(seen))
 """
 
-MISSING = "Matplotlib finds no font of the family 'SimHei': frontdraw draws its texts in Matplotlib's fallback font."
+MISSING = (
+    "Matplotlib finds no font of the family 'SimHei': frontdraw draws its texts in Matplotlib's fallback font. "
+    'The setting font.family stays "SimHei" for later figures too, which are drawn in the same fallback font, '
+    'without Matplotlib\'s notices that the family is not found; set matplotlib.rcParams["font.family"] to choose '
+    "another family."
+)
 
 
-def font_run(present):
-    proc = run_isolated(FONT_RUN.format(present=present))
+def font_run(present, out):
+    proc = run_isolated(FONT_RUN.format(present=present, out=str(out)))
     assert proc.returncode == 0, proc.stderr
     assert "findfont" not in proc.stderr
+    assert sorted(p.name for p in out.iterdir()) == ["after-2d.svg", "after-3d.png", "later-2d.svg", "later-3d.png"]
     return json.loads(proc.stdout)
 
 
-def simhei_notices(messages):
-    return [m for m in messages if m.startswith("findfont: Font family") and "SimHei" in m]
+def notices(messages, family):
+    """Matplotlib's notices that `family` is not found, in both forms."""
+    return [m for m in messages if m.startswith((f"findfont: Font family '{family}' not found.",
+                                                 f"findfont: Font family ['{family}'] not found."))]
 
 
-def test_missing_font_is_noticed_once_per_process():
-    seen = font_run(present=False)
+def forms(messages, family):
+    return {"str" if m.startswith(f"findfont: Font family '{family}'") else "list" for m in notices(messages, family)}
+
+
+def test_missing_font_is_noticed_once_per_process(tmp_path):
+    seen = font_run(False, tmp_path)
     assert seen["warnings"] == [["UserWarning", MISSING]]
-    assert simhei_notices(seen["during"]) == []
-    # the other records of the font manager pass, during every call
+    assert seen["family"] == ["SimHei"]
+    # from the warning on, the filter stays on the logger (three calls, then
+    # the caller's figures); it drops SimHei's notice alone, during
+    # frontdraw's calls and in the caller's own figures
+    assert seen["filters"][:4] == [1, 1, 1, 1]
+    for phase in ("during", "after"):
+        assert notices(seen[phase], "SimHei") == []
     assert seen["during"].count("another notice") == 3
-    assert any(m.startswith("findfont: Font family") and "NoSuchFamily" in m for m in seen["during"])
-    # the filter lives for the call only: afterwards the notice is Matplotlib's again
-    assert seen["filters"] == [1, 1, 1, 0]
-    assert simhei_notices(seen["after"]) != []
+    assert forms(seen["during"], "NoSuchFamily") == {"list"}
+    assert seen["after"].count("another notice") == 1
+    assert forms(seen["after"], "NoSuchFamily") == {"str", "list"}
+    # a caller who took the filter off has it back for the time of a call only
+    assert seen["filters"][4:] == [1, 0]
+    assert notices(seen["again"], "SimHei") == [] and seen["again"].count("another notice") == 1
+    # ... and Matplotlib's notices of SimHei, both forms, in the figures after it
+    assert forms(seen["later"], "SimHei") == {"str", "list"}
 
 
-def test_present_font_is_used_without_notice():
-    seen = font_run(present=True)
+def test_present_font_is_used_without_notice(tmp_path):
+    seen = font_run(True, tmp_path)
     assert seen["warnings"] == []
-    assert simhei_notices(seen["during"] + seen["after"]) == []
-    assert seen["filters"] == [0, 0, 0, 0] and seen["during"].count("another notice") == 3
+    assert notices(seen["during"] + seen["after"] + seen["again"] + seen["later"], "SimHei") == []
+    assert seen["filters"] == [0, 0, 0, 0, 0, 0] and seen["during"].count("another notice") == 3
+    assert forms(seen["after"], "NoSuchFamily") == {"str", "list"}
 
 
 def test_only_frontdraw_needs_matplotlib():

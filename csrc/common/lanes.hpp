@@ -13,8 +13,8 @@
 
 namespace vemdar {
 
-typedef double Lanes __attribute__((vector_size(16)));
-typedef long long LaneBits __attribute__((vector_size(16)));
+using Lanes = double __attribute__((vector_size(16)));
+using LaneBits = long long __attribute__((vector_size(16)));
 
 // Two doubles from memory that need not be aligned for the vector, and back.
 inline Lanes loadLanes(const double* p) {

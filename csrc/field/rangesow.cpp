@@ -160,7 +160,7 @@ BoundCheck fieldBounds(const double* from, double* lb, double* ub, const double*
 // integer), no continuous column with an excluded border.  `crossed` tells
 // whether ub - lb is below 0 in some column.  Two columns side by side,
 // without a branch; a column that is not settled sends the call to
-// fieldBounds, so the test needs not be exact where it says no (a whole
+// fieldBounds, so the test need not be exact where it says no (a whole
 // bound from 2^51 on).
 struct Screen {
     bool settled, crossed;
@@ -173,9 +173,11 @@ Screen copySettled(const double* from, double* lb, double* ub, const double* typ
     const Lanes magic = {6755399441055744.0, 6755399441055744.0};  // 1.5 * 2^52: rounds |x| < 2^51 to whole
     const Lanes limit = {2251799813685248.0, 2251799813685248.0};  // 2^51
     Lanes unsettled = zero, least = zero;
-    // Lanes of columns j, j + 1; the padding lane of an odd last column is
-    // neither discrete nor continuous and has equal bounds.
-    auto add = [&](Lanes l, Lanes u, Lanes t, Lanes lo, Lanes hi) {
+    // Screens the lanes of columns j, j + 1: counts those not settled in
+    // `unsettled` and keeps the least ub - lb in `least`.  The padding lane
+    // of an odd last column is neither discrete nor continuous and has
+    // equal bounds.
+    auto screenPair = [&](Lanes l, Lanes u, Lanes t, Lanes lo, Lanes hi) {
         const Lanes d = u - l;
         least = d < least ? d : least;
         const Lanes lw = (l + magic) - magic, uw = (u + magic) - magic;
@@ -186,14 +188,14 @@ Screen copySettled(const double* from, double* lb, double* ub, const double* typ
     size_t j = 0;
     for (; j + 2 <= n; j += 2) {
         const Lanes l = loadLanes(from + j), u = loadLanes(from + n + j);
-        add(l, u, loadLanes(types + j), kBorders ? loadLanes(lowIn + j) : one,
-            kBorders ? loadLanes(highIn + j) : one);
+        screenPair(l, u, loadLanes(types + j), kBorders ? loadLanes(lowIn + j) : one,
+                   kBorders ? loadLanes(highIn + j) : one);
         storeLanes(lb + j, l);
         storeLanes(ub + j, u);
     }
     if (j < n) {
-        add(Lanes{from[j], 0}, Lanes{from[n + j], 0}, Lanes{types[j], 2}, Lanes{kBorders ? lowIn[j] : 1, 1},
-            Lanes{kBorders ? highIn[j] : 1, 1});
+        screenPair(Lanes{from[j], 0}, Lanes{from[n + j], 0}, Lanes{types[j], 2},
+                   Lanes{kBorders ? lowIn[j] : 1, 1}, Lanes{kBorders ? highIn[j] : 1, 1});
         lb[j] = from[j];
         ub[j] = from[n + j];
     }

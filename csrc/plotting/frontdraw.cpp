@@ -5,6 +5,7 @@
 // binds `np`, `matplotlib`, `plt` (matplotlib.pyplot) and `Axes3D` when it
 // is imported, and every call looks them up among its attributes.
 #include <string>
+#include <utility>
 
 #include "common/help.hpp"
 #include "common/module.hpp"
@@ -25,7 +26,10 @@ constexpr const char* kColour = "steelblue";  // of every marker and line
 constexpr const char* kFont = "SimHei";
 constexpr const char* kFontLogger = "matplotlib.font_manager";
 constexpr const char* kFontMissing =
-    "Matplotlib finds no font of the family 'SimHei': frontdraw draws its texts in Matplotlib's fallback font.";
+    "Matplotlib finds no font of the family 'SimHei': frontdraw draws its texts in Matplotlib's fallback font. "
+    "The setting font.family stays \"SimHei\" for later figures too, which are drawn in the same fallback font, "
+    "without Matplotlib's notices that the family is not found; set matplotlib.rcParams[\"font.family\"] to choose "
+    "another family.";
 constexpr const char* kNoMatplotlib =
     "frontdraw draws with Matplotlib, which comes with vemdar's optional extra 'plot': pip install \"vemdar[plot]\"";
 
@@ -45,26 +49,6 @@ py::object columnsFrom(py::handle a, long first) {
 
 // ---------------------------------------------------------------- the font
 
-// Whether Matplotlib finds a font of the family kFont, asked on the first
-// call of the process only; that call warns once when it does not.
-enum class FontState { Unknown, Found, Missing };
-FontState fontState = FontState::Unknown;
-
-bool fontMissing() {
-    if (fontState != FontState::Unknown) return fontState == FontState::Missing;
-    py::module_ fonts = py::module_::import("matplotlib.font_manager");
-    try {
-        fonts.attr("fontManager").attr("findfont")(fonts.attr("FontProperties")(py::arg("family") = kFont),
-                                                   py::arg("fallback_to_default") = false);
-        fontState = FontState::Found;
-    } catch (py::error_already_set& e) {
-        if (!e.matches(PyExc_ValueError)) throw;
-        fontState = FontState::Missing;
-        if (PyErr_WarnEx(PyExc_UserWarning, kFontMissing, 1) != 0) throw py::error_already_set();
-    }
-    return fontState == FontState::Missing;
-}
-
 // False for Matplotlib's notice that the family kFont is not found
 // ("findfont: Font family 'SimHei' not found." and "findfont: Font family
 // ['SimHei'] not found. Falling back to ..."); true for every other record.
@@ -79,30 +63,72 @@ bool keepsRecord(py::handle record) {
     return !(PyUnicode_Check(family) && PyUnicode_CompareWithASCIIString(family, kFont) == 0);
 }
 
+// The filter of keepsRecord on the font manager's logger: one object for
+// the process, made once and never released, since it may stay on the
+// logger until the interpreter ends.
+py::handle noticeFilter() {
+    PYBIND11_CONSTINIT static py::gil_safe_call_once_and_store<PyObject*> store;
+    return store
+        .call_once_and_store_result(
+            [] { return py::cpp_function(&keepsRecord, py::name("frontdraw_font_filter")).release().ptr(); })
+        .get_stored();
+}
+
+py::object fontLogger() { return py::module_::import("logging").attr("getLogger")(kFontLogger); }
+
+// Whether Matplotlib finds a font of the family kFont, asked on the first
+// call of the process only; that call warns once when it does not.
+enum class FontState { Unknown, Found, Missing };
+FontState fontState = FontState::Unknown;
+
+bool fontMissing() {
+    if (fontState != FontState::Unknown) return fontState == FontState::Missing;
+    py::module_ fonts = py::module_::import("matplotlib.font_manager");
+    try {
+        fonts.attr("fontManager").attr("findfont")(fonts.attr("FontProperties")(py::arg("family") = kFont),
+                                                   py::arg("fallback_to_default") = false);
+        fontState = FontState::Found;
+        return false;
+    } catch (py::error_already_set& e) {
+        if (!e.matches(PyExc_ValueError)) throw;
+    }
+    // font.family stays kFont after the call, so every text of the caller's
+    // later figures would bring Matplotlib's notice again, dozens per
+    // figure: once the warning has said it, the filter stays on the logger
+    // for the rest of the process.  It goes on before the warning, which
+    // the caller's warning filters may turn into an error.
+    fontLogger().attr("addFilter")(noticeFilter());
+    fontState = FontState::Missing;
+    if (PyErr_WarnEx(PyExc_UserWarning, kFontMissing, 1) != 0) throw py::error_already_set();
+    return true;
+}
+
 // While it lives, Matplotlib's records that kFont is not found are dropped
-// (when `quiet`), by a filter on the font manager's logger alone; its end
-// removes the filter, also when the call fails.
+// (when `quiet`) also where the caller has taken the lasting filter off the
+// font manager's logger: it puts the filter back for the call, and its end
+// removes it again, also when the call fails.
 class MissingFontNotice {
 public:
     explicit MissingFontNotice(bool quiet) {
         if (!quiet) return;
-        logger_ = py::module_::import("logging").attr("getLogger")(kFontLogger);
-        filter_ = py::cpp_function(&keepsRecord);
-        logger_.attr("addFilter")(filter_);
+        py::object logger = fontLogger();
+        if (logger.attr("filters").contains(noticeFilter())) return;
+        logger.attr("addFilter")(noticeFilter());
+        logger_ = std::move(logger);
     }
     MissingFontNotice(const MissingFontNotice&) = delete;
     MissingFontNotice& operator=(const MissingFontNotice&) = delete;
     ~MissingFontNotice() {
-        if (!filter_) return;
+        if (!logger_) return;
         try {
-            logger_.attr("removeFilter")(filter_);
+            logger_.attr("removeFilter")(noticeFilter());
         } catch (py::error_already_set& e) {
             e.discard_as_unraisable("frontdraw");
         }
     }
 
 private:
-    py::object logger_, filter_;
+    py::object logger_;  // set when the call put the filter on
 };
 
 // ---------------------------------------------------------------- the steps
