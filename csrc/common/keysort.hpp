@@ -191,12 +191,10 @@ void sortedRuns(size_t n, Key& key, Visit& visit) {
     //
     // The digit's width: bitWidth(n) - 7 bits leave 64 to 128 items per
     // bucket of evenly spread keys, which one in-cache pass of sortItems
-    // mostly finishes.  At least 11 bits, so that keys crowded into a few
-    // of the highest values still split into buckets that fit the cache;
-    // at most 14: the scatter writes one stream per bucket, and past about
-    // 16 384 streams their cache lines and pages no longer stay in the
-    // cache and the TLB, which costs more than the longer bucket sorts save
-    // (14 bits still leave 32 768 items, kInCache, per bucket at 2^29).
+    // mostly finishes.  At least 11 bits, so that keys crowded under a few
+    // top values still spread over many buckets.  At most 14 (16 384
+    // buckets, their three count arrays 384 KiB): on 10^7 to 4 * 10^7
+    // normal keys 16 bits were no faster, while 12 were a fifth slower.
     const unsigned top = bitWidth(diff);
     const unsigned wide = n <= kInCache ? 0u : std::min(14u, std::max(11u, bitWidth(n) - 7));
     const unsigned w = std::min(wide, top);
