@@ -197,6 +197,22 @@ def run_isolated(code, timeout=120):
     )
 
 
+# Source that leaves the interpreter running it without Matplotlib, as where
+# the `plot` extra is not installed: every import of it fails as a missing
+# module would.
+HIDE_MATPLOTLIB = """
+import importlib.abc, sys
+
+class Hidden(importlib.abc.MetaPathFinder):
+    def find_spec(self, name, path=None, target=None):
+        if name.partition(".")[0] in ("matplotlib", "mpl_toolkits"):
+            raise ModuleNotFoundError(f"No module named {name!r}", name=name)
+        return None
+
+sys.meta_path.insert(0, Hidden())
+"""
+
+
 _SANITIZER_RUNTIMES = ("libasan", "libtsan", "libmsan", "libhwasan", "libubsan", "libclang_rt.")
 
 

@@ -15,6 +15,8 @@ import sys
 import numpy as np
 import pytest
 
+from conftest import HIDE_MATPLOTLIB
+
 EXAMPLES = pathlib.Path(__file__).resolve().parent.parent / "examples"
 # The scripts import their shared test problems as a sibling module, which
 # the command line finds in the script's own folder.
@@ -129,18 +131,9 @@ def test_nsga3_script(tmp_path):
     assert "<svg" in (tmp_path / "NSGA-III.svg").read_text()
 
 
-# The script run as from the command line, in an interpreter that finds no
-# Matplotlib (as where the `plot` extra is not installed).
-WITHOUT_MATPLOTLIB = """
-import importlib.abc, runpy, sys
-
-class Hidden(importlib.abc.MetaPathFinder):
-    def find_spec(self, name, path=None, target=None):
-        if name.partition(".")[0] in ("matplotlib", "mpl_toolkits"):
-            raise ModuleNotFoundError(f"No module named {{name!r}}", name=name)
-        return None
-
-sys.meta_path.insert(0, Hidden())
+# The script run as from the command line (after HIDE_MATPLOTLIB).
+RUN_SCRIPT = """
+import runpy, sys
 sys.argv = [{script!r}]
 sys.path.insert(0, {folder!r})
 runpy.run_path({script!r}, run_name="__main__")
@@ -151,7 +144,8 @@ def test_nsga3_script_without_matplotlib(tmp_path):
     """Without Matplotlib the script ends at once, with frontdraw's message
     that names the extra bringing it and no traceback."""
     script = EXAMPLES / "nsga3.py"
-    done = subprocess.run([sys.executable, "-c", WITHOUT_MATPLOTLIB.format(script=str(script), folder=str(EXAMPLES))],
+    code = HIDE_MATPLOTLIB + RUN_SCRIPT.format(script=str(script), folder=str(EXAMPLES))
+    done = subprocess.run([sys.executable, "-c", code],
                           cwd=tmp_path, capture_output=True, text=True, timeout=120)
     assert done.returncode == 1
     assert done.stderr == ("frontdraw draws with Matplotlib, which comes with vemdar's optional extra 'plot': "

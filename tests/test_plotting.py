@@ -6,6 +6,7 @@ the conftest fixture; files are written under pytest's tmp_path only."""
 import contextlib
 import json
 import logging
+import textwrap
 import warnings
 
 import matplotlib
@@ -15,7 +16,7 @@ import pytest
 from mpl_toolkits.mplot3d import Axes3D
 
 import vemdar.core.frontdraw as module
-from conftest import raises_error, run_isolated, same, snapshot
+from conftest import HIDE_MATPLOTLIB, raises_error, run_isolated, same, snapshot
 from vemdar.core.frontdraw import frontdraw
 
 pytestmark = pytest.mark.filterwarnings("ignore:.*non-interactive.*:UserWarning")
@@ -463,16 +464,9 @@ def test_present_font_is_used_without_notice(tmp_path):
 
 
 def test_only_frontdraw_needs_matplotlib():
-    proc = run_isolated("""
-        import importlib, importlib.abc, json, pkgutil, sys
+    proc = run_isolated(HIDE_MATPLOTLIB + textwrap.dedent("""
+        import importlib, json, pkgutil, sys
 
-        class Hidden(importlib.abc.MetaPathFinder):
-            def find_spec(self, name, path=None, target=None):
-                if name.partition(".")[0] in ("matplotlib", "mpl_toolkits"):
-                    raise ModuleNotFoundError(f"No module named {name!r}", name=name)
-                return None
-
-        sys.meta_path.insert(0, Hidden())
         before = set(sys.modules)  # a .pth file of an older Matplotlib may add mpl_toolkits at startup
         import vemdar.build.build
         import vemdar.core
@@ -488,7 +482,7 @@ def test_only_frontdraw_needs_matplotlib():
             refused = [type(e).__name__, str(e)]
         print(json.dumps({"names": names, "loaded": loaded, "refused": refused,
                           "kept": "vemdar.core.frontdraw" in sys.modules}))
-    """)
+    """))
     assert proc.returncode == 0, proc.stderr
     got = json.loads(proc.stdout)
     assert "frontdraw" in got["names"] and "tour" in got["names"] and got["loaded"] == []
