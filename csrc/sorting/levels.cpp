@@ -289,12 +289,11 @@ private:
         Index dim = 0;
         double split = 0.0;
     };
-    // A bucket: the keys, kVectors per objective, then the row numbers.
-    static constexpr size_t kRowVectors = (kBucket * sizeof(Index) + sizeof(Keys) - 1) / sizeof(Keys);
 
     const double* values(size_t i) const { return x_ + i * m_ + 1; }
-    Keys* keysOf(Index b) { return buckets_[b]; }
-    Index* rowsOf(Index b) { return reinterpret_cast<Index*>(buckets_[b] + d_ * kVectors); }
+    // A bucket's keys (kVectors per objective) and row numbers.
+    Keys* keysOf(Index b) { return buckets_[b].keys; }
+    Index* rowsOf(Index b) { return buckets_[b].rows; }
 
     // Whether every value of p is at most q's.
     bool below(const double* p, const double* q) const {
@@ -374,14 +373,16 @@ private:
             b = freeBuckets_.back();
             freeBuckets_.pop_back();
         } else {
-            const size_t width = d_ * kVectors + kRowVectors;
             if (chunkLeft_ == 0) {
-                chunkLeft_ = std::min(kChunk, size_t{1} << std::min<size_t>(chunks_.size(), 8));
-                chunks_.emplace_back(new Keys[chunkLeft_ * width]);
+                chunkLeft_ = std::min(kChunk, size_t{1} << std::min<size_t>(keyChunks_.size(), 8));
+                keyChunks_.emplace_back(new Keys[chunkLeft_ * d_ * kVectors]);
+                rowChunks_.emplace_back(new Index[chunkLeft_ * kBucket]);
                 chunkUsed_ = 0;
             }
             b = static_cast<Index>(buckets_.size());
-            buckets_.push_back(chunks_.back().get() + chunkUsed_++ * width);
+            buckets_.push_back({keyChunks_.back().get() + chunkUsed_ * d_ * kVectors,
+                                rowChunks_.back().get() + chunkUsed_ * kBucket});
+            ++chunkUsed_;
             --chunkLeft_;
         }
         std::fill(keysOf(b), keysOf(b) + d_ * kVectors, Keys{} + kEmptyKey);
@@ -479,8 +480,13 @@ private:
     std::vector<Keys> query_;  // the searched row's keys, each in every lane
     std::vector<Node> nodes_;
     std::vector<double> corner_;  // d per node
-    std::vector<Keys*> buckets_;                    // into the chunks
-    std::vector<std::unique_ptr<Keys[]>> chunks_;
+    struct Bucket {
+        Keys* keys;
+        Index* rows;
+    };
+    std::vector<Bucket> buckets_;  // into the chunks
+    std::vector<std::unique_ptr<Keys[]>> keyChunks_;
+    std::vector<std::unique_ptr<Index[]>> rowChunks_;
     size_t chunkUsed_ = 0, chunkLeft_ = 0;
     std::vector<double> values_;
     std::vector<Index> gathered_, stack_, path_, freeNodes_, freeBuckets_;
