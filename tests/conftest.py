@@ -6,6 +6,7 @@ conditions of the address-space tests."""
 import copy
 import ctypes
 import importlib
+import math
 import os
 import re
 import subprocess
@@ -26,6 +27,10 @@ _libc.rand.argtypes = []
 _libc.rand.restype = ctypes.c_int
 
 UNIT = 2.0 ** -31
+
+# A NaN with its sign bit set (what inf - inf gives on x86-64); NumPy sorts
+# it last, as every NaN, and groups it with them.
+NEG_NAN = math.copysign(math.nan, -1)
 
 
 class CRand:

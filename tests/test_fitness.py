@@ -7,7 +7,7 @@ import warnings
 import numpy as np
 import pytest
 
-from conftest import raises_message, run_isolated, same, snapshot
+from conftest import NEG_NAN, raises_message, run_isolated, same, snapshot
 from vemdar.core.diceweigh import diceweigh
 from vemdar.core.expofit import expofit
 from vemdar.core.maxweigh import maxweigh
@@ -392,11 +392,6 @@ def test_ranking_nan_objectives_sort_as_best_and_group():
     fit = ranking(col(1, nan, 2, nan))
     rfun = ref_linear_rfun(4, 2)
     assert same(fit, col(rfun[1], rfun[2], rfun[0], rfun[2]))
-
-
-# A NaN with its sign bit set (what inf - inf gives on x86-64); NumPy sorts
-# it last, as every NaN, and groups it with them.
-NEG_NAN = np.copysign(nan, -1)
 
 
 # name -> a column with NaN among numbers.

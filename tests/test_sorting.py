@@ -9,7 +9,7 @@ level-by-level algorithm (the only ones that decide rows with NaN)."""
 import numpy as np
 import pytest
 
-from conftest import raises_error, same, snapshot
+from conftest import NEG_NAN, raises_error, same, snapshot
 from vemdar.core.foldviol import foldviol
 from vemdar.core.packgap import packgap
 from vemdar.core.purgelayer import purgelayer
@@ -718,9 +718,7 @@ def test_packgap_worked_examples():
     assert same(packgap(F.astype(np.int32), np.ones(3, dtype=int)), packgap(F, np.ones(3)))
 
 
-# A NaN with its sign bit set (what inf - inf gives on x86-64): NumPy sorts
-# it last, as every NaN.  name -> (ObjV with NaN, levels).
-NEG_NAN = np.copysign(nan, -1)
+# name -> (ObjV with NaN, levels), for the NaN with its sign bit set.
 SIGNED_NAN_PACK = {
     # few rows: where a NaN sorts decides which members are the ends (+inf), not only which gaps are NaN
     "one objective": lambda: (A([[1.0], [nan], [2.0], [0.5]]), np.ones(4)),
