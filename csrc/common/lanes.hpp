@@ -1,11 +1,14 @@
-// Two doubles side by side, in one vector register where the machine has
-// them (SSE2 on x86-64); the compiler pairs scalar operations elsewhere.
-// Arithmetic and comparisons work lane by lane, each lane exactly as the
-// scalar operation on it (no fused multiply-add: see CMakeLists.txt); a
-// comparison gives one LaneBits mask per lane, all ones where it holds.
+// Vector registers as the compiler's generic vector types: two doubles
+// side by side (Lanes), and eight 16-bit integers (Keys), each in one
+// register where the machine has them (SSE2 on x86-64); the compiler pairs
+// scalar operations elsewhere.  Arithmetic and comparisons work lane by
+// lane, each lane exactly as the scalar operation on it (no fused
+// multiply-add: see CMakeLists.txt); a comparison gives a mask per lane,
+// all ones where it holds (LaneBits for Lanes, -1 in a Keys lane).
 #pragma once
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -15,6 +18,7 @@ namespace vemdar {
 
 using Lanes = double __attribute__((vector_size(16)));
 using LaneBits = long long __attribute__((vector_size(16)));
+using Keys = int16_t __attribute__((vector_size(16)));
 
 // Two doubles from memory that need not be aligned for the vector, and back.
 inline Lanes loadLanes(const double* p) {

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <vector>
 
 namespace vemdar::sorting {
@@ -25,11 +24,11 @@ bool hasNaN(const double* x, size_t n);
 // order of numpy.unique along axis 0: a row can only be dominated by rows
 // before it, so each distinct row's level follows from the levels built so
 // far.  Two objectives keep the least second value of each level, three the
-// staircase of each level's last two values, more a k-d tree of each
-// level's members (row numbers into x beside 16-bit keys of their values),
-// a row's level found by binary search over the levels.  Besides `level`
-// and the per-level structures the visit holds 8 bytes per row
-// (common/keysort.hpp).
+// staircase of each level's last two values (sorting/staircases.hpp), more
+// the row numbers of each level's few members or a k-d tree of its many
+// (sorting/kdlevels.hpp), a row's level found by binary search over the
+// levels.  Besides `level` and the per-level structures the visit holds 8
+// bytes per row (common/keysort.hpp).
 void rowLevels(const double* x, size_t n, size_t m, double* level, std::vector<size_t>& perLevel);
 
 }  // namespace vemdar::sorting
