@@ -321,8 +321,8 @@ LARGE = {
     "near ties 6 obj": lambda: -near_ties(43, 1000, 6),
     "float range 4 obj": lambda: float_range(44, 1500, 4),
     "float range 5 obj": lambda: float_range(45, 1200, 5),
-    "radix-sorted ties 2 obj": lambda: ties(38, 3000, 2, 40),
-    "radix-sorted signed 4 obj": lambda: signed(39, 2500, 4),
+    "3000 rows, ties 2 obj": lambda: ties(38, 3000, 2, 40),
+    "2500 rows, signed 4 obj": lambda: signed(39, 2500, 4),
     "long staircases 3 obj": lambda: long_staircase(46, 1500),
     "signed 2 obj": lambda: signed(35, 1500, 2),
     "signed 3 obj": lambda: signed(36, 1500, 3),
@@ -681,9 +681,10 @@ PACK_CASES = {
     "no objectives": lambda: (np.zeros((5, 0)), A([1, 1, 2, 2, 2.0])),
     "all inf": lambda: (ties(98, 6, 2), np.full(6, inf)),
     "all -inf": lambda: (ties(99, 6, 2), np.full(6, -inf)),
-    "radix-sorted levels": lambda: (signed(100, 3000, 3), treelayer(signed(100, 3000, 3))[0] % 4),
-    "radix-sorted nan objectives": lambda: (np.where(np.random.default_rng(101).random((2500, 2)) < 0.05, nan,
-                                                     ties(101, 2500, 2, 50)), np.ones(2500)),
+    # more than 2048 rows: the long lists of the stable orders
+    "3000 rows, signed, levels mod 4": lambda: (signed(100, 3000, 3), treelayer(signed(100, 3000, 3))[0] % 4),
+    "2500 rows, grid with nan objectives": lambda: (np.where(np.random.default_rng(101).random((2500, 2)) < 0.05,
+                                                             nan, ties(101, 2500, 2, 50)), np.ones(2500)),
     "infinite objectives": lambda: (A([[inf, 0], [0, inf], [1, 1], [inf, inf], [2, -inf]]), np.ones(5)),
     # past the cache-sized buckets: values crowded into one bucket by far
     # outliers, in the objectives and in the levels
@@ -725,7 +726,7 @@ SIGNED_NAN_PACK = {
     "NaN at an end": lambda: (A([[nan, 0.0], [1.0, 1.0], [2.0, 2.0], [0.5, nan], [3.0, 3.0]]), A([1, 1, 1, 2, 2.0])),
     "one per column": lambda: (A([[nan, 1.0], [2.0, nan], [0.5, 0.5], [3.0, 0.0], [1.0, 1.0]]), np.ones(5)),
     "duplicate rows": lambda: (np.vstack([nan_data(96, 20, 2)] * 3), np.ones(60)),
-    "radix-sorted nan objectives": lambda: (nan_data(97, 2500, 2, 0.05), np.ones(2500)),
+    "2500 rows, nan objectives": lambda: (nan_data(97, 2500, 2, 0.05), np.ones(2500)),
 }
 
 
