@@ -721,6 +721,17 @@ def ref_packgap(ObjV, levels, enhance=False):
     return dis
 
 
+def grid_with_outliers(seed, n, m, grid):
+    """Values 1 + k / 512 (k below `grid`, at most 512: one binade, n / grid
+    equal values of each on average) and in each column one far outlier,
+    1e300 or -1e300: past the cache, the grid's values crowd into one bucket,
+    which is split in place, and its groups of ties are short."""
+    rng = np.random.default_rng(seed)
+    X = 1 + rng.integers(0, grid, size=(n, m)) / 512
+    X[rng.choice(n, m, replace=False), np.arange(m)] = 1e300 * (-1.0) ** np.arange(m)
+    return X
+
+
 PACK_CASES = {
     "worked example": lambda: (A([(0, 2), (1, 1), (2, 0), (5, 5)]), A([1, 1, 1, inf])),
     "ties": lambda: (ties(91, 60, 3), np.random.default_rng(91).integers(1, 4, 60).astype(float)),
@@ -741,6 +752,8 @@ PACK_CASES = {
     # past the cache-sized buckets: values crowded into one bucket by far
     # outliers, in the objectives and in the levels
     "clustered past the buckets": lambda: (clustered_first(104, 40000, 2), clustered_first(105, 40000, 1)[:, 0]),
+    # ... and short groups of ties there: 40000 rows on a grid of 400 values per column
+    "grid past the buckets": lambda: (grid_with_outliers(106, 40000, 2, 400), np.ones(40000)),
 }
 
 
