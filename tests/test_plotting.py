@@ -463,6 +463,72 @@ def test_present_font_is_used_without_notice(tmp_path):
     assert forms(seen["after"], "NoSuchFamily") == {"str", "list"}
 
 
+# A fresh interpreter without the family SimHei runs a first frontdraw call
+# whose warning the caller's filters turn into an error, then draws a figure
+# of its own with texts (font.family is SimHei by then), then calls frontdraw
+# again; it prints what the font manager's logger passed on, phase by phase.
+FONT_ERROR_RUN = """
+import json, logging, warnings
+import matplotlib.pyplot as plt
+import numpy as np
+from matplotlib import font_manager
+from vemdar.core.frontdraw import frontdraw
+
+fonts = font_manager.fontManager
+fonts.ttflist = [f for f in fonts.ttflist if f.name != "SimHei"]
+logger = logging.getLogger("matplotlib.font_manager")
+seen = {"first": [], "own": [], "again": []}
+phase = "first"
+
+class Keep(logging.Handler):
+    def emit(self, record):
+        seen[phase].append(record.getMessage())
+
+logger.addHandler(Keep())
+with warnings.catch_warnings():
+    warnings.simplefilter("error")
+    try:
+        frontdraw(np.random.default_rng(0).random((5, 2)), "A", interval=1e-3)
+        seen["raised"] = None
+    except UserWarning as e:
+        seen["raised"] = str(e)
+seen["family"] = plt.rcParams["font.family"]
+seen["filters"] = len(logger.filters)
+phase = "own"
+fig, ax = plt.subplots()
+ax.plot(np.arange(5.0), label="line")
+ax.set_xlabel("x")
+ax.set_title("own title")
+ax.text(1, 1, "note", fontfamily="NoSuchFamily")
+ax.legend()
+fig.canvas.draw()
+plt.close("all")
+phase = "again"
+with warnings.catch_warnings(record=True) as caught:
+    warnings.simplefilter("always")
+    frontdraw(np.random.default_rng(1).random((5, 2)), "B", interval=1e-3)
+    plt.close("all")
+seen["warnings"] = [str(w.message) for w in caught if "font" in str(w.message)]
+print(json.dumps(seen))
+"""
+
+
+def test_missing_font_filter_outlasts_a_warning_raised_as_error():
+    """The lasting filter goes on before the warning: a caller whose warning
+    filters raise it still has SimHei's notices dropped in its own figures."""
+    proc = run_isolated(FONT_ERROR_RUN)
+    assert proc.returncode == 0, proc.stderr
+    assert "findfont" not in proc.stderr
+    seen = json.loads(proc.stdout)
+    assert seen["raised"] == MISSING
+    assert seen["family"] == ["SimHei"] and seen["filters"] == 1
+    assert notices(seen["first"] + seen["own"] + seen["again"], "SimHei") == []
+    # the caller's own figure looked up its texts' font: other families' notices pass
+    assert notices(seen["own"], "NoSuchFamily") != []
+    # the check ran once: the next call draws without warning again
+    assert seen["warnings"] == []
+
+
 def test_only_frontdraw_needs_matplotlib():
     proc = run_isolated(HIDE_MATPLOTLIB + textwrap.dedent("""
         import importlib, json, pkgutil, sys

@@ -316,14 +316,66 @@ def long_staircase(seed, n):
     return np.vstack([line, below])[rng.permutation(n)]
 
 
+def grid_bands(seed, n, grid):
+    """Second values on a coarse grid of `grid` integers, third values on a
+    falling line with a little noise: every level a long staircase, and many
+    rows whose second value equals that of a step (among them the first
+    steps of a staircase's blocks)."""
+    rng = np.random.default_rng(seed)
+    y = rng.integers(0, grid, n).astype(float)
+    return np.column_stack([rng.random(n), y, grid - y + rng.random(n)])
+
+
+def single_steps(seed, steps):
+    """A staircase of `steps` steps on level 1 (second values 0, 1, ..., third
+    values falling by 1 a step, first values in random order), and for each
+    step two rows that it alone dominates: one with the step's second value
+    and a third 0.5 above, one with a second value 0.5 above and the step's
+    third.  Each of those is on level 2 through its step only: every step,
+    wherever the staircase's blocks split, and every tie of a second value
+    with a step's decides a level."""
+    rng = np.random.default_rng(seed)
+    i = np.arange(steps, dtype=float)
+    X = np.vstack([np.column_stack([rng.random(steps), i, steps - i]),
+                   np.column_stack([1 + rng.random(steps), i, steps - i + 0.5]),
+                   np.column_stack([1 + rng.random(steps), i + 0.5, steps - i])])
+    return X[rng.permutation(len(X))]
+
+
+def cut_staircase(seed, steps, cuts):
+    """A staircase of `steps` steps on level 1 (second values 0, 1, ..., third
+    values falling by 1 a step); then (first values above) `cuts` rows, each
+    below a run [a, b] of 64 to 119 steps, longer than a block of the
+    staircase, the runs apart; then (first values above again), for each
+    step j of a run, a row between the run and its cutting row (second value
+    j + 0.5, third within 0.25 above the cutting row's, falling with j) that
+    only the cutting row dominates: on level 2 since the whole run left
+    level 1's staircase."""
+    rng = np.random.default_rng(seed)
+    i = np.arange(steps, dtype=float)
+    parts = [np.column_stack([rng.random(steps), i, steps - i])]
+    for start in range(0, steps - 120, (steps - 120) // cuts)[:cuts]:
+        a = start + int(rng.integers(1, 10))
+        b = a + int(rng.integers(63, 119))
+        parts.append(A([[1 + rng.random(), a - 0.5, steps - b - 0.5]]))
+        j = np.arange(a, b + 1, dtype=float)
+        third = steps - b - 0.25 - (j - a) / (4 * (b - a + 1))
+        parts.append(np.column_stack([2 + rng.random(len(j)), j + 0.5, third]))
+    X = np.vstack(parts)
+    return X[rng.permutation(len(X))]
+
+
 LARGE = {
     "near ties 4 obj": lambda: near_ties(42, 1200, 4),
     "near ties 6 obj": lambda: -near_ties(43, 1000, 6),
     "float range 4 obj": lambda: float_range(44, 1500, 4),
     "float range 5 obj": lambda: float_range(45, 1200, 5),
-    "radix-sorted ties 2 obj": lambda: ties(38, 3000, 2, 40),
-    "radix-sorted signed 4 obj": lambda: signed(39, 2500, 4),
+    "3000 rows, ties 2 obj": lambda: ties(38, 3000, 2, 40),
+    "2500 rows, signed 4 obj": lambda: signed(39, 2500, 4),
     "long staircases 3 obj": lambda: long_staircase(46, 1500),
+    "grid bands 3 obj": lambda: grid_bands(47, 2000, 300),
+    "rows on single steps 3 obj": lambda: single_steps(48, 500),
+    "runs cut from a staircase 3 obj": lambda: cut_staircase(49, 800, 5),
     "signed 2 obj": lambda: signed(35, 1500, 2),
     "signed 3 obj": lambda: signed(36, 1500, 3),
     "signed 5 obj": lambda: signed(37, 1500, 5),
@@ -669,6 +721,17 @@ def ref_packgap(ObjV, levels, enhance=False):
     return dis
 
 
+def grid_with_outliers(seed, n, m, grid):
+    """Values 1 + k / 512 (k below `grid`, at most 512: one binade, n / grid
+    equal values of each on average) and in each column one far outlier,
+    1e300 or -1e300: past the cache, the grid's values crowd into one bucket,
+    which is split in place, and its groups of ties are short."""
+    rng = np.random.default_rng(seed)
+    X = 1 + rng.integers(0, grid, size=(n, m)) / 512
+    X[rng.choice(n, m, replace=False), np.arange(m)] = 1e300 * (-1.0) ** np.arange(m)
+    return X
+
+
 PACK_CASES = {
     "worked example": lambda: (A([(0, 2), (1, 1), (2, 0), (5, 5)]), A([1, 1, 1, inf])),
     "ties": lambda: (ties(91, 60, 3), np.random.default_rng(91).integers(1, 4, 60).astype(float)),
@@ -681,13 +744,16 @@ PACK_CASES = {
     "no objectives": lambda: (np.zeros((5, 0)), A([1, 1, 2, 2, 2.0])),
     "all inf": lambda: (ties(98, 6, 2), np.full(6, inf)),
     "all -inf": lambda: (ties(99, 6, 2), np.full(6, -inf)),
-    "radix-sorted levels": lambda: (signed(100, 3000, 3), treelayer(signed(100, 3000, 3))[0] % 4),
-    "radix-sorted nan objectives": lambda: (np.where(np.random.default_rng(101).random((2500, 2)) < 0.05, nan,
-                                                     ties(101, 2500, 2, 50)), np.ones(2500)),
+    # more than 2048 rows: the long lists of the stable orders
+    "3000 rows, signed, levels mod 4": lambda: (signed(100, 3000, 3), treelayer(signed(100, 3000, 3))[0] % 4),
+    "2500 rows, grid with nan objectives": lambda: (np.where(np.random.default_rng(101).random((2500, 2)) < 0.05,
+                                                             nan, ties(101, 2500, 2, 50)), np.ones(2500)),
     "infinite objectives": lambda: (A([[inf, 0], [0, inf], [1, 1], [inf, inf], [2, -inf]]), np.ones(5)),
     # past the cache-sized buckets: values crowded into one bucket by far
     # outliers, in the objectives and in the levels
     "clustered past the buckets": lambda: (clustered_first(104, 40000, 2), clustered_first(105, 40000, 1)[:, 0]),
+    # ... and short groups of ties there: 40000 rows on a grid of 400 values per column
+    "grid past the buckets": lambda: (grid_with_outliers(106, 40000, 2, 400), np.ones(40000)),
 }
 
 
@@ -725,7 +791,7 @@ SIGNED_NAN_PACK = {
     "NaN at an end": lambda: (A([[nan, 0.0], [1.0, 1.0], [2.0, 2.0], [0.5, nan], [3.0, 3.0]]), A([1, 1, 1, 2, 2.0])),
     "one per column": lambda: (A([[nan, 1.0], [2.0, nan], [0.5, 0.5], [3.0, 0.0], [1.0, 1.0]]), np.ones(5)),
     "duplicate rows": lambda: (np.vstack([nan_data(96, 20, 2)] * 3), np.ones(60)),
-    "radix-sorted nan objectives": lambda: (nan_data(97, 2500, 2, 0.05), np.ones(2500)),
+    "2500 rows, nan objectives": lambda: (nan_data(97, 2500, 2, 0.05), np.ones(2500)),
 }
 
 
