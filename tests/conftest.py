@@ -1,7 +1,7 @@
 """Shared test helpers: the C library generator through ctypes and the
 replay of a seeded call against its reference, the seed an operator will
-draw, the operators' RuntimeError, snapshots of the caller's arrays, isolated runs and the platform
-conditions of the address-space tests."""
+draw, the operators' RuntimeError, snapshots of the caller's arrays, isolated runs, the peak
+memory of a call and the platform conditions of the address-space tests."""
 
 import copy
 import ctypes
@@ -200,6 +200,38 @@ def run_isolated(code, timeout=120):
     return subprocess.run(
         [sys.executable, "-c", textwrap.dedent(code)], capture_output=True, text=True, timeout=timeout
     )
+
+
+_PEAK = """
+import gc
+{setup}
+def status(key):
+    with open("/proc/self/status") as f:
+        return next(int(line.split()[1]) * 1024 for line in f if line.startswith(key + ":"))
+gc.collect()
+before = status("VmRSS")
+try:
+    with open("/proc/self/clear_refs", "w") as f:
+        f.write("5")
+except OSError:
+    print("unmeasured")
+    raise SystemExit
+result = {call}
+print(status("VmHWM") - before)
+"""
+
+
+def peak_growth(setup, call):
+    """The bytes by which the peak resident size grows while the expression
+    `call` runs, in a fresh interpreter after the source `setup` (which
+    should make the same call once on a small input, so that what it loads
+    is resident before).  Skips the test where the peak cannot be reset.
+    Linux only: a test using it carries @needs_address_limit."""
+    proc = run_isolated(_PEAK.format(setup=textwrap.dedent(setup), call=call))
+    assert proc.returncode == 0, proc.stderr[-3000:]
+    if proc.stdout.split() == ["unmeasured"]:
+        pytest.skip("the peak resident size cannot be reset here")
+    return int(proc.stdout)
 
 
 # Source that leaves the interpreter running it without Matplotlib, as where

@@ -2,6 +2,7 @@
 reference that makes the same draws from NumPy's global generator."""
 
 
+import pickle
 import types
 
 import numpy as np
@@ -347,6 +348,45 @@ def test_migrate_calls_the_choice_of_a_random_state_subclass(monkeypatch, cls, s
         assert same(got, expected) and kinds(got) == kinds(expected)
         assert operator.asked == reference.asked == SUBCLASS_CALLS[cls]
         assert generator_states(operator) == generator_states(reference)
+
+
+@pytest.mark.parametrize("separate", [True, False])
+def test_migrate_calls_the_choice_of_a_subclass_bound_to_the_random_state_name(monkeypatch, separate):
+    # Before the first call in the process (so in a fresh interpreter), the
+    # caller binds numpy.random.mtrand.RandomState to a subclass whose choice
+    # is their own, and numpy.random.choice to an instance's choice: that
+    # choice is called, as any subclass's is.
+    args = ([4, 6, 3], 0.5, 2, 0, 1, None, separate)
+    proc = run_isolated(
+        f"""
+        import pickle, sys
+        import numpy as np
+
+        class Own(np.random.mtrand.RandomState):
+            def __init__(self, seed):
+                super().__init__(seed)
+                self.asked = []
+
+            def choice(self, *args, **kwargs):
+                self.asked.append((args, kwargs, [type(a) for a in args]))
+                return super().choice(*args, **kwargs)
+
+        np.random.mtrand.RandomState = Own
+        generator = Own(3)
+        np.random.choice = generator.choice
+        from vemdar.core.migrate import migrate
+        got = migrate(*{args!r})
+        sys.stdout.write(pickle.dumps((got, generator.asked, generator.get_state())).hex())
+        """
+    )
+    assert proc.returncode == 0, proc.stderr
+    got, asked, state = pickle.loads(bytes.fromhex(proc.stdout))
+    reference = ChoicesMade(3)
+    monkeypatch.setattr(np.random, "choice", reference.choice)
+    expected = ref_migrate(*args)
+    assert same(got, expected) and kinds(got) == kinds(expected)
+    assert asked == reference.asked == SUBCLASS_CALLS[ChoicesMade]
+    assert (state[1].tobytes(), state[2:]) == generator_states(reference)[0]
 
 
 def test_migrate_worked_example():

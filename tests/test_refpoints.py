@@ -9,7 +9,7 @@ import warnings
 import numpy as np
 import pytest
 
-from conftest import raises_error, same, snapshot
+from conftest import needs_address_limit, peak_growth, raises_error, same, snapshot
 from vemdar.core.apexpts import apexpts
 from vemdar.core.gridpts import gridpts
 from vemdar.core.simplexpts import comb, simplexpts
@@ -423,6 +423,24 @@ def test_apexpts_result_is_new_even_without_conversion():
     got = apexpts(row)
     got[0] = 99
     assert row[0, 0] == 4.0
+
+
+@needs_address_limit
+@pytest.mark.parametrize("maxormins", [None, "np.array([1, -1, 1, 1, -1])"])
+def test_apexpts_punishes_its_one_copy_of_objv(maxormins):
+    # The sign adjustment, or else a float64 copy of ObjV, is punished in
+    # place: the peak grows by one copy of ObjV, not two.
+    n, m = 200000, 5
+    setup = f"""
+        import numpy as np
+        from vemdar.core.apexpts import apexpts
+        rng = np.random.default_rng(84)
+        X = rng.random(({n}, {m}))
+        CV = np.zeros(({n}, 2))
+        CV[::97, 1] = 1 + rng.random(len(CV[::97]))
+        apexpts(X[:50], CV[:50], {maxormins})
+    """
+    assert peak_growth(setup, f"apexpts(X, CV, {maxormins})") < 1.5 * n * m * 8
 
 
 def test_apexpts_all_feasible_cv_changes_nothing_and_integer_input_matches_float():

@@ -503,6 +503,67 @@ def _call_function(module, function, args):
         return func(*args)
 
 
+class _StandIn:
+    """No ndarray: an object that reports `array`'s dimensions, type and
+    layout, and whose __array__ hands back `array` itself for any dtype and
+    any copy request."""
+
+    def __init__(self, array):
+        self.array = array
+        self.ndim, self.shape, self.dtype = array.ndim, array.shape, array.dtype
+        self.flags = {"C_CONTIGUOUS": array.flags.c_contiguous}
+
+    def __array__(self, dtype=None, copy=None):
+        return self.array
+
+
+def _maxormins_giving(product, m):
+    """A maxormins of m ones whose products with anything, on either side,
+    are `product`."""
+    body = {"__mul__": lambda self, other: product, "__rmul__": lambda self, other: product}
+    return np.ones(m, dtype=int).view(type("HandsBack", (np.ndarray,), body))
+
+
+# Operators that multiply maxormins into ObjV with NumPy arithmetic and
+# punish the product by CV: name -> (ObjV, CV with infeasible rows).
+PRODUCT_PUNISHERS = {
+    "selfweigh": lambda: (FIELD_DR(), np.array([[0.0], [1.5], [0.0]])),
+    "diceweigh": lambda: (FIELD_DR(), np.array([[0.0], [1.5], [0.0]])),
+    "ranking": lambda: (FITNV(), np.array([[0.0, 1.0], [0.0, 0.0], [2.0, -1.0], [0.0, 0.0]])),
+    "expofit": lambda: (FITNV(), np.array([[0.0, 1.0], [0.0, 0.0], [2.0, -1.0], [0.0, 0.0]])),
+}
+
+
+@pytest.mark.parametrize("handed", ["ObjV itself", "ObjV through __array__"])
+@pytest.mark.parametrize("name", PRODUCT_PUNISHERS)
+def test_product_that_is_the_callers_objv_is_punished_in_a_copy(name, handed):
+    # The product is a plain float64 array owning its data, as a copy would
+    # be, or an object whose __array__ answers copy=True with that array:
+    # still the caller's, and never written.  Being ones times ObjV, it gives
+    # what plain ones give.
+    ObjV, CV = PRODUCT_PUNISHERS[name]()
+    before = snapshot([ObjV, CV])
+    mm = _maxormins_giving(ObjV if handed == "ObjV itself" else _StandIn(ObjV), ObjV.shape[1])
+    np.random.seed(5)
+    got = _call_function(name, name, [ObjV, CV, mm])
+    assert all(same(a, b) for a, b in zip([ObjV, CV], before))
+    np.random.seed(5)
+    assert same(got, _call_function(name, name, [ObjV, CV, np.ones(ObjV.shape[1], dtype=int)]))
+
+
+@pytest.mark.parametrize("name", ["treelayer", "seqlayer", "purgelayer"])
+def test_conversion_that_is_the_callers_array_is_punished_in_a_copy(name):
+    # ObjV's astype hands back a stand-in for an array the caller holds: the
+    # sort punishes its float64 copy of what the stand-in gives, never X.
+    X = np.array([[1.0, 2.0], [3.0, 4.0], [0.5, 5.0], [2.0, 1.0]])
+    ObjV = X.astype(int).view(type("Converts", (np.ndarray,), {"astype": lambda self, dtype: _StandIn(X)}))
+    CV = np.array([[0.0], [1.0], [0.0], [-1.0]])
+    before = snapshot([X, CV])
+    got = _call_function(name, name, [ObjV, None, None, CV])
+    assert all(same(a, b) for a, b in zip([X, CV], before))
+    assert same(got, _call_function(name, name, [X, None, None, CV]))
+
+
 @pytest.mark.parametrize("case", LYING_CALLS, ids=LYING_CALLS)
 def test_lying_arrays_raise_an_orderly_error(case):
     module, function, make, error = LYING_CALLS[case]

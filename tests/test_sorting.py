@@ -9,7 +9,7 @@ level-by-level algorithm (the only ones that decide rows with NaN)."""
 import numpy as np
 import pytest
 
-from conftest import NEG_NAN, raises_error, same, snapshot
+from conftest import NEG_NAN, needs_address_limit, peak_growth, raises_error, same, snapshot
 from vemdar.core.foldviol import foldviol
 from vemdar.core.packgap import packgap
 from vemdar.core.purgelayer import purgelayer
@@ -660,6 +660,31 @@ def test_caller_arrays_unchanged(name):
     levels, _ = SORTS[name](X, 5, 3, CV, mm)
     assert all(same(a, b) for a, b in zip([X, CV, mm], before))
     assert not np.shares_memory(levels, X)
+
+
+@needs_address_limit
+@pytest.mark.parametrize("name", SORTS)
+def test_punishment_costs_one_copy_of_objv(name):
+    # The punished matrix is the one copy of ObjV that a call with CV makes:
+    # its peak exceeds that of the same sort of the punished matrix P itself
+    # (without CV) by one copy.  ObjV is wide, so that the sort's own working
+    # memory stays well below a copy and a second copy would show.
+    n, m = 10000, 100
+    setup = f"""
+        import numpy as np
+        from vemdar.core.{name} import {name} as sort
+        rng = np.random.default_rng(83)
+        X = rng.random(({n}, {m}))
+        CV = np.zeros(({n}, 2))
+        CV[::97, 1] = 1 + rng.random(len(CV[::97]))
+        P = X.copy()
+        P[::97] = X.max(axis=0) + CV[::97, 1:]
+        sort(X[:50], None, None, CV[:50])
+        sort(P[:50])
+    """
+    with_cv = peak_growth(setup, "sort(X, None, None, CV)")
+    punished = peak_growth(setup, "sort(P)")
+    assert with_cv < punished + 1.25 * n * m * 8
 
 
 @pytest.mark.parametrize("name", SORTS)

@@ -45,7 +45,13 @@ bool isVector(py::handle a, py::handle n) {
 }
 
 py::array float64Copy(py::handle a) {
-    return numpy().attr("array")(a, dtypeOf<double>(), py::arg("order") = "C");
+    py::array copy = numpy().attr("array")(a, dtypeOf<double>(), py::arg("order") = "C");
+    // NumPy copies an ndarray (a subclass too) without asking it anything,
+    // but takes the array that another object's __array__ returns for
+    // copy=True as a copy already: that one may be an array of the caller's,
+    // so it is copied again.
+    if (!isArray(a)) copy = numpy().attr("array")(copy, dtypeOf<double>(), py::arg("order") = "C");
+    return copy;
 }
 
 void checkCV(py::handle CV, py::handle nind, const Err& fail, const char* ndimMsg, const char* rowsMsg) {
@@ -76,20 +82,17 @@ ReadBuf<double> violations(py::handle CV, size_t nind) {
     return cv;
 }
 
-py::array punish(py::handle work, py::handle CV) {
-    // Written in place only when it is surely the call's own: a plain
-    // float64 array that owns its data (a copy, a product of plain arrays).
-    // A product that an argument's own arithmetic returned may be any array,
-    // the caller's included, and is copied first.
-    const bool own = isPlainArray(work) && isExact<double>(work) &&
-                     py::reinterpret_borrow<py::array>(work).base().is_none() &&
-                     py::reinterpret_borrow<py::array>(work).writeable();
-    auto obj = buffer<double>(own ? py::object(py::reinterpret_borrow<py::object>(work)) : float64Copy(work));
+py::array punishInPlace(py::array fresh, py::handle CV) {
+    // `buffer` hands out the array itself: what the call made is already
+    // C-contiguous, aligned and writable float64.
+    auto obj = buffer<double>(fresh);
     if (obj.keep.ndim() != 2) throw py::value_error("CV and ObjV disagree");
     auto cv = violations(CV, dim(obj.keep, 0));
     modifyObjV(obj.data, cv.data, dim(obj.keep, 0), dim(obj.keep, 1), dim(cv.keep, 1));
     return obj.keep;
 }
+
+py::array punish(py::handle work, py::handle CV) { return punishInPlace(float64Copy(work), CV); }
 
 py::object adjusted(py::handle objv, py::handle maxormins, py::handle CV, const py::int_& nind, const py::int_& m,
                     const Err& fail) {
@@ -100,7 +103,7 @@ py::object adjusted(py::handle objv, py::handle maxormins, py::handle CV, const 
     }
     if (!CV.is_none()) {
         checkCV(CV, nind, fail, msg::kCVrows, msg::kCVrows);
-        work = punish(work ? work : float64Copy(objv), CV);
+        work = punishInPlace(work ? py::reinterpret_borrow<py::array>(work) : float64Copy(objv), CV);
     }
     return work ? work : py::reinterpret_borrow<py::object>(objv);
 }

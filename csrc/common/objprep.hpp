@@ -4,8 +4,9 @@
 //
 // Order of use in an operator: check ObjV, convert it; sign adjustment into
 // a new matrix (signAdjust, or NumPy's product where the operator multiplies
-// by the whole `maxormins` array); then, with CV, checkCV and punish on a
-// matrix of the call's own.  The caller's ObjV and CV are never written.
+// by the whole `maxormins` array); then, with CV, checkCV and the punishment:
+// punishInPlace on a matrix the call made itself, punish (a copy) on any
+// other.  The caller's ObjV and CV are never written.
 #pragma once
 
 #include <cstddef>
@@ -64,7 +65,8 @@ bool isMatrix(py::handle a);
 bool isVector(py::handle a, py::handle n);
 
 // A new C-contiguous float64 ndarray holding a's values (always a copy, so
-// the call may write it).
+// the call may write it: also where `a` is no ndarray and its __array__
+// hands back an array of someone else's).
 py::array float64Copy(py::handle a);
 
 // CV's tests, in order: `CV.ndim` is 2 (else ndimMsg), `CV.shape[0]` equals
@@ -83,17 +85,25 @@ py::array signAdjust(py::handle objv, py::handle maxormins);
 // `nind` rows (else ValueError).  CV must have passed checkCV.
 ReadBuf<double> violations(py::handle CV, size_t nind);
 
-// Infeasible-row punishment of the working matrix `work`, which must be the
-// call's own array (a copy or a product, never the caller's ObjV): it is
-// made C-contiguous float64 first (NumPy's conversion, a new array only
-// where needed), CV is converted the same way without writing the caller's
-// array, and the punished matrix is returned.  CV must have passed checkCV.
+// Infeasible-row punishment written into `fresh` itself, which this call
+// has just made and nobody else holds: a float64Copy, a signAdjust result,
+// a new empty2.  Nothing about an array tells whose it is (a product that an
+// argument's own arithmetic returned may be the caller's ObjV, a plain
+// float64 array owning its data like any copy), so only a caller that made
+// `fresh` itself uses this form.  CV is converted without writing the
+// caller's array; the punished matrix (`fresh`) is returned.  CV must have
+// passed checkCV.
+py::array punishInPlace(py::array fresh, py::handle CV);
+
+// The same punishment on a new C-contiguous float64 copy of `work` (NumPy's
+// conversion), for a matrix the call did not make itself (a product of an
+// argument's arithmetic): `work` is never written.
 py::array punish(py::handle work, py::handle CV);
 
 // The usual steps on a converted 2-D float64 ObjV (`objv`, nind x m): with
 // `maxormins`, its check (msg::kMaxormins) and signAdjust; then with `CV`,
-// checkCV (msg::kCVrows for both tests) and punish on a matrix of the call's
-// own.  objv itself when neither is given.
+// checkCV (msg::kCVrows for both tests) and punishInPlace on the sign
+// adjustment or a float64Copy of objv.  objv itself when neither is given.
 py::object adjusted(py::handle objv, py::handle maxormins, py::handle CV, const py::int_& nind, const py::int_& m,
                     const Err& fail);
 

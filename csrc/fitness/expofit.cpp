@@ -35,7 +35,11 @@ py::object expofit(py::object ObjV, py::object CV, py::object maxormins, py::obj
     if (power <= 0) fail(kKRange);
     if (!CV.is_none()) {
         obj::checkCV(CV, nindObj, fail, obj::msg::kCVndim, obj::msg::kCVrows);
-        work = obj::punish(work, CV);
+        // With maxormins, work is NumPy's product, which may be any array
+        // (the caller's ObjV included) and is punished in a copy; without it,
+        // work is the call's own float64 copy of ObjV.
+        work = maxormins.is_none() ? obj::punishInPlace(py::reinterpret_borrow<py::array>(work), CV)
+                                   : obj::punish(work, CV);
     }
     if (fit::isFlatColumn(work)) return onesColumn(nindObj);
     work = work - fit::reduce("max", "maximum", work, py::none());

@@ -51,7 +51,9 @@ py::object sumWorking(py::handle ObjV, py::handle CV, py::handle maxormins, cons
     }
     if (!CV.is_none()) {
         obj::checkCV(CV, shapeAt(ObjV, 0), fail, obj::msg::kCVrows, obj::msg::kCVrows);
-        work = obj::punish(work ? work : obj::float64Copy(ObjV), CV);
+        // NumPy's product may be any array, the caller's ObjV included: it is
+        // punished in a copy.  The float64 copy of ObjV is the call's own.
+        work = work ? obj::punish(work, CV) : obj::punishInPlace(obj::float64Copy(ObjV), CV);
     }
     return work ? work : py::reinterpret_borrow<py::object>(ObjV);
 }

@@ -141,6 +141,8 @@ bool isPlainFloat64(py::handle a) { return isPlainArray(a) && py::isinstance<py:
 // element type (a complex or object maxormins): the tie floor computed with
 // NumPy, as sorting by the negated values and grouping them with unique.
 py::object numpyRanking(py::object work, py::handle CV, const py::object& rfun, const py::object& nindObj) {
+    // work is NumPy's product with maxormins, which may be any array (the
+    // caller's ObjV included): punished in a copy.
     if (!CV.is_none()) work = obj::punish(work, CV);
     py::module_& np = numpy();
     py::object neg = -np.attr("ravel")(work);

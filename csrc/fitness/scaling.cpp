@@ -80,7 +80,8 @@ py::object scaling(py::object ObjV, py::object CV, py::object maxormins, py::obj
     if (smul < 2.0) fail(kSmulRange);
     if (!CV.is_none()) {
         obj::checkCV(CV, nindObj, fail, obj::msg::kCVndim, obj::msg::kCVrows);
-        work = obj::punish(work ? work : obj::float64Copy(objv.keep), CV);
+        // Both the scaled column and the copy are the call's own.
+        work = obj::punishInPlace(work ? py::reinterpret_borrow<py::array>(work) : obj::float64Copy(objv.keep), CV);
     }
     auto prepared = work ? readBuffer<double>(work) : objv;
 

@@ -85,30 +85,36 @@ float rateArg(py::handle v) {
 
 py::object randomFn(const char* name) { return numpy().attr("random").attr(name); }
 
-// numpy.random.mtrand.RandomState, looked up at the first call that asks
-// and stored: the reference is never released, so nothing is destroyed at
-// interpreter exit (as ndarrayType()).
+// NumPy's own RandomState type: the type of the global generator that
+// NumPy made, numpy.random.mtrand._rand, rather than whatever the name
+// numpy.random.mtrand.RandomState is bound to (a caller may have bound it to
+// a subclass whose `choice` is their own).  Null where NumPy holds no such
+// generator: then no `choice` counts as RandomState's own.  Looked up at the
+// first call that asks and stored: the reference is never released, so
+// nothing is destroyed at interpreter exit (as ndarrayType()).
 PyTypeObject* randomStateType() {
     PYBIND11_CONSTINIT static py::gil_safe_call_once_and_store<PyTypeObject*> store;
     return store
-        .call_once_and_store_result([] {
-            py::object type = numpy().attr("random").attr("mtrand").attr("RandomState");
-            return reinterpret_cast<PyTypeObject*>(type.release().ptr());
+        .call_once_and_store_result([]() -> PyTypeObject* {
+            const py::object mtrand = py::getattr(numpy().attr("random"), "mtrand", py::none());
+            const py::object generator = py::getattr(mtrand, "_rand", py::none());
+            if (generator.is_none()) return nullptr;
+            return reinterpret_cast<PyTypeObject*>(py::type::of(generator).release().ptr());
         })
         .get_stored();
 }
 
 // The RandomState whose own `choice` method `choice` is, bound to an
-// instance of exactly that type (which lets no attribute be replaced, on
-// the type or the instance); null for anything else: another function, a
-// subclass's instance or method.  NumPy builds bind the method as a Python
+// instance of exactly NumPy's own type (randomStateType, which lets no
+// attribute be replaced, on the type or the instance); null for anything
+// else: another function, a subclass's instance or method.  NumPy builds bind the method as a Python
 // method of a function object or as a built-in method, by release.
 // Borrowed from `choice`.
 PyObject* plainRandomState(py::handle choice) {
     PyObject* c = choice.ptr();
     PyObject* state = PyMethod_Check(c) ? PyMethod_GET_SELF(c) : PyCFunction_Check(c) ? PyCFunction_GET_SELF(c) : nullptr;
     PyTypeObject* const type = randomStateType();
-    if (state == nullptr || Py_TYPE(state) != type) return nullptr;
+    if (type == nullptr || state == nullptr || Py_TYPE(state) != type) return nullptr;
     if (PyMethod_Check(c)) {
         const py::object function = py::handle(reinterpret_cast<PyObject*>(type)).attr("choice");
         return PyMethod_GET_FUNCTION(c) == function.ptr() ? state : nullptr;

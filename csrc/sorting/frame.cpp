@@ -51,7 +51,9 @@ Frame frame(py::handle ObjV, py::handle needNum, py::handle needLevel, py::handl
     if (!CV.is_none()) {
         obj::checkCV(CV, shapeAt(objv, 0), fail, obj::msg::kCVndim, obj::msg::kCVrows);
         if (nd < 2) shapeAt(objv, 1);  // the punishment reads the column count
-        if (nd == 2) work = obj::punish(work ? work : obj::float64Copy(objv), CV);
+        // The sign adjustment or the copy is the call's own: punished in place.
+        if (nd == 2)
+            work = obj::punishInPlace(work ? py::reinterpret_borrow<py::array>(work) : obj::float64Copy(objv), CV);
     }
     if (!work) work = objv;
 

@@ -35,10 +35,11 @@ struct Frame {
 // The frame's steps, in their order: ObjV made C-contiguous float64; with
 // `maxormins` its check (obj::msg::kMaxormins) and the sign adjustment;
 // the defaults of needNum and needLevel and the clamp of needNum; with CV
-// its checks (obj::msg::kCVndim, kCVrows) and the punishment of a matrix of
-// the call's own; needLevel's conversion.  Then ObjV's dimensions: fewer
-// than two raise IndexError (its second dimension is read), more than two
-// ValueError; the tree-based sort refuses both with ValueError.
+// its checks (obj::msg::kCVndim, kCVrows) and the punishment, in place, of
+// the sign adjustment or a float64 copy of ObjV; needLevel's conversion.
+// Then ObjV's dimensions: fewer than two raise IndexError (its second
+// dimension is read), more than two ValueError; the tree-based sort refuses
+// both with ValueError.
 Frame frame(py::handle ObjV, py::handle needNum, py::handle needLevel, py::handle CV, py::handle maxormins,
             const Err& fail, Sort sort);
 
