@@ -365,6 +365,24 @@ def cut_staircase(seed, steps, cuts):
     return X[rng.permutation(len(X))]
 
 
+def widening_chain(seed, n, m):
+    """Rows near the line (t, ..., t), spread in proportion to t squared:
+    levels of one row at the low end, of a few rows further on, of many
+    rows at the high end."""
+    rng = np.random.default_rng(seed)
+    t = rng.random((n, 1))
+    return t + (0.002 + 0.3 * t**2) * rng.random((n, m))
+
+
+def signed_zeros(seed, n, m):
+    """Objectives after the first mostly 0.0 and -0.0, which are equal: the
+    lowest values of those columns are zeros of either sign."""
+    rng = np.random.default_rng(seed)
+    X = A([-0.0, 0.0, 1.0, 2.0])[rng.choice(4, size=(n, m), p=[0.35, 0.35, 0.2, 0.1])]
+    X[:, 0] = rng.integers(0, 50, n)
+    return X
+
+
 LARGE = {
     "near ties 4 obj": lambda: near_ties(42, 1200, 4),
     "near ties 6 obj": lambda: -near_ties(43, 1000, 6),
@@ -393,6 +411,15 @@ LARGE = {
     "reverse correlated 5 obj": lambda: correlated(32, 1200, 5, sign=1.0)[:, [0, 4, 1, 2, 3]].copy(),
     "duplicates 4 obj": lambda: duplicated(33, 1200, 4),
     "rounded 4 obj": lambda: np.round(np.random.default_rng(34).random((1500, 4)) * 8) / 8,
+    # levels of one row, of a few rows and of many, rows that open levels
+    # one after another and rows after them that fall back into earlier ones
+    "widening chain 3 obj": lambda: widening_chain(50, 800, 3),
+    "widening chain 4 obj": lambda: widening_chain(51, 800, 4),
+    "widening chain 6 obj": lambda: widening_chain(52, 800, 6),
+    "signed zeros 5 obj": lambda: signed_zeros(53, 1500, 5),
+    # values that share their leading bits: 1000 + U(0, 1), 1e6 + 1e-3 U
+    "offset 6 obj": lambda: 1000 + np.random.default_rng(54).random((1000, 6)),
+    "narrow 5 obj": lambda: 1e6 + 1e-3 * np.random.default_rng(55).random((1000, 5)),
 }
 
 
@@ -415,6 +442,21 @@ def test_sorts_agree_with_brute_force(data):
         levels, cri = sort(X, None, 2)
         assert same(levels, np.where(expected <= 2, expected, inf)), name
         assert cri == (top if top <= 2 else 2 if name == "purgelayer" else 3)
+
+
+@pytest.mark.parametrize("m", [2, 3, 4, 10])
+def test_chains_one_level_per_distinct_row(m):
+    """(x, ..., x) rows: each distinct x a level of its own, the least
+    first; repeats share their level."""
+    rng = np.random.default_rng(56 + m)
+    x = rng.integers(0, 4000, 5000).astype(float)
+    X = np.repeat(x[:, None], m, axis=1)
+    expected = (np.unique(x, return_inverse=True)[1].ravel() + 1).astype(float)
+    top = expected.max()
+    for name, sort in SORTS.items():
+        assert same(sort(X), (expected, top)), name
+        assert same(sort(X, 100), (np.where(expected <= expected[np.argsort(x, kind="stable")][99], expected, inf),
+                                   expected[np.argsort(x, kind="stable")][99])), name
 
 
 def peeled_levels_2d(X):
@@ -766,6 +808,11 @@ PACK_CASES = {
     "nan objectives": lambda: (nan_data(95, 40, 3), np.random.default_rng(95).integers(1, 3, 40).astype(float)),
     "odd levels": lambda: (ties(96, 12, 2), A([2.5, 2.5, 7, -inf, 7, 7, 2.5, -0.0, 0.0, 7, 2.5, inf])),
     "one objective": lambda: (ties(97, 20, 1, 9), np.ones(20)),
+    # levels of two members, then of one
+    "pairs and singles": lambda: (ties(107, 30, 3, 9), np.random.default_rng(107).permutation(
+        np.r_[np.arange(10).repeat(2), np.arange(10, 20)]).astype(float)),
+    "pairs and singles, one objective": lambda: (ties(108, 30, 1, 9), np.random.default_rng(108).permutation(
+        np.r_[np.arange(10).repeat(2), np.arange(10, 20)]).astype(float)),
     "no objectives": lambda: (np.zeros((5, 0)), A([1, 1, 2, 2, 2.0])),
     "all inf": lambda: (ties(98, 6, 2), np.full(6, inf)),
     "all -inf": lambda: (ties(99, 6, 2), np.full(6, -inf)),

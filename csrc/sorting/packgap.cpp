@@ -89,6 +89,13 @@ void crowding(const double* x, const double* lv, size_t n, size_t m, double* dis
         if (b == n && std::isinf(lv[rows[a]])) break;
         const size_t* members = rows.data() + a;
         const size_t count = b - a;
+        if (count <= 2) {
+            // Each member is an end in every objective: +inf, or 0 with no
+            // objective.
+            for (size_t t = 0; t < count; ++t) dis[members[t]] = m > 0 ? kInf : 0.0;
+            a = b;
+            continue;
+        }
         sums.assign(count, 0.0);
         values.resize(count);
         // The level's values objective by objective, contiguous.
