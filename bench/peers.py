@@ -8,9 +8,11 @@ Peers come from the optional `bench` extra (pip install ".[bench]"); a peer
 that is not installed is skipped.  Every family has its rows in
 bench/rows_<family>.py: a function `rows(quick)` yielding `Row`s.  The
 candidates of one row run the same work on the same data; they are timed
-interleaved (one call of each in turn, repeated), and the minimum per call is
-kept.  The table shows each candidate's time and vemdar's time divided by it
-(below 1: vemdar is faster).
+interleaved (one call of each in turn, repeated) on the CPU time of the
+calling thread, which other processes on a shared machine do not add to
+(every candidate computes on that thread), and the minimum per call is kept.
+The table shows each candidate's time and vemdar's time divided by it (below
+1: vemdar is faster).
 
 A memory row (`Row.measure == "memory"`) shows instead how much one call
 raises the process's peak resident size, divided by the bytes of its input:
@@ -105,14 +107,17 @@ def peak(setup, call, warmup, nbytes, needs=()):
     return run
 
 
+clock = time.thread_time
+
+
 def _calls_per_sample(fn, budget=0.02):
     """How many calls make one sample of about `budget` seconds."""
     n = 1
     while True:
-        t0 = time.perf_counter()
+        t0 = clock()
         for _ in range(n):
             fn()
-        dt = time.perf_counter() - t0
+        dt = clock() - t0
         if dt >= budget or n >= 1 << 20:
             return n
         n = max(n * 2, int(n * budget / max(dt, 1e-9)))
@@ -128,16 +133,16 @@ def time_row(row, repeats):
     gc.disable()
     try:
         for k, f in single.items():
-            t0 = time.perf_counter()
+            t0 = clock()
             f()
-            best[k] = time.perf_counter() - t0
+            best[k] = clock() - t0
         for _ in range(repeats):
             for k, f in fns.items():
                 n = counts[k]
-                t0 = time.perf_counter()
+                t0 = clock()
                 for _ in range(n):
                     f()
-                best[k] = min(best[k], (time.perf_counter() - t0) / n)
+                best[k] = min(best[k], (clock() - t0) / n)
     finally:
         gc.enable()
     return best

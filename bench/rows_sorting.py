@@ -17,9 +17,22 @@ seqlayer and purgelayer are set beside the fastest (moocore).  moocore needs
 about 20 s per call on 50 000 x 10 correlated rows: there it is timed once,
 beside treelayer only.
 
+Values in a narrow range, 10 objectives at 182, 1 000 and 10 000 rows
+(1 000 with --quick): 1000 + U, 1e6 + 1e-3 U and -5 + 0.01 U, U uniform in
+[0, 1), the three sorts beside moocore.
+
+Chains, (x, ..., x) for distinct x in random order, one row per level: the
+three sorts on 3 objectives beside the same sort on the first two columns,
+at 182 to 100 000 rows (10 000 with --quick); packgap on their levels
+beside its peers; the peak memory of the sorts at 3 and 10 objectives on
+100 000 and 1 000 000 rows (a tenth with --quick), beside moocore's.
+
 The three sorts on 200 000 x 5 and 1 000 000 x 2 uniform rows (a tenth of
 that with --quick) come last: the peak memory growth of one call divided by
-the input's bytes (see peers.py), then the time, both beside moocore.
+the input's bytes (see peers.py), then the time, both beside moocore; then
+the peak memory of the sorts of 200 000 x 5 uniform rows with a CV of three
+normal columns (most rows infeasible: the punished rows form a chain),
+beside the same sort without CV.
 """
 
 import functools
@@ -29,6 +42,16 @@ import numpy as np
 from peers import Row, peak, peer
 
 SCALE_CASES = ((200_000, 5), (1_000_000, 2))
+CV_CASE = (200_000, 5)
+
+NARROW_SIZES = (182, 1_000, 10_000)
+NARROW = {
+    "1000 + U": lambda U: 1000 + U,
+    "1e6 + 1e-3 U": lambda U: 1e6 + 1e-3 * U,
+    "-5 + 0.01 U": lambda U: -5 + 0.01 * U,
+}
+CHAIN_SIZES = (182, 1_000, 10_000, 100_000)
+CHAIN_MEMORY = ((100_000, 3), (1_000_000, 3), (100_000, 10), (1_000_000, 10))
 
 # The sizes an evolutionary loop calls most: a small population, and the
 # 2 x 91 rows of three objectives that the NSGA-III example sorts.
@@ -184,6 +207,72 @@ def _scale_rows(quick):
             yield Row("sorting", name, size, {"vemdar": lambda: sort(F), "moocore": peer(lambda: _moocore(F))})
 
 
+def _sorts():
+    from vemdar.core.purgelayer import purgelayer
+    from vemdar.core.seqlayer import seqlayer
+    from vemdar.core.treelayer import treelayer
+
+    return {"treelayer": treelayer, "seqlayer": seqlayer, "purgelayer": purgelayer}
+
+
+def _narrow_rows(quick):
+    for n in NARROW_SIZES[1:2] if quick else NARROW_SIZES:
+        U = np.random.default_rng(3).random((n, 10))
+        for shape, make in NARROW.items():
+            F = make(U)
+            theirs = peer(lambda: _moocore(F))
+            for name, sort in _sorts().items():
+                yield Row("sorting", name, f"{n} x 10 {shape}", {"vemdar": lambda sort=sort, F=F: sort(F),
+                                                                  "moocore": theirs})
+
+
+def chain(n, m, seed=4):
+    """(x, ..., x) for the distinct x = 0 .. n - 1 in random order."""
+    x = np.random.default_rng(seed).permutation(n).astype(float)
+    return np.repeat(x[:, None], m, axis=1)
+
+
+def _chain_rows(quick):
+    from vemdar.core.packgap import packgap
+
+    for n in [s for s in CHAIN_SIZES if not quick or s <= 10_000]:
+        X3 = chain(n, 3)
+        X2 = np.ascontiguousarray(X3[:, :2])
+        for name, sort in _sorts().items():
+            yield Row("sorting", name, f"{n} x 3 chain", {"vemdar": lambda sort=sort, X=X3: sort(X),
+                                                           "2 objectives": lambda sort=sort, X=X2: sort(X)})
+        levels = X3[:, 0] + 1
+        peers = {} if n > 10_000 else {
+            "pymoo": peer(lambda: _pymoo_crowding(X3, levels)),
+            "pygmo": peer(lambda: _pygmo_crowding(X3, levels)),
+        }
+        yield Row("sorting", "packgap", f"{n} x 3 chain", {"vemdar": lambda X=X3, lv=levels: packgap(X, lv), **peers})
+    for n, m in CHAIN_MEMORY:
+        n = n // 10 if quick else n
+        setup = (f"import numpy as np\nx = np.random.default_rng(4).permutation({n}).astype(float)\n"
+                 f"X = np.repeat(x[:, None], {m}, axis=1)\n")
+        theirs = peer(lambda: functools.lru_cache(None)(
+            peak(setup + "import moocore\n", "moocore.pareto_rank(X)", "moocore.pareto_rank(X[:50])", "X.nbytes",
+                 needs=("moocore",))))
+        for name in _sorts():
+            mine = peak(setup + f"from vemdar.core.{name} import {name} as sort\n", "sort(X)", "sort(X[:50])",
+                        "X.nbytes")
+            yield Row("sorting", name, f"{n} x {m} chain", {"vemdar": mine, "moocore": theirs}, measure="memory")
+
+
+def _cv_rows(quick):
+    n, m = CV_CASE
+    n = n // 10 if quick else n
+    setup = (f"import numpy as np\nrng = np.random.default_rng(1)\nX = rng.random(({n}, {m}))\n"
+             f"CV = rng.normal(size=({n}, 3))\n")
+    for name in _sorts():
+        head = setup + f"from vemdar.core.{name} import {name} as sort\n"
+        with_cv = peak(head, "sort(X, None, None, CV)", "sort(X[:50], None, None, CV[:50])", "X.nbytes")
+        without = peak(head, "sort(X)", "sort(X[:50])", "X.nbytes")
+        yield Row("sorting", name, f"{n} x {m} uniform, CV", {"vemdar": with_cv, "without CV": without},
+                  measure="memory")
+
+
 def rows(quick):
     for n, m in SMALL_CASES:
         for shape, F in shapes(n, m).items():
@@ -192,4 +281,7 @@ def rows(quick):
         for m in OBJECTIVES:
             for shape, F in shapes(n, m).items():
                 yield from _dataset(n, m, shape, F)
+    yield from _narrow_rows(quick)
+    yield from _chain_rows(quick)
     yield from _scale_rows(quick)
+    yield from _cv_rows(quick)
