@@ -46,7 +46,8 @@ def ref_working(ObjV, CV=None, maxormins=None):
         for j in range(CV.shape[1]):
             v = v + np.where(CV[:, j] > 0, CV[:, j], 0.0)
         X = X.copy()
-        X[v > 0] = maxima + v[v > 0, None]
+        with np.errstate(invalid="ignore"):  # -inf + inf
+            X[v > 0] = maxima + v[v > 0, None]
     return X
 
 
@@ -619,6 +620,62 @@ def test_purgelayer_nan_cycle_stops_after_an_empty_pass():
     assert same(purgelayer(X, None, 2**31 - 1), (np.full(5, inf), 2**31 - 1))
 
 
+def at_the_maxima(seed, n, m, scale=1.0):
+    """Uniform rows, one of them holding every column maximum."""
+    X = scale * np.random.default_rng(seed).random((n, m))
+    X[n // 2] = X.max(axis=0)
+    return X
+
+
+def violated(seed, n, share, values):
+    """A CV column: `share` of the rows violate by one of `values`, the
+    middle row (where at_the_maxima puts the maxima) none."""
+    rng = np.random.default_rng(seed)
+    CV = np.where(rng.random((n, 1)) < share, rng.choice(values, size=(n, 1)), -1.0)
+    CV[n // 2] = -1.0
+    return CV
+
+
+# The sorts rank punished rows (column maxima + violation) without forming
+# them where ObjV holds no NaN; each case against the punished matrix
+# formed (maxormins of ones) and the sorts' own references.
+PUNISHED = {
+    "most rows violated": lambda: (np.random.default_rng(81).random((300, 4)), np.random.default_rng(82).normal(
+        size=(300, 3))),
+    "a few rows violated": lambda: (ties(83, 300, 3, 6), violated(84, 300, 0.05, [0.5, 1.0, 2.0])),
+    "every row violated": lambda: (simplex(85, 200, 3), violated(86, 200, 1.0, [1.0, 2.0, 3.0])),
+    "no row violated": lambda: (ties(87, 200, 5, 4), np.where(np.random.default_rng(87).random((200, 2)) < 0.5,
+                                                              -1.0, nan)),
+    # violations below the maxima's spacing: a punished row equal to the row
+    # at the maxima, which is alone on the last feasible level
+    "punished onto the feasible maxima": lambda: (at_the_maxima(88, 150, 3), violated(89, 150, 0.3, [1e-17, 1.0])),
+    "punished onto the maxima, no such row": lambda: (np.random.default_rng(90).random((150, 4)),
+                                                      violated(91, 150, 0.3, [1e-17, 2e-17, 1.0])),
+    # distinct violations that round to one punished row
+    "punished rows that round together": lambda: (at_the_maxima(92, 200, 3, 1e20), violated(93, 200, 0.4, [
+        1.0, 2.0, 3.0, 1e5, 2e5])),
+    "infinite maxima and violations": lambda: (signed(94, 200, 3), violated(95, 200, 0.3, [1.0, inf])),
+    # -inf + inf: punished rows of NaN, sorted by each sort's own algorithm
+    "a column of -inf, infinite violations": lambda: (np.column_stack([np.random.default_rng(96).random(60),
+                                                                       np.full(60, -inf)]),
+                                                      violated(97, 60, 0.3, [1.0, inf])),
+    "one objective": lambda: (ties(98, 100, 1, 5), violated(99, 100, 0.5, [1.0, 2.0, 3.0])),
+    "nan objectives": lambda: (nan_data(100, 80, 3), violated(101, 80, 0.3, [1.0, 2.0])),
+}
+
+
+@pytest.mark.parametrize("case", PUNISHED)
+@pytest.mark.parametrize("name", SORTS)
+def test_punished_rows_ranked_in_the_sort(name, case):
+    X, CV = PUNISHED[case]()
+    sort = SORTS[name]
+    ones = np.ones(X.shape[1], dtype=np.int32)
+    for needNum, needLevel in [(None, None), (40, None), (None, 3), (1000, 1)]:
+        got = sort(X, needNum, needLevel, CV)
+        assert same(got, sort(X, needNum, needLevel, CV, ones)), (needNum, needLevel)
+        assert same(got, ref_sort(name, X, needNum, needLevel, CV)), (needNum, needLevel)
+
+
 @pytest.mark.parametrize("name", SORTS)
 def test_cv_orders_infeasible_rows(name):
     X = A([[1.0, 2], [2, 1], [0, 0], [5, 5], [3, 3]])
@@ -706,11 +763,12 @@ def test_caller_arrays_unchanged(name):
 
 @needs_address_limit
 @pytest.mark.parametrize("name", SORTS)
-def test_punishment_costs_one_copy_of_objv(name):
-    # The punished matrix is the one copy of ObjV that a call with CV makes:
-    # its peak exceeds that of the same sort of the punished matrix P itself
-    # (without CV) by one copy.  ObjV is wide, so that the sort's own working
-    # memory stays well below a copy and a second copy would show.
+def test_punishment_forms_no_copy_of_objv(name):
+    # Without maxormins the sort ranks the punished rows itself: a call with
+    # CV peaks no higher than the same sort of the punished matrix P itself
+    # (without CV), where forming P would take a whole copy of ObjV.  ObjV is
+    # wide, so that the sort's own working memory stays well below a copy
+    # and a copy would show.
     n, m = 10000, 100
     setup = f"""
         import numpy as np
@@ -726,7 +784,7 @@ def test_punishment_costs_one_copy_of_objv(name):
     """
     with_cv = peak_growth(setup, "sort(X, None, None, CV)")
     punished = peak_growth(setup, "sort(P)")
-    assert with_cv < punished + 1.25 * n * m * 8
+    assert with_cv < punished + 0.25 * n * m * 8
 
 
 @pytest.mark.parametrize("name", SORTS)

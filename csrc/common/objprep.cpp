@@ -83,11 +83,16 @@ ReadBuf<double> violations(py::handle CV, size_t nind) {
 }
 
 py::array punishInPlace(py::array fresh, py::handle CV) {
+    if (fresh.ndim() != 2) throw py::value_error("CV and ObjV disagree");
+    return punishInPlace(fresh, violations(CV, dim(fresh, 0)));
+}
+
+py::array punishInPlace(py::array fresh, const ReadBuf<double>& cv) {
     // `buffer` hands out the array itself: what the call made is already
     // C-contiguous, aligned and writable float64.
     auto obj = buffer<double>(fresh);
-    if (obj.keep.ndim() != 2) throw py::value_error("CV and ObjV disagree");
-    auto cv = violations(CV, dim(obj.keep, 0));
+    if (obj.keep.ndim() != 2 || cv.keep.ndim() != 2 || dim(cv.keep, 0) != dim(obj.keep, 0))
+        throw py::value_error("CV and ObjV disagree");
     modifyObjV(obj.data, cv.data, dim(obj.keep, 0), dim(obj.keep, 1), dim(cv.keep, 1));
     return obj.keep;
 }

@@ -94,6 +94,8 @@ ReadBuf<double> violations(py::handle CV, size_t nind);
 // caller's array; the punished matrix (`fresh`) is returned.  CV must have
 // passed checkCV.
 py::array punishInPlace(py::array fresh, py::handle CV);
+// The same with CV already converted by violations().
+py::array punishInPlace(py::array fresh, const ReadBuf<double>& cv);
 
 // The same punishment on a new C-contiguous float64 copy of `work` (NumPy's
 // conversion), for a matrix the call did not make itself (a product of an

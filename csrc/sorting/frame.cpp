@@ -51,9 +51,31 @@ Frame frame(py::handle ObjV, py::handle needNum, py::handle needLevel, py::handl
     if (!CV.is_none()) {
         obj::checkCV(CV, shapeAt(objv, 0), fail, obj::msg::kCVndim, obj::msg::kCVrows);
         if (nd < 2) shapeAt(objv, 1);  // the punishment reads the column count
-        // The sign adjustment or the copy is the call's own: punished in place.
-        if (nd == 2)
-            work = obj::punishInPlace(work ? py::reinterpret_borrow<py::array>(work) : obj::float64Copy(objv), CV);
+        if (nd == 2 && work) {
+            // The sign adjustment is the call's own: punished in place.
+            work = obj::punishInPlace(py::reinterpret_borrow<py::array>(work), CV);
+        } else if (nd == 2) {
+            // Without maxormins ObjV is copied only where the sort cannot
+            // rank the punished rows itself (and where no row is infeasible,
+            // the punishment changes nothing).
+            auto x = readBuffer<double>(objv);
+            requireDimensions(x.keep, 2);
+            const size_t n = static_cast<size_t>(x.keep.shape(0)), m = static_cast<size_t>(x.keep.shape(1));
+            auto cv = obj::violations(CV, n);
+            const size_t ncv = static_cast<size_t>(cv.keep.shape(1));
+            switch (punishment(x.data, n, m, cv.data, ncv)) {
+                case Punishment::none:
+                    work = x.keep;
+                    break;
+                case Punishment::sort:
+                    work = x.keep;
+                    f.cv = std::move(cv);
+                    break;
+                case Punishment::copy:
+                    work = obj::punishInPlace(obj::float64Copy(x.keep), cv);
+                    break;
+            }
+        }
     }
     if (!work) work = objv;
 
@@ -120,13 +142,18 @@ Stop stopRule(const std::vector<size_t>& perLevel, int64_t needNum, int64_t need
     return s;
 }
 
+bool withoutNaN(const Frame& f) { return f.cv || !hasNaN(f.work.data, f.work.size); }
+
 py::tuple sortWithoutNaN(const Frame& f, Sort sort) {
     // Every row's level goes straight into the result, which the stop rule
     // then trims.
     py::array_t<double> levels(static_cast<py::ssize_t>(f.nind));
     double* out = levels.mutable_data();
     std::vector<size_t> perLevel;
-    rowLevels(f.work.data, f.nind, f.m, out, perLevel);
+    if (f.cv)
+        punishedLevels(f.work.data, f.nind, f.m, f.cv->data, static_cast<size_t>(f.cv->keep.shape(1)), out, perLevel);
+    else
+        rowLevels(f.work.data, f.nind, f.m, out, perLevel);
     const Stop s = stopRule(perLevel, f.needNum, f.needLevel, sort);
     const double last = static_cast<double>(s.last);
     const double inf = std::numeric_limits<double>::infinity();

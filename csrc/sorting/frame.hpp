@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "common/objprep.hpp"
@@ -27,6 +28,10 @@ enum class Sort {
 // The working matrix of a call and its limits.
 struct Frame {
     ReadBuf<double> work;  // nind x m, C-contiguous float64; only read
+    // CV as converted (nind rows) where the NaN-free sort ranks the
+    // punished rows itself (Punishment::sort): `work` is then ObjV as
+    // converted, NaN-free, unpunished.
+    std::optional<ReadBuf<double>> cv;
     size_t nind = 0, m = 0;
     int32_t needNum = 0;  // already at most nind
     int32_t needLevel = 0;
@@ -35,8 +40,10 @@ struct Frame {
 // The frame's steps, in their order: ObjV made C-contiguous float64; with
 // `maxormins` its check (obj::msg::kMaxormins) and the sign adjustment;
 // the defaults of needNum and needLevel and the clamp of needNum; with CV
-// its checks (obj::msg::kCVndim, kCVrows) and the punishment, in place, of
-// the sign adjustment or a float64 copy of ObjV; needLevel's conversion.
+// its checks (obj::msg::kCVndim, kCVrows) and the punishment: in place on
+// the sign adjustment; without maxormins, left to the NaN-free sort where
+// it can rank the punished rows itself (Frame::cv), else on a float64 copy
+// of ObjV (none where no row is infeasible); needLevel's conversion.
 // Then ObjV's dimensions: fewer than two raise IndexError (its second
 // dimension is read), more than two ValueError; the tree-based sort refuses
 // both with ValueError.
@@ -51,9 +58,13 @@ struct Stop {
 };
 Stop stopRule(const std::vector<size_t>& perLevel, int64_t needNum, int64_t needLevel, Sort sort);
 
+// Whether the working matrix, punished, holds no NaN (known already where
+// the sort ranks the punished rows itself).
+bool withoutNaN(const Frame& f);
+
 // The whole sort of a NaN-free working matrix: the levels of its rows by
-// one sweep (rowLevels), written into the result and trimmed by the stop
-// rule, and the result tuple.
+// one sweep (rowLevels; punishedLevels where Frame::cv is set), written into
+// the result and trimmed by the stop rule, and the result tuple.
 py::tuple sortWithoutNaN(const Frame& f, Sort sort);
 
 // numpy.unique of the working matrix along axis 0 with its inverse indices

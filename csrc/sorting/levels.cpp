@@ -2,16 +2,26 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "common/keysort.hpp"
+#include "common/objprep.hpp"
 #include "sorting/kdlevels.hpp"
 #include "sorting/staircases.hpp"
 
 namespace vemdar::sorting {
 
 bool hasNaN(const double* x, size_t n) {
+    // v != v only for NaN; eight comparisons at a time vectorise.
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        unsigned any = 0;
+        for (size_t j = 0; j < 8; ++j) any |= static_cast<unsigned>(x[i + j] != x[i + j]);
+        if (any != 0) return true;
+    }
     bool nan = false;
-    for (size_t i = 0; i < n; ++i) nan |= std::isnan(x[i]);
+    for (; i < n; ++i) nan |= x[i] != x[i];
     return nan;
 }
 
@@ -102,8 +112,11 @@ private:
 // equal first values sorted by the rest; a row equal to the one before it
 // shares its level.  The rows come in that order from all over x: each
 // waits in a delay line while it and its place in `level` are fetched.
-template <class Sweep>
-void visitRows(const double* x, size_t n, size_t m, double* level, std::vector<size_t>& perLevel, Sweep&& sweep) {
+// Rows for which skipped(i) holds are left out (keyed after every other
+// row, and their group passed over): their `level` is not written.
+template <class Sweep, class Skipped>
+void visitRows(const double* x, size_t n, size_t m, double* level, std::vector<size_t>& perLevel, Sweep&& sweep,
+               Skipped&& skipped) {
     auto tailLess = [x, m](size_t a, size_t b) {
         const double* ra = x + a * m;
         const double* rb = x + b * m;
@@ -126,8 +139,9 @@ void visitRows(const double* x, size_t n, size_t m, double* level, std::vector<s
     };
     keysort::Delay<Visit> line;
     keysort::equalRuns(
-        n, [x, m](size_t i) { return keysort::orderBits(x[i * m]); },
+        n, [x, m, &skipped](size_t i) { return skipped(i) ? UINT64_MAX : keysort::orderBits(x[i * m]); },
         [&](auto* at, size_t count) {
+            if (skipped(at[0])) return;
             if (count > 1) std::sort(at, at + count, tailLess);
             for (size_t t = 0; t < count; ++t) {
                 keysort::prefetch(x + static_cast<size_t>(at[t]) * m);
@@ -138,27 +152,117 @@ void visitRows(const double* x, size_t n, size_t m, double* level, std::vector<s
     line.flush(visit);
 }
 
-}  // namespace
-
-void rowLevels(const double* x, size_t n, size_t m, double* level, std::vector<size_t>& perLevel) {
+// The levels of the rows of x (n x m, NaN-free) that skipped(i) does not
+// mark, as rowLevels gives them for a matrix of those rows alone.
+template <class Skipped>
+void levelsOf(const double* x, size_t n, size_t m, double* level, std::vector<size_t>& perLevel, Skipped&& skipped) {
     perLevel.clear();
     if (n == 0) return;
     // At most a level per row: room for the counts is set aside (and taken
     // from the system only as levels open), so that they never move.
     perLevel.reserve(n);
     if (m == 0) {
-        std::fill(level, level + n, 1.0);
-        perLevel.assign(1, n);
+        size_t count = 0;
+        for (size_t i = 0; i < n; ++i)
+            if (!skipped(i)) {
+                level[i] = 1.0;
+                ++count;
+            }
+        if (count > 0) perLevel.assign(1, count);
         return;
     }
-    if (m == 1) return visitRows(x, n, m, level, perLevel, Chain());
-    if (m == 2) return visitRows(x, n, m, level, perLevel, Least(x));
-    if (m == 3) return visitRows(x, n, m, level, perLevel, LevelSearch<Staircases>(x, n));
+    if (m == 1) return visitRows(x, n, m, level, perLevel, Chain(), skipped);
+    if (m == 2) return visitRows(x, n, m, level, perLevel, Least(x), skipped);
+    if (m == 3) return visitRows(x, n, m, level, perLevel, LevelSearch<Staircases>(x, n), skipped);
     // Row, node and bucket numbers in 32 bits where they fit (a level has a
     // non-empty leaf per bucket and fewer inner nodes than leaves, so every
     // number stays below four times the rows).
-    if (n < (size_t{1} << 30)) return visitRows(x, n, m, level, perLevel, LevelSearch<KdLevels<uint32_t>>(x, n, m));
-    visitRows(x, n, m, level, perLevel, LevelSearch<KdLevels<size_t>>(x, n, m));
+    if (n < (size_t{1} << 30))
+        return visitRows(x, n, m, level, perLevel, LevelSearch<KdLevels<uint32_t>>(x, n, m), skipped);
+    visitRows(x, n, m, level, perLevel, LevelSearch<KdLevels<size_t>>(x, n, m), skipped);
+}
+
+}  // namespace
+
+void rowLevels(const double* x, size_t n, size_t m, double* level, std::vector<size_t>& perLevel) {
+    levelsOf(x, n, m, level, perLevel, [](size_t) { return false; });
+}
+
+Punishment punishment(const double* x, size_t n, size_t m, const double* cv, size_t ncv) {
+    bool infeasible = false, infinite = false;
+    for (size_t i = 0; i < n; ++i) {
+        const double v = obj::rowViolation(cv + i * ncv, ncv);
+        infeasible |= v > 0;
+        infinite |= std::isinf(v);
+    }
+    if (!infeasible || m == 0) return Punishment::none;
+    if (hasNaN(x, n * m)) return Punishment::copy;
+    if (infinite) {
+        // -inf + inf: a column whose maximum is -inf punishes into NaN.
+        std::vector<double> maxima(m);
+        obj::columnMaxima(x, n, m, maxima.data());
+        for (double top : maxima)
+            if (top == -std::numeric_limits<double>::infinity()) return Punishment::copy;
+    }
+    return Punishment::sort;
+}
+
+namespace {
+
+// punishedLevels with the punished rows' numbers of type Index.
+template <class Index>
+void punishedLevelsOf(const double* x, size_t n, size_t m, const double* cv, size_t ncv, double* level,
+                      std::vector<size_t>& perLevel) {
+    auto violation = [cv, ncv](size_t i) { return obj::rowViolation(cv + i * ncv, ncv); };
+    std::vector<uint64_t> infeasible((n + 63) / 64, 0);
+    std::vector<Index> punished;
+    for (size_t i = 0; i < n; ++i)
+        if (violation(i) > 0) {
+            infeasible[i / 64] |= uint64_t{1} << (i % 64);
+            punished.push_back(static_cast<Index>(i));
+        }
+    auto isInfeasible = [&infeasible](size_t i) { return ((infeasible[i / 64] >> (i % 64)) & 1) != 0; };
+
+    // The feasible rows among themselves: no punished row dominates one.
+    levelsOf(x, n, m, level, perLevel, isInfeasible);
+    const size_t feasibleLevels = perLevel.size();
+
+    // The punished rows maxima + v, v ascending: each is above or equal to
+    // the one before it in every column, and to every feasible row.
+    std::vector<double> maxima(m), row(m), before(m);
+    obj::columnMaxima(x, n, m, maxima.data());
+    size_t L = feasibleLevels;
+    bool first = true;
+    keysort::equalRuns(
+        punished.size(), [&](size_t j) { return keysort::orderBits(violation(punished[j])); },
+        [&](auto* at, size_t count) {
+            const double v = violation(punished[at[0]]);
+            for (size_t k = 0; k < m; ++k) row[k] = maxima[k] + v;
+            if (first) {
+                // Equal to a feasible row only where both are the column
+                // maxima: that row is alone on the last feasible level.
+                bool shares = false;
+                if (feasibleLevels > 0 && row == maxima)
+                    for (size_t i = 0; i < n && !shares; ++i)
+                        shares = !isInfeasible(i) && std::equal(maxima.begin(), maxima.end(), x + i * m);
+                if (!shares) ++L;
+                first = false;
+            } else if (row != before) {
+                ++L;
+            }
+            before.swap(row);
+            for (size_t t = 0; t < count; ++t) level[punished[at[t]]] = static_cast<double>(L);
+            if (L > perLevel.size()) perLevel.resize(L, 0);
+            perLevel[L - 1] += count;
+        });
+}
+
+}  // namespace
+
+void punishedLevels(const double* x, size_t n, size_t m, const double* cv, size_t ncv, double* level,
+                    std::vector<size_t>& perLevel) {
+    if (n <= UINT32_MAX) return punishedLevelsOf<uint32_t>(x, n, m, cv, ncv, level, perLevel);
+    punishedLevelsOf<size_t>(x, n, m, cv, ncv, level, perLevel);
 }
 
 }  // namespace vemdar::sorting

@@ -69,7 +69,7 @@ void ndsort(const double* x, size_t n, size_t m, int32_t needNum, int32_t needLe
 py::object purgelayer(py::object ObjV, py::object needNum, py::object needLevel, py::object CV, py::object maxormins) {
     const sorting::Frame f =
         sorting::frame(ObjV, needNum, needLevel, CV, maxormins, fail, sorting::Sort::elimination);
-    if (!sorting::hasNaN(f.work.data, f.work.size)) return sorting::sortWithoutNaN(f, sorting::Sort::elimination);
+    if (sorting::withoutNaN(f)) return sorting::sortWithoutNaN(f, sorting::Sort::elimination);
 
     // NaN makes dominance intransitive (even circular): the passes run as
     // they are, every row by itself.

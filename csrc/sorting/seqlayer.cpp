@@ -73,7 +73,7 @@ void ndsort(const double* rows, size_t u, size_t m, int32_t needNum, int32_t nee
 py::object seqlayer(py::object ObjV, py::object needNum, py::object needLevel, py::object CV, py::object maxormins) {
     const sorting::Frame f =
         sorting::frame(ObjV, needNum, needLevel, CV, maxormins, fail, sorting::Sort::sequential);
-    if (!sorting::hasNaN(f.work.data, f.work.size)) return sorting::sortWithoutNaN(f, sorting::Sort::sequential);
+    if (sorting::withoutNaN(f)) return sorting::sortWithoutNaN(f, sorting::Sort::sequential);
 
     // NaN breaks the transitivity on which the one-sweep levels rest: the
     // sequential passes run on numpy.unique's grouping.
