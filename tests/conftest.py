@@ -221,6 +221,18 @@ print(status("VmHWM") - before)
 """
 
 
+def sparse_cv_setup(n, m, seed):
+    """Source that makes X, an n x m uniform matrix, and CV, two columns of
+    which every 97th row violates the second: for peak_growth's setup."""
+    return f"""
+        import numpy as np
+        rng = np.random.default_rng({seed})
+        X = rng.random(({n}, {m}))
+        CV = np.zeros(({n}, 2))
+        CV[::97, 1] = 1 + rng.random(len(CV[::97]))
+    """
+
+
 def peak_growth(setup, call):
     """The bytes by which the peak resident size grows while the expression
     `call` runs, in a fresh interpreter after the source `setup` (which

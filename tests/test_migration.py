@@ -2,6 +2,7 @@
 reference that makes the same draws from NumPy's global generator."""
 
 
+import os
 import pickle
 import types
 
@@ -9,7 +10,10 @@ import numpy as np
 import pytest
 
 from conftest import needs_address_limit, raises_error, run_isolated, same, snapshot
+from random_states import ChoicesMade
 from vemdar.core.migrate import migrate
+
+TESTS = os.path.dirname(os.path.abspath(__file__))
 
 MSG = {
     "list": "The type of PopSizes must list. (输入参数PopSizes必须是list类型。)",
@@ -315,16 +319,6 @@ class PermutationsAsked(np.random.RandomState):
         return super().permutation(x)
 
 
-class ChoicesMade(np.random.RandomState):
-    """A subclass with a choice of its own that records its calls."""
-
-    def __init__(self, seed):
-        super().__init__(seed)
-        self.asked = []
-
-    def choice(self, *args, **kwargs):
-        self.asked.append((args, kwargs, [type(a) for a in args]))
-        return super().choice(*args, **kwargs)
 
 
 SUBCLASS_CALLS = {
@@ -361,15 +355,8 @@ def test_migrate_calls_the_choice_of_a_subclass_bound_to_the_random_state_name(m
         f"""
         import pickle, sys
         import numpy as np
-
-        class Own(np.random.mtrand.RandomState):
-            def __init__(self, seed):
-                super().__init__(seed)
-                self.asked = []
-
-            def choice(self, *args, **kwargs):
-                self.asked.append((args, kwargs, [type(a) for a in args]))
-                return super().choice(*args, **kwargs)
+        sys.path.insert(0, {TESTS!r})
+        from random_states import ChoicesMade as Own
 
         np.random.mtrand.RandomState = Own
         generator = Own(3)

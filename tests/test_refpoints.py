@@ -4,12 +4,13 @@ gridpts, apexpts and spanmeter."""
 import inspect
 import itertools
 import math
+import textwrap
 import warnings
 
 import numpy as np
 import pytest
 
-from conftest import needs_address_limit, peak_growth, raises_error, same, snapshot
+from conftest import needs_address_limit, peak_growth, raises_error, same, snapshot, sparse_cv_setup
 from vemdar.core.apexpts import apexpts
 from vemdar.core.gridpts import gridpts
 from vemdar.core.simplexpts import comb, simplexpts
@@ -431,15 +432,10 @@ def test_apexpts_punishes_its_one_copy_of_objv(maxormins):
     # The sign adjustment, or else a float64 copy of ObjV, is punished in
     # place: the peak grows by one copy of ObjV, not two.
     n, m = 200000, 5
-    setup = f"""
-        import numpy as np
+    setup = textwrap.dedent(sparse_cv_setup(n, m, 84)) + textwrap.dedent(f"""
         from vemdar.core.apexpts import apexpts
-        rng = np.random.default_rng(84)
-        X = rng.random(({n}, {m}))
-        CV = np.zeros(({n}, 2))
-        CV[::97, 1] = 1 + rng.random(len(CV[::97]))
         apexpts(X[:50], CV[:50], {maxormins})
-    """
+    """)
     assert peak_growth(setup, f"apexpts(X, CV, {maxormins})") < 1.5 * n * m * 8
 
 

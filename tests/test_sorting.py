@@ -6,10 +6,12 @@ O(M*N^2) level assignment, and plain-Python replays of each sort's own
 level-by-level algorithm (the only ones that decide rows with NaN)."""
 
 
+import textwrap
+
 import numpy as np
 import pytest
 
-from conftest import NEG_NAN, needs_address_limit, peak_growth, raises_error, same, snapshot
+from conftest import NEG_NAN, needs_address_limit, peak_growth, raises_error, same, snapshot, sparse_cv_setup
 from vemdar.core.foldviol import foldviol
 from vemdar.core.packgap import packgap
 from vemdar.core.purgelayer import purgelayer
@@ -770,18 +772,13 @@ def test_punishment_forms_no_copy_of_objv(name):
     # wide, so that the sort's own working memory stays well below a copy
     # and a copy would show.
     n, m = 10000, 100
-    setup = f"""
-        import numpy as np
+    setup = textwrap.dedent(sparse_cv_setup(n, m, 83)) + textwrap.dedent(f"""
         from vemdar.core.{name} import {name} as sort
-        rng = np.random.default_rng(83)
-        X = rng.random(({n}, {m}))
-        CV = np.zeros(({n}, 2))
-        CV[::97, 1] = 1 + rng.random(len(CV[::97]))
         P = X.copy()
         P[::97] = X.max(axis=0) + CV[::97, 1:]
         sort(X[:50], None, None, CV[:50])
         sort(P[:50])
-    """
+    """)
     with_cv = peak_growth(setup, "sort(X, None, None, CV)")
     punished = peak_growth(setup, "sort(P)")
     assert with_cv < punished + 0.25 * n * m * 8
