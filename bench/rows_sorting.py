@@ -25,7 +25,8 @@ Chains, (x, ..., x) for distinct x in random order, one row per level: the
 three sorts on 3 objectives beside the same sort on the first two columns,
 at 182 to 100 000 rows (10 000 with --quick); packgap on their levels
 beside its peers; the peak memory of the sorts at 3 and 10 objectives on
-100 000 and 1 000 000 rows (a tenth with --quick), beside moocore's.
+100 000 and 1 000 000 rows (a tenth with --quick), beside moocore's up to
+100 000 rows (a chain of 10^6 rows takes moocore minutes).
 
 The three sorts on 200 000 x 5 and 1 000 000 x 2 uniform rows (a tenth of
 that with --quick) come last: the peak memory growth of one call divided by
@@ -251,13 +252,14 @@ def _chain_rows(quick):
         n = n // 10 if quick else n
         setup = (f"import numpy as np\nx = np.random.default_rng(4).permutation({n}).astype(float)\n"
                  f"X = np.repeat(x[:, None], {m}, axis=1)\n")
-        theirs = peer(lambda: functools.lru_cache(None)(
+        # moocore needs minutes for a chain of 10^6 rows: beside it up to 10^5.
+        theirs = {} if n > 100_000 else {"moocore": peer(lambda: functools.lru_cache(None)(
             peak(setup + "import moocore\n", "moocore.pareto_rank(X)", "moocore.pareto_rank(X[:50])", "X.nbytes",
-                 needs=("moocore",))))
+                 needs=("moocore",))))}
         for name in _sorts():
             mine = peak(setup + f"from vemdar.core.{name} import {name} as sort\n", "sort(X)", "sort(X[:50])",
                         "X.nbytes")
-            yield Row("sorting", name, f"{n} x {m} chain", {"vemdar": mine, "moocore": theirs}, measure="memory")
+            yield Row("sorting", name, f"{n} x {m} chain", {"vemdar": mine, **theirs}, measure="memory")
 
 
 def _cv_rows(quick):

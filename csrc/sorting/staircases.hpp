@@ -10,13 +10,13 @@
 // the level when the step with the largest second value not above the
 // row's has a third value not above the row's.
 //
-// A level's first step (its least second value, with the largest third)
-// sits in one flat array beside every other level's: a level of one step
-// (one member, or one member dominating every other) needs nothing more,
-// and the test against it reads only that array.  A longer staircase is a
-// list of short sorted blocks: a step is found by binary search over the
-// blocks' first steps and then within one block, and inserting or erasing
-// moves at most one block's steps (a block that fills up is split in two).
+// A staircase is a list of short sorted blocks: a step is found by binary
+// search over the blocks' first steps and then within one block, and
+// inserting or erasing moves at most one block's steps (a block that fills
+// up is split in two).  A level of one step (one member, or one member
+// dominating every other) has an empty list and its step in a flat array
+// beside every level's: rows each of which dominates the next, a level
+// each, cost a few bytes a level and no allocation.
 //
 // The class is in an unnamed namespace: levels.cpp alone includes this
 // header, and its hot paths are inlined into its visit of the rows.
@@ -41,14 +41,17 @@ public:
     };
     Query query(size_t i) const { return {x_[3 * i + 1], x_[3 * i + 2]}; }
 
-    size_t count() const { return levels_.size(); }
+    size_t count() const { return stairs_.size(); }
 
     // Whether a member of level L (from 0) dominates the row.
     bool dominated(size_t L, const Query& q) const {
-        const Level& h = levels_[L];
-        if (q.y < h.y) return false;
-        if (h.z <= q.z) return true;
-        return h.stair != kOneStep && stairDominates(stairs_[h.stair], q.y, q.z);
+        const Stair& s = stairs_[L];
+        if (s.empty()) return lone_[L].y <= q.y && lone_[L].z <= q.z;
+        if (q.y < s.front().front().y) return false;
+        const Block& b = s[blockOf(s, q.y)];
+        if (b.back().y <= q.y) return b.back().z <= q.z;
+        auto after = std::upper_bound(b.begin(), b.end(), q.y, [](double v, const Step& t) { return v < t.y; });
+        return std::prev(after)->z <= q.z;
     }
 
     // The row, which no member of level L dominates, joins it.
@@ -64,14 +67,6 @@ private:
     using Block = std::vector<Step>;  // never empty
     using Stair = std::vector<Block>;
     static constexpr size_t kBlock = 64;  // a block this long is split
-    static constexpr size_t kOneStep = static_cast<size_t>(-1);
-
-    // A level: its first step, and its staircase in stairs_ (kOneStep when
-    // the first step is the only one).
-    struct Level {
-        double y, z;
-        size_t stair;
-    };
 
     // The block of s holding the last step whose y is not above `y` (s's
     // first y is not above `y`).
@@ -88,54 +83,37 @@ private:
         return lo;
     }
 
-    // Whether a step of s dominates (y, z), s's first y not above y.
-    static bool stairDominates(const Stair& s, double y, double z) {
-        const Block& b = s[blockOf(s, y)];
-        if (b.back().y <= y) return b.back().z <= z;
-        auto after = std::upper_bound(b.begin(), b.end(), y, [](double v, const Step& t) { return v < t.y; });
-        return std::prev(after)->z <= z;
-    }
-
     static void insertStep(Stair& s, double y, double z);
 
     const double* x_;
-    std::vector<Level> levels_;
-    std::vector<Stair> stairs_;  // the staircases of more than one step
+    std::vector<Stair> stairs_;  // every level's staircase, empty for one step
+    std::vector<Step> lone_;     // the step of a level of one step
 };
 
 inline Staircases::Staircases(const double* x, size_t n) : x_(x) {
     // At most one level per row: room for them all is set aside (and taken
     // from the system only as levels open), so that the arrays never move.
-    levels_.reserve(n);
+    stairs_.reserve(n);
+    lone_.reserve(n);
 }
 
 inline void Staircases::open(const Query& q) {
-    levels_.push_back({q.y, q.z, kOneStep});
+    stairs_.emplace_back();
+    lone_.push_back({q.y, q.z});
 }
 
 inline void Staircases::insert(size_t L, const Query& q) {
-    Level& h = levels_[L];
-    if (h.stair == kOneStep) {
-        // The row is not dominated by the lone step: it replaces the step
-        // it dominates, or becomes a second step before or after it.
-        if (q.y <= h.y && q.z <= h.z) {
-            h.y = q.y;
-            h.z = q.z;
-            return;
-        }
-        const Step row{q.y, q.z}, first{h.y, h.z};
-        stairs_.emplace_back(1, q.y < h.y ? Block{row, first} : Block{first, row});
-        h.stair = stairs_.size() - 1;
-    } else {
-        insertStep(stairs_[h.stair], q.y, q.z);
+    Stair& s = stairs_[L];
+    if (!s.empty()) return insertStep(s, q.y, q.z);
+    // The row is not dominated by the lone step: it replaces the step it
+    // dominates, or becomes a second step before or after it.
+    Step& h = lone_[L];
+    if (q.y <= h.y && q.z <= h.z) {
+        h = {q.y, q.z};
+        return;
     }
-    // Only a row whose second value is not above the first step's comes
-    // first, the step before it dominated or not.
-    if (q.y <= h.y) {
-        const Step& first = stairs_[h.stair].front().front();
-        h.y = first.y;
-        h.z = first.z;
-    }
+    const Step row{q.y, q.z};
+    s.emplace_back(q.y < h.y ? Block{row, h} : Block{h, row});
 }
 
 // (y, z), which no step of s dominates, joins s; the steps it dominates (y
