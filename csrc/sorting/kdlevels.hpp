@@ -51,6 +51,7 @@
 #include <vector>
 
 #include "common/lanes.hpp"
+#include "sorting/levels.hpp"
 
 namespace vemdar::sorting {
 namespace {
@@ -133,7 +134,10 @@ public:
     }
 
     // The row opens a new level after the last.
-    void open(const Query& q) { levels_.push_back({1, q.row}); }
+    void open(const Query& q) {
+        roomForOne(levels_, n_);  // at most one level per row
+        levels_.push_back({1, q.row});
+    }
 
 private:
     static constexpr size_t kFew = 16;     // members kept without a tree
@@ -275,10 +279,8 @@ private:
 
 template <class Index>
 KdLevels<Index>::KdLevels(const double* x, size_t n, size_t m) : x_(x), n_(n), m_(m), d_(m - 1), queryKeys_(m - 1) {
-    // At most one level per row, and room for the nodes that levels usually
-    // need: set aside (and taken from the system only when used), so that
-    // these arrays seldom move.
-    levels_.reserve(n);
+    // Room for the nodes that levels usually need: set aside (and taken
+    // from the system only when used), so that the node arrays seldom move.
     nodes_.reserve(n / 8 + 16);
     corner_.reserve((n / 8 + 16) * d_);
 }
@@ -385,12 +387,13 @@ Index KdLevels<Index>::bucket() {
     } else {
         if (chunkLeft_ == 0) {
             const size_t size = std::min(kChunk, size_t{1} << std::min<size_t>(keyChunks_.size(), 8));
-            // Each chunk is owned before it is stored, so that a failure to
-            // grow the lists loses nothing.
+            // Each chunk is owned before it is stored, and both lists have
+            // room before either is stored, so that a failure to grow them
+            // loses nothing and leaves them alike.
             std::unique_ptr<Keys[]> keys(new Keys[size * d_ * kVectors]);
             std::unique_ptr<Index[]> rows(new Index[size * kBucket]);
-            keyChunks_.reserve(keyChunks_.size() + 1);
-            rowChunks_.reserve(rowChunks_.size() + 1);
+            if (keyChunks_.size() == keyChunks_.capacity()) keyChunks_.reserve(2 * keyChunks_.size() + 1);
+            if (rowChunks_.size() == rowChunks_.capacity()) rowChunks_.reserve(2 * rowChunks_.size() + 1);
             keyChunks_.push_back(std::move(keys));
             rowChunks_.push_back(std::move(rows));
             chunkLeft_ = size;

@@ -134,7 +134,10 @@ void visitRows(const double* x, size_t n, size_t m, double* level, std::vector<s
     auto visit = [&](const Visit& v) {
         if (!v.repeat) L = sweep.add(v.row);
         level[v.row] = static_cast<double>(L);
-        if (L > perLevel.size()) perLevel.resize(L, 0);
+        if (L > perLevel.size()) {
+            roomForOne(perLevel, n);
+            perLevel.push_back(0);
+        }
         ++perLevel[L - 1];
     };
     keysort::Delay<Visit> line;
@@ -158,9 +161,6 @@ template <class Skipped>
 void levelsOf(const double* x, size_t n, size_t m, double* level, std::vector<size_t>& perLevel, Skipped&& skipped) {
     perLevel.clear();
     if (n == 0) return;
-    // At most a level per row: room for the counts is set aside (and taken
-    // from the system only as levels open), so that they never move.
-    perLevel.reserve(n);
     if (m == 0) {
         size_t count = 0;
         for (size_t i = 0; i < n; ++i)
@@ -252,7 +252,10 @@ void punishedLevelsOf(const double* x, size_t n, size_t m, const double* cv, siz
             }
             before.swap(row);
             for (size_t t = 0; t < count; ++t) level[punished[at[t]]] = static_cast<double>(L);
-            if (L > perLevel.size()) perLevel.resize(L, 0);
+            if (L > perLevel.size()) {
+                roomForOne(perLevel, n);
+                perLevel.push_back(0);
+            }
             perLevel[L - 1] += count;
         });
 }

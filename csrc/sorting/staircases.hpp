@@ -27,6 +27,8 @@
 #include <iterator>
 #include <vector>
 
+#include "sorting/levels.hpp"
+
 namespace vemdar::sorting {
 namespace {
 
@@ -86,18 +88,17 @@ private:
     static void insertStep(Stair& s, double y, double z);
 
     const double* x_;
+    size_t n_;
     std::vector<Stair> stairs_;  // every level's staircase, empty for one step
     std::vector<Step> lone_;     // the step of a level of one step
 };
 
-inline Staircases::Staircases(const double* x, size_t n) : x_(x) {
-    // At most one level per row: room for them all is set aside (and taken
-    // from the system only as levels open), so that the arrays never move.
-    stairs_.reserve(n);
-    lone_.reserve(n);
-}
+inline Staircases::Staircases(const double* x, size_t n) : x_(x), n_(n) {}
 
 inline void Staircases::open(const Query& q) {
+    // At most one level per row.
+    roomForOne(stairs_, n_);
+    roomForOne(lone_, n_);
     stairs_.emplace_back();
     lone_.push_back({q.y, q.z});
 }
