@@ -186,34 +186,39 @@ def _dataset(n, m, shape, F):
         })
 
 
-def _scale_rows(quick):
-    from vemdar.core.purgelayer import purgelayer
-    from vemdar.core.seqlayer import seqlayer
-    from vemdar.core.treelayer import treelayer
-
-    sorts = {"treelayer": treelayer, "seqlayer": seqlayer, "purgelayer": purgelayer}
-    for n, m in SCALE_CASES:
-        n = n // 10 if quick else n
-        size = f"{n} x {m} uniform"
-        setup = f"import numpy as np\nX = np.random.default_rng(1).random(({n}, {m}))\n"
-        theirs = peer(lambda: functools.lru_cache(None)(
-            peak(setup + "import moocore\n", "moocore.pareto_rank(X)", "moocore.pareto_rank(X[:50])", "X.nbytes",
-                 needs=("moocore",))))
-        for name in sorts:
-            mine = peak(setup + f"from vemdar.core.{name} import {name} as sort\n", "sort(X)", "sort(X[:50])",
-                        "X.nbytes")
-            yield Row("sorting", name, size, {"vemdar": mine, "moocore": theirs}, measure="memory")
-        F = np.random.default_rng(1).random((n, m))
-        for name, sort in sorts.items():
-            yield Row("sorting", name, size, {"vemdar": lambda: sort(F), "moocore": peer(lambda: _moocore(F))})
-
-
 def _sorts():
     from vemdar.core.purgelayer import purgelayer
     from vemdar.core.seqlayer import seqlayer
     from vemdar.core.treelayer import treelayer
 
     return {"treelayer": treelayer, "seqlayer": seqlayer, "purgelayer": purgelayer}
+
+
+def _sort_peak(setup, name, args=""):
+    """The peak measure of sort `name` on X (after `setup`), with `args`
+    after X in the call (", None, None, CV": with CV)."""
+    return peak(setup + f"from vemdar.core.{name} import {name} as sort\n", f"sort(X{args})",
+                f"sort(X[:50]{args.replace('CV', 'CV[:50]')})", "X.nbytes")
+
+
+def _moocore_peak(setup):
+    """moocore's peak measure on X (after `setup`), measured once."""
+    return peer(lambda: functools.lru_cache(None)(
+        peak(setup + "import moocore\n", "moocore.pareto_rank(X)", "moocore.pareto_rank(X[:50])", "X.nbytes",
+             needs=("moocore",))))
+
+
+def _scale_rows(quick):
+    for n, m in SCALE_CASES:
+        n = n // 10 if quick else n
+        size = f"{n} x {m} uniform"
+        setup = f"import numpy as np\nX = np.random.default_rng(1).random(({n}, {m}))\n"
+        theirs = _moocore_peak(setup)
+        for name in _sorts():
+            yield Row("sorting", name, size, {"vemdar": _sort_peak(setup, name), "moocore": theirs}, measure="memory")
+        F = np.random.default_rng(1).random((n, m))
+        for name, sort in _sorts().items():
+            yield Row("sorting", name, size, {"vemdar": lambda: sort(F), "moocore": peer(lambda: _moocore(F))})
 
 
 def _narrow_rows(quick):
@@ -253,13 +258,10 @@ def _chain_rows(quick):
         setup = (f"import numpy as np\nx = np.random.default_rng(4).permutation({n}).astype(float)\n"
                  f"X = np.repeat(x[:, None], {m}, axis=1)\n")
         # moocore needs minutes for a chain of 10^6 rows: beside it up to 10^5.
-        theirs = {} if n > 100_000 else {"moocore": peer(lambda: functools.lru_cache(None)(
-            peak(setup + "import moocore\n", "moocore.pareto_rank(X)", "moocore.pareto_rank(X[:50])", "X.nbytes",
-                 needs=("moocore",))))}
+        theirs = {} if n > 100_000 else {"moocore": _moocore_peak(setup)}
         for name in _sorts():
-            mine = peak(setup + f"from vemdar.core.{name} import {name} as sort\n", "sort(X)", "sort(X[:50])",
-                        "X.nbytes")
-            yield Row("sorting", name, f"{n} x {m} chain", {"vemdar": mine, **theirs}, measure="memory")
+            yield Row("sorting", name, f"{n} x {m} chain", {"vemdar": _sort_peak(setup, name), **theirs},
+                      measure="memory")
 
 
 def _cv_rows(quick):
@@ -268,10 +270,8 @@ def _cv_rows(quick):
     setup = (f"import numpy as np\nrng = np.random.default_rng(1)\nX = rng.random(({n}, {m}))\n"
              f"CV = rng.normal(size=({n}, 3))\n")
     for name in _sorts():
-        head = setup + f"from vemdar.core.{name} import {name} as sort\n"
-        with_cv = peak(head, "sort(X, None, None, CV)", "sort(X[:50], None, None, CV[:50])", "X.nbytes")
-        without = peak(head, "sort(X)", "sort(X[:50])", "X.nbytes")
-        yield Row("sorting", name, f"{n} x {m} uniform, CV", {"vemdar": with_cv, "without CV": without},
+        yield Row("sorting", name, f"{n} x {m} uniform, CV", {"vemdar": _sort_peak(setup, name, ", None, None, CV"),
+                                                               "without CV": _sort_peak(setup, name)},
                   measure="memory")
 
 

@@ -319,8 +319,6 @@ class PermutationsAsked(np.random.RandomState):
         return super().permutation(x)
 
 
-
-
 SUBCLASS_CALLS = {
     PermutationsAsked: [4, 3, 6, 4, 3, 3],
     ChoicesMade: [((n, k), {"replace": False}, [int, int]) for n, k in [(4, 2), (3, 2), (6, 3), (4, 3), (3, 1), (3, 2)]],

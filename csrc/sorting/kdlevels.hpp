@@ -251,6 +251,15 @@ private:
         return false;
     }
 
+    // The last number of a free list, taken off it into `i`; false where
+    // the list is empty.
+    static bool takeFreed(std::vector<Index>& freed, Index& i) {
+        if (freed.empty()) return false;
+        i = freed.back();
+        freed.pop_back();
+        return true;
+    }
+
     [[gnu::always_inline]] void treeInsert(Index root, Index i);
     [[gnu::always_inline]] void place(Index b, size_t s, Index i);
     void joinFew(Level& lv, const Query& q);
@@ -291,10 +300,7 @@ void KdLevels<Index>::joinFew(Level& lv, const Query& q) {
         if (lv.size == 1) {
             // A second member: the two move into a block of their own.
             Index b;
-            if (!freeFew_.empty()) {
-                b = freeFew_.back();
-                freeFew_.pop_back();
-            } else {
+            if (!takeFreed(freeFew_, b)) {
                 b = static_cast<Index>(few_.size() / kFew);
                 few_.resize(few_.size() + kFew);
             }
@@ -362,10 +368,7 @@ void KdLevels<Index>::place(Index b, size_t s, Index i) {
 template <class Index>
 Index KdLevels<Index>::node() {
     Index n;
-    if (!freeNodes_.empty()) {
-        n = freeNodes_.back();
-        freeNodes_.pop_back();
-    } else {
+    if (!takeFreed(freeNodes_, n)) {
         n = static_cast<Index>(nodes_.size());
         nodes_.emplace_back();
         corner_.resize(nodes_.size() * d_);
@@ -381,10 +384,7 @@ Index KdLevels<Index>::node() {
 template <class Index>
 Index KdLevels<Index>::bucket() {
     Index b;
-    if (!freeBuckets_.empty()) {
-        b = freeBuckets_.back();
-        freeBuckets_.pop_back();
-    } else {
+    if (!takeFreed(freeBuckets_, b)) {
         if (chunkLeft_ == 0) {
             const size_t size = std::min(kChunk, size_t{1} << std::min<size_t>(keyChunks_.size(), 8));
             // Each chunk is owned before it is stored, and both lists have
