@@ -386,6 +386,27 @@ def signed_zeros(seed, n, m):
     return X
 
 
+def few_steps(seed, groups):
+    """Groups of one to six rows near (k, k, k), k = 0, 1, ...: every row of
+    a group dominates every row of the next, and within a group the last two
+    values lie on a 4 x 4 grid, the first in random order, so that levels of
+    one, two and three or more members arise and a row arriving later
+    replaces one step of a level, both of two, or neither."""
+    rng = np.random.default_rng(seed)
+    sizes = rng.integers(1, 7, groups)
+    k = np.repeat(np.arange(groups, dtype=float), sizes)
+    tail = rng.integers(0, 4, (len(k), 2)) * 0.25
+    X = np.column_stack([k + rng.random(len(k)), k + tail[:, 0], k + tail[:, 1]])
+    return X[rng.permutation(len(X))]
+
+
+def pairs(seed, n):
+    """Levels of two members: (k, k, k + 1/2) and (k, k + 1/2, k) for each k."""
+    k = np.arange(n // 2, dtype=float)
+    X = np.vstack([np.column_stack([k, k, k + 0.5]), np.column_stack([k, k + 0.5, k])])
+    return X[np.random.default_rng(seed).permutation(len(X))]
+
+
 LARGE = {
     "near ties 4 obj": lambda: near_ties(42, 1200, 4),
     "near ties 6 obj": lambda: -near_ties(43, 1000, 6),
@@ -397,6 +418,8 @@ LARGE = {
     "grid bands 3 obj": lambda: grid_bands(47, 2000, 300),
     "rows on single steps 3 obj": lambda: single_steps(48, 500),
     "runs cut from a staircase 3 obj": lambda: cut_staircase(49, 800, 5),
+    "levels of a few steps 3 obj": lambda: few_steps(57, 400),
+    "levels of two members 3 obj": lambda: pairs(58, 1000),
     "signed 2 obj": lambda: signed(35, 1500, 2),
     "signed 3 obj": lambda: signed(36, 1500, 3),
     "signed 5 obj": lambda: signed(37, 1500, 5),

@@ -15,6 +15,36 @@ void checkMaxormins(py::handle maxormins, py::handle objv, const Err& fail) {
     if (!shapeAt(maxormins, 0).equal(shapeAt(objv, 1))) fail(obj::msg::kMaxormins);
 }
 
+// The frame's CV step: CV's checks, then the punishment of the working
+// matrix `work` (the sign adjustment, or none without maxormins) of ObjV
+// (`objv`, of `nd` dimensions), returned; where ObjV has not two dimensions
+// `work` is returned as it is, to be refused later.
+py::object punishedWork(const py::object& objv, long nd, py::object work, py::handle CV, const Err& fail, Frame& f) {
+    obj::checkCV(CV, shapeAt(objv, 0), fail, obj::msg::kCVndim, obj::msg::kCVrows);
+    if (nd < 2) shapeAt(objv, 1);  // the punishment reads the column count
+    if (nd != 2) return work;
+    // The sign adjustment is the call's own: punished in place.
+    if (work) return obj::punishInPlace(py::reinterpret_borrow<py::array>(work), CV);
+    // Without maxormins ObjV is copied only where the sort cannot rank the
+    // punished rows itself (and where no row is infeasible, the punishment
+    // changes nothing).
+    auto x = readBuffer<double>(objv);
+    requireDimensions(x.keep, 2);
+    const size_t n = static_cast<size_t>(x.keep.shape(0)), m = static_cast<size_t>(x.keep.shape(1));
+    auto cv = obj::violations(CV, n);
+    const size_t ncv = static_cast<size_t>(cv.keep.shape(1));
+    switch (punishment(x.data, n, m, cv.data, ncv)) {
+        case Punishment::none:
+            break;
+        case Punishment::sort:
+            f.cv = std::move(cv);
+            break;
+        case Punishment::copy:
+            return obj::punishInPlace(obj::float64Copy(x.keep), cv);
+    }
+    return x.keep;
+}
+
 }  // namespace
 
 Frame frame(py::handle ObjV, py::handle needNum, py::handle needLevel, py::handle CV, py::handle maxormins,
@@ -48,35 +78,7 @@ Frame frame(py::handle ObjV, py::handle needNum, py::handle needLevel, py::handl
             f.needNum = static_cast<int32_t>(toSize(nind));
     }
 
-    if (!CV.is_none()) {
-        obj::checkCV(CV, shapeAt(objv, 0), fail, obj::msg::kCVndim, obj::msg::kCVrows);
-        if (nd < 2) shapeAt(objv, 1);  // the punishment reads the column count
-        if (nd == 2 && work) {
-            // The sign adjustment is the call's own: punished in place.
-            work = obj::punishInPlace(py::reinterpret_borrow<py::array>(work), CV);
-        } else if (nd == 2) {
-            // Without maxormins ObjV is copied only where the sort cannot
-            // rank the punished rows itself (and where no row is infeasible,
-            // the punishment changes nothing).
-            auto x = readBuffer<double>(objv);
-            requireDimensions(x.keep, 2);
-            const size_t n = static_cast<size_t>(x.keep.shape(0)), m = static_cast<size_t>(x.keep.shape(1));
-            auto cv = obj::violations(CV, n);
-            const size_t ncv = static_cast<size_t>(cv.keep.shape(1));
-            switch (punishment(x.data, n, m, cv.data, ncv)) {
-                case Punishment::none:
-                    work = x.keep;
-                    break;
-                case Punishment::sort:
-                    work = x.keep;
-                    f.cv = std::move(cv);
-                    break;
-                case Punishment::copy:
-                    work = obj::punishInPlace(obj::float64Copy(x.keep), cv);
-                    break;
-            }
-        }
-    }
+    if (!CV.is_none()) work = punishedWork(objv, nd, std::move(work), CV, fail, f);
     if (!work) work = objv;
 
     if (sort == Sort::elimination) {

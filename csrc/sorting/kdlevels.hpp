@@ -35,14 +35,10 @@
 // origin gives the finest steps to the low values, where a member that
 // does not dominate the row is most often told apart from one that does.
 //
-// The classes are in an unnamed namespace: levels.cpp alone includes this
-// header, and their hot paths are inlined into its visit of the rows.
-//
 // Index: the type of row, node and bucket numbers.
 #pragma once
 
 #include <algorithm>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -51,18 +47,17 @@
 #include <vector>
 
 #include "common/lanes.hpp"
-#include "sorting/levels.hpp"
+#include "sorting/growth.hpp"
 
-namespace vemdar::sorting {
-namespace {
+namespace vemdar::sorting::detail {
 
 // Low values of the objectives 1 to m - 1 of x (n x m): for each, the
 // second least finite value among the rows at a stride of n / 64 (64 to 127
 // rows spread over x, or all of them when there are fewer), the least where
-// only one is finite.  Never infinite, so that a value's distance from it
-// is never NaN, and never +0.0 (-0.0 instead, 0.0 where no value is
-// finite), so that the distance is never -0.0; a single far outlier among
-// those rows does not set it.
+// only one is finite, -0.0 where none is.  Never infinite, so that a
+// value's distance from it is never NaN, and never +0.0 (-0.0 instead), so
+// that the distance is never -0.0; a single far outlier among those rows
+// does not set it.
 inline void lowValues(const double* x, size_t n, size_t m, double* low) {
     const size_t d = m - 1;
     const double inf = std::numeric_limits<double>::infinity();
@@ -87,6 +82,67 @@ inline void lowValues(const double* x, size_t n, size_t m, double* low) {
         if (low[k] == 0.0) low[k] = -0.0;  // v - (-0.0) is v + 0.0: 0.0 for both zeros
     }
 }
+
+// The leaves' storage of KdLevels: buckets of `slots` members each, a
+// bucket the members' keys (`vectors` per objective, for d objectives) and
+// row numbers.  Buckets are cut from chunks that double in size up to
+// kChunk buckets, so a small sort allocates little and a large one seldom;
+// a released bucket is reused before a new one is cut.
+template <class Index>
+class BucketStore {
+public:
+    struct Bucket {
+        Keys* keys;
+        Index* rows;
+    };
+
+    BucketStore(size_t d, size_t slots, size_t vectors) : d_(d), slots_(slots), vectors_(vectors) {}
+
+    const Bucket& operator[](Index b) const { return buckets_[b]; }
+
+    // An empty bucket: every key `empty`.
+    Index take(int16_t empty) {
+        Index b;
+        if (!takeFreed(freed_, b)) b = cut();
+        std::fill(buckets_[b].keys, buckets_[b].keys + d_ * vectors_, Keys{} + empty);
+        return b;
+    }
+
+    void release(Index b) { freed_.push_back(b); }
+
+private:
+    static constexpr size_t kChunk = 256;  // buckets
+
+    Index cut() {
+        if (chunkLeft_ == 0) {
+            const size_t size = std::min(kChunk, size_t{1} << std::min<size_t>(keyChunks_.size(), 8));
+            // Each chunk is owned before it is stored, and both lists have
+            // room before either is stored, so that a failure to grow them
+            // loses nothing and leaves them alike.
+            std::unique_ptr<Keys[]> keys(new Keys[size * d_ * vectors_]);
+            std::unique_ptr<Index[]> rows(new Index[size * slots_]);
+            if (keyChunks_.size() == keyChunks_.capacity()) keyChunks_.reserve(2 * keyChunks_.size() + 1);
+            if (rowChunks_.size() == rowChunks_.capacity()) rowChunks_.reserve(2 * rowChunks_.size() + 1);
+            keyChunks_.push_back(std::move(keys));
+            rowChunks_.push_back(std::move(rows));
+            chunkLeft_ = size;
+            chunkUsed_ = 0;
+        }
+        const Index b = static_cast<Index>(buckets_.size());
+        buckets_.push_back({keyChunks_.back().get() + chunkUsed_ * d_ * vectors_,
+                            rowChunks_.back().get() + chunkUsed_ * slots_});
+        ++chunkUsed_;
+        --chunkLeft_;
+        return b;
+    }
+
+    size_t d_, slots_, vectors_;
+    std::vector<Bucket> buckets_;  // into the chunks
+    std::vector<std::unique_ptr<Keys[]>> keyChunks_;
+    std::vector<std::unique_ptr<Index[]>> rowChunks_;
+    size_t chunkUsed_ = 0, chunkLeft_ = 0;
+    std::vector<Index> freed_;
+};
 
 template <class Index>
 class KdLevels {
@@ -142,7 +198,6 @@ public:
 private:
     static constexpr size_t kFew = 16;     // members kept without a tree
     static constexpr size_t kBucket = 32;  // a leaf this full is split
-    static constexpr size_t kChunk = 256;  // buckets
     static constexpr size_t kLanes = sizeof(Keys) / sizeof(int16_t);
     static constexpr size_t kVectors = kBucket / kLanes;  // per objective
     static constexpr Index kNoNode = std::numeric_limits<Index>::max();
@@ -162,10 +217,7 @@ private:
         Index dim = 0;
         double split = 0.0;
     };
-    struct Bucket {
-        Keys* keys;  // kVectors per objective
-        Index* rows;
-    };
+    using Bucket = typename BucketStore<Index>::Bucket;
 
     const double* values(size_t i) const { return x_ + i * m_ + 1; }
 
@@ -251,20 +303,10 @@ private:
         return false;
     }
 
-    // The last number of a free list, taken off it into `i`; false where
-    // the list is empty.
-    static bool takeFreed(std::vector<Index>& freed, Index& i) {
-        if (freed.empty()) return false;
-        i = freed.back();
-        freed.pop_back();
-        return true;
-    }
-
-    [[gnu::always_inline]] void treeInsert(Index root, Index i);
-    [[gnu::always_inline]] void place(Index b, size_t s, Index i);
+    [[gnu::always_inline]] inline void treeInsert(Index root, Index i);
+    [[gnu::always_inline]] inline void place(Index b, size_t s, Index i);
     void joinFew(Level& lv, const Query& q);
-    Index node();
-    Index bucket();
+    Index newNode();
     void rebuild(Index n);
     void build(Index n, Index* rows, size_t count);
 
@@ -277,17 +319,16 @@ private:
     std::vector<Index> freeFew_;  // blocks of few_ to reuse
     std::vector<Node> nodes_;
     std::vector<double> corner_;  // d per node
-    std::vector<Bucket> buckets_;  // into the chunks
-    std::vector<std::unique_ptr<Keys[]>> keyChunks_;
-    std::vector<std::unique_ptr<Index[]>> rowChunks_;
-    size_t chunkUsed_ = 0, chunkLeft_ = 0;
-    std::vector<double> values_;
-    std::vector<Index> gathered_, stack_, path_, freeNodes_, freeBuckets_;
+    std::vector<Index> freeNodes_;
+    BucketStore<Index> buckets_;
+    // Scratch of build, rebuild and the tree walks.
+    std::vector<double> splitValues_;
+    std::vector<Index> gathered_, stack_, path_;
 };
 
-
 template <class Index>
-KdLevels<Index>::KdLevels(const double* x, size_t n, size_t m) : x_(x), n_(n), m_(m), d_(m - 1), queryKeys_(m - 1) {
+KdLevels<Index>::KdLevels(const double* x, size_t n, size_t m)
+    : x_(x), n_(n), m_(m), d_(m - 1), queryKeys_(m - 1), buckets_(m - 1, kBucket, kVectors) {
     // Room for the nodes that levels usually need: set aside (and taken
     // from the system only when used), so that the node arrays seldom move.
     nodes_.reserve(n / 8 + 16);
@@ -320,7 +361,7 @@ void KdLevels<Index>::joinFew(Level& lv, const Query& q) {
         }
         gathered_.assign(&few_[lv.at * kFew], &few_[lv.at * kFew] + kFew);
         gathered_.push_back(q.row);
-        const Index root = node();
+        const Index root = newNode();
         build(root, gathered_.data(), gathered_.size());
         freeFew_.push_back(lv.at);
         lv.at = root;
@@ -366,7 +407,7 @@ void KdLevels<Index>::place(Index b, size_t s, Index i) {
 }
 
 template <class Index>
-Index KdLevels<Index>::node() {
+Index KdLevels<Index>::newNode() {
     Index n;
     if (!takeFreed(freeNodes_, n)) {
         n = static_cast<Index>(nodes_.size());
@@ -376,37 +417,6 @@ Index KdLevels<Index>::node() {
     nodes_[n] = Node();
     std::fill(&corner_[n * d_], &corner_[n * d_] + d_, std::numeric_limits<double>::infinity());
     return n;
-}
-
-// An empty bucket: every slot keyed above every row.  New buckets are cut
-// from chunks that double in size up to kChunk buckets, so a small sort
-// allocates little and a large one seldom.
-template <class Index>
-Index KdLevels<Index>::bucket() {
-    Index b;
-    if (!takeFreed(freeBuckets_, b)) {
-        if (chunkLeft_ == 0) {
-            const size_t size = std::min(kChunk, size_t{1} << std::min<size_t>(keyChunks_.size(), 8));
-            // Each chunk is owned before it is stored, and both lists have
-            // room before either is stored, so that a failure to grow them
-            // loses nothing and leaves them alike.
-            std::unique_ptr<Keys[]> keys(new Keys[size * d_ * kVectors]);
-            std::unique_ptr<Index[]> rows(new Index[size * kBucket]);
-            if (keyChunks_.size() == keyChunks_.capacity()) keyChunks_.reserve(2 * keyChunks_.size() + 1);
-            if (rowChunks_.size() == rowChunks_.capacity()) rowChunks_.reserve(2 * rowChunks_.size() + 1);
-            keyChunks_.push_back(std::move(keys));
-            rowChunks_.push_back(std::move(rows));
-            chunkLeft_ = size;
-            chunkUsed_ = 0;
-        }
-        b = static_cast<Index>(buckets_.size());
-        buckets_.push_back({keyChunks_.back().get() + chunkUsed_ * d_ * kVectors,
-                            rowChunks_.back().get() + chunkUsed_ * kBucket});
-        ++chunkUsed_;
-        --chunkLeft_;
-    }
-    std::fill(buckets_[b].keys, buckets_[b].keys + d_ * kVectors, Keys{} + kEmptyKey);
-    return b;
 }
 
 // Gathers the members of subtree n, releases its nodes (n itself kept) and
@@ -423,7 +433,7 @@ void KdLevels<Index>::rebuild(Index n) {
         if (nd.left == kNoNode) {
             const Index* r = buckets_[nd.bucket].rows;
             gathered_.insert(gathered_.end(), r, r + nd.size);
-            freeBuckets_.push_back(nd.bucket);
+            buckets_.release(nd.bucket);
         } else {
             stack_.push_back(nd.left);
             stack_.push_back(nd.right);
@@ -449,7 +459,7 @@ void KdLevels<Index>::build(Index n, Index* rows, size_t count) {
         for (size_t k = 0; k < d_; ++k) c[k] = std::min(c[k], q[k]);
     }
     if (count < kBucket) {
-        const Index b = bucket();
+        const Index b = buckets_.take(kEmptyKey);
         nodes_[n].bucket = b;
         for (size_t i = 0; i < count; ++i) place(b, i, rows[i]);
         return;
@@ -467,15 +477,15 @@ void KdLevels<Index>::build(Index n, Index* rows, size_t count) {
             dim = k;
         }
     }
-    values_.resize(count);
-    for (size_t i = 0; i < count; ++i) values_[i] = values(rows[i])[dim];
-    auto mid = values_.begin() + static_cast<std::ptrdiff_t>(count / 2);
-    std::nth_element(values_.begin(), mid, values_.end());
+    splitValues_.resize(count);
+    for (size_t i = 0; i < count; ++i) splitValues_[i] = values(rows[i])[dim];
+    auto mid = splitValues_.begin() + static_cast<std::ptrdiff_t>(count / 2);
+    std::nth_element(splitValues_.begin(), mid, splitValues_.end());
     double at = *mid;
-    const double least = *std::min_element(values_.begin(), values_.end());
+    const double least = *std::min_element(splitValues_.begin(), splitValues_.end());
     if (!(least < at)) {
         at = std::numeric_limits<double>::infinity();
-        for (double v : values_)
+        for (double v : splitValues_)
             if (v > least && v < at) at = v;
     }
     size_t lo = 0, hi = count;
@@ -487,7 +497,7 @@ void KdLevels<Index>::build(Index n, Index* rows, size_t count) {
             std::swap(rows[lo], rows[hi]);
         }
     }
-    const Index left = node(), right = node();
+    const Index left = newNode(), right = newNode();
     build(left, rows, lo);
     build(right, rows + lo, count - lo);
     Node& nd = nodes_[n];
@@ -497,5 +507,4 @@ void KdLevels<Index>::build(Index n, Index* rows, size_t count) {
     nd.split = at;
 }
 
-}  // namespace
-}  // namespace vemdar::sorting
+}  // namespace vemdar::sorting::detail

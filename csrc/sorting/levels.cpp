@@ -7,10 +7,13 @@
 
 #include "common/keysort.hpp"
 #include "common/objprep.hpp"
+#include "sorting/growth.hpp"
 #include "sorting/kdlevels.hpp"
 #include "sorting/staircases.hpp"
 
 namespace vemdar::sorting {
+
+using detail::roomForOne;
 
 bool hasNaN(const double* x, size_t n) {
     // v != v only for NaN; eight comparisons at a time vectorise.
@@ -72,7 +75,8 @@ private:
 // of level k + 1 is dominated by a member of level k too).  Once a row has
 // opened a level, each next row is first tried against the last level,
 // and opens a level after it when that dominates it: rows each of which
-// dominates the next (a level per row) take one test each.
+// dominates the next (a level per row) take one test each; otherwise the
+// search runs over the levels before the last.
 template <class Levels>
 class LevelSearch {
 public:
@@ -82,11 +86,14 @@ public:
     size_t add(size_t i) {
         auto q = levels_.query(i);
         const size_t count = levels_.count();
-        if (opened_ && levels_.dominated(count - 1, q)) {
-            levels_.open(q);
-            return count + 1;
-        }
         size_t lo = 0, hi = count;
+        if (opened_) {
+            if (levels_.dominated(count - 1, q)) {
+                levels_.open(q);
+                return count + 1;
+            }
+            hi = count - 1;
+        }
         while (lo < hi) {
             const size_t mid = lo + (hi - lo) / 2;
             if (levels_.dominated(mid, q))
@@ -173,13 +180,16 @@ void levelsOf(const double* x, size_t n, size_t m, double* level, std::vector<si
     }
     if (m == 1) return visitRows(x, n, m, level, perLevel, Chain(), skipped);
     if (m == 2) return visitRows(x, n, m, level, perLevel, Least(x), skipped);
-    if (m == 3) return visitRows(x, n, m, level, perLevel, LevelSearch<Staircases>(x, n), skipped);
-    // Row, node and bucket numbers in 32 bits where they fit (a level has a
-    // non-empty leaf per bucket and fewer inner nodes than leaves, so every
-    // number stays below four times the rows).
-    if (n < (size_t{1} << 30))
-        return visitRows(x, n, m, level, perLevel, LevelSearch<KdLevels<uint32_t>>(x, n, m), skipped);
-    visitRows(x, n, m, level, perLevel, LevelSearch<KdLevels<size_t>>(x, n, m), skipped);
+    // Numbers of rows, steps, staircases, nodes and buckets in 32 bits where
+    // they fit (a level has a non-empty leaf per bucket and fewer inner
+    // nodes than leaves, so every number stays below four times the rows).
+    const bool narrow = n < (size_t{1} << 30);
+    if (m == 3 && narrow)
+        return visitRows(x, n, m, level, perLevel, LevelSearch<detail::Staircases<uint32_t>>(x, n), skipped);
+    if (m == 3) return visitRows(x, n, m, level, perLevel, LevelSearch<detail::Staircases<size_t>>(x, n), skipped);
+    if (narrow)
+        return visitRows(x, n, m, level, perLevel, LevelSearch<detail::KdLevels<uint32_t>>(x, n, m), skipped);
+    visitRows(x, n, m, level, perLevel, LevelSearch<detail::KdLevels<size_t>>(x, n, m), skipped);
 }
 
 }  // namespace
