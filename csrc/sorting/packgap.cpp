@@ -38,12 +38,16 @@ public:
     const std::vector<size_t>& operator()(size_t n, Key&& key) {
         order_.resize(n);
         if (n < 2048) {
+            // The key above the position in one 128-bit number: no two are
+            // equal, however many keys tie, and a comparison is one integer
+            // comparison.  A comparison of (key, position) pairs branches
+            // on whether the keys tie, which tie-heavy keys (a column of a
+            // few distinct values) make unpredictable, and whether the
+            // compiler keeps that branch varies from build to build.
             keyed_.resize(n);
-            for (size_t i = 0; i < n; ++i) keyed_[i] = {key(i), i};
-            std::sort(keyed_.begin(), keyed_.end(), [](const Keyed& a, const Keyed& b) {
-                return a.first != b.first ? a.first < b.first : a.second < b.second;
-            });
-            for (size_t t = 0; t < n; ++t) order_[t] = keyed_[t].second;
+            for (size_t i = 0; i < n; ++i) keyed_[i] = (Keyed{key(i)} << 64) | i;
+            std::sort(keyed_.begin(), keyed_.end());
+            for (size_t t = 0; t < n; ++t) order_[t] = static_cast<size_t>(keyed_[t] & UINT64_MAX);
             return order_;
         }
         size_t* out = order_.data();
@@ -63,7 +67,7 @@ public:
     }
 
 private:
-    using Keyed = std::pair<uint64_t, size_t>;  // (key, position)
+    __extension__ using Keyed = unsigned __int128;  // key << 64 | position
     std::vector<Keyed> keyed_;
     std::vector<size_t> order_;
 };
