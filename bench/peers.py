@@ -4,7 +4,9 @@
     python bench/peers.py sorting field   # some families
     python bench/peers.py --quick         # fewer repeats, smallest sizes only
 
-Peers come from the optional `bench` extra (pip install ".[bench]"); a peer
+Peers come from the optional `bench` extra (pip install ".[bench]", which
+builds vemdar again from a clone; beside an installed vemdar: pip install
+scipy "pymoo>=0.6" "deap>=1.4" "pygmo>=2.19" moocore threadpoolctl); a peer
 that is not installed is skipped.  Every family has its rows in
 bench/rows_<family>.py: a function `rows(quick)` yielding `Row`s.  The
 candidates of one row run the same work on the same data; they are timed
