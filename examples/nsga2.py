@@ -62,8 +62,8 @@ def main(generations=100, population=100, seed=1, every=10):
 
         # Sort only as far as the critical level, the one that completes
         # `population` survivors: the rows past it get the level Inf, and
-        # packgap gives them the crowding distance 0. The members of each
-        # level's two ends get Inf.
+        # packgap gives them the crowding distance 0 (and Inf to the two ends
+        # of each level in each objective).
         levels, _ = treelayer(ObjV, population)
         distances = packgap(ObjV, levels)
         keep = np.lexsort((-distances, levels))[:population]  # by level, then crowding
