@@ -4,13 +4,23 @@
     python bench/peers.py sorting field   # some families
     python bench/peers.py --quick         # fewer repeats, smallest sizes only
 
-Peers come from the optional `bench` extra (pip install ".[bench]"); a peer
+Peers come from the optional `bench` extra (pip install ".[bench]", which
+builds vemdar again from a clone; beside an installed vemdar: pip install
+scipy "pymoo>=0.6" "deap>=1.4" "pygmo>=2.19" moocore threadpoolctl); a peer
 that is not installed is skipped.  Every family has its rows in
 bench/rows_<family>.py: a function `rows(quick)` yielding `Row`s.  The
 candidates of one row run the same work on the same data; they are timed
 interleaved (one call of each in turn, repeated) on the CPU time of the
-calling thread, which other processes on a shared machine do not add to
-(every candidate computes on that thread), and the minimum per call is kept.
+calling thread, which other processes on a shared machine do not add to,
+and the minimum per call is kept.  Every candidate computes on that thread:
+BLAS, behind NumPy's matrix product (vemdar's cosines in nichepick,
+guidepick and spanmeter, pymoo's RVEA survival), is limited to one thread
+for the whole row with threadpoolctl, of the `bench` extra.  Otherwise the
+work of BLAS's other threads would not be counted, while the calling thread
+spins waiting for them on a busy machine (nichepick, 1000 x 10 objectives:
+3.5 to 4 ms instead of 0.42 ms at a load of 30 on 8 cores).  Without
+threadpoolctl the bench still runs, BLAS with its own number of threads,
+and warns once.
 The table shows each candidate's time and vemdar's time divided by it (below
 1: vemdar is faster).
 
@@ -21,10 +31,16 @@ a fresh interpreter.  On Linux the peak is reset just before the call
 (/proc/self/clear_refs) and read back (VmHWM), so it counts every page the
 call touches, C++ allocations included (tracemalloc sees only Python's);
 elsewhere ru_maxrss before and after the call stands in, which misses a
-call that stays below the setup's own peak.
+call that stays below the setup's own peak.  These interpreters limit BLAS
+to one thread too (with threadpoolctl, where installed), after the warm-up:
+no memory row computes a matrix product now, but in one that did, the pages
+of BLAS's other threads would count, as many as the machine gives it (the
+product of 4000 x 10 by 10 x 220 values: 23.6 times its input's bytes with 8
+threads, 23.0 with one).
 """
 
 import argparse
+import contextlib
 import gc
 import importlib
 import pathlib
@@ -32,8 +48,14 @@ import subprocess
 import sys
 import textwrap
 import time
+import warnings
 from dataclasses import dataclass, field
 from typing import Callable, Dict, Tuple
+
+try:
+    from threadpoolctl import threadpool_limits
+except ImportError:
+    threadpool_limits = None
 
 HERE = pathlib.Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE))
@@ -73,6 +95,11 @@ def status(key):
             if line.startswith(key + ":"):
                 return int(line.split()[1]) * 1024
 {warmup}
+try:
+    from threadpoolctl import threadpool_limits
+    threadpool_limits(limits=1, user_api="blas")  # the BLAS libraries loaded by now
+except ImportError:
+    pass
 gc.collect()
 try:
     before = status("VmRSS")
@@ -109,6 +136,22 @@ def peak(setup, call, warmup, nbytes, needs=()):
 
 clock = time.thread_time
 
+_warned = False
+
+
+def one_blas_thread():
+    """A context that limits every BLAS library loaded by then to one thread
+    (threadpoolctl); without threadpoolctl, one that changes nothing, and a
+    warning the first time."""
+    global _warned
+    if threadpool_limits is not None:
+        return threadpool_limits(limits=1, user_api="blas")
+    if not _warned:
+        _warned = True
+        warnings.warn("threadpoolctl is not installed (pip install threadpoolctl): BLAS keeps its own number of "
+                      "threads, whose work the calling thread's CPU time does not count", stacklevel=2)
+    return contextlib.nullcontext()
+
 
 def _calls_per_sample(fn, budget=0.02):
     """How many calls make one sample of about `budget` seconds."""
@@ -128,23 +171,27 @@ def time_row(row, repeats):
     row's `once` candidates: the seconds of their one call)."""
     fns = {k: v for k, v in row.candidates.items() if v is not None}
     single = {k: fns.pop(k) for k in row.once if k in fns}
-    counts = {k: _calls_per_sample(f) for k, f in fns.items()}
+    with one_blas_thread():
+        counts = {k: _calls_per_sample(f) for k, f in fns.items()}
     best = {k: float("inf") for k in fns}
-    gc.disable()
-    try:
-        for k, f in single.items():
-            t0 = clock()
-            f()
-            best[k] = clock() - t0
-        for _ in range(repeats):
-            for k, f in fns.items():
-                n = counts[k]
+    # Entered again after the candidates' first calls, so that it also limits
+    # a BLAS library that one of them loaded.
+    with one_blas_thread():
+        gc.disable()
+        try:
+            for k, f in single.items():
                 t0 = clock()
-                for _ in range(n):
-                    f()
-                best[k] = min(best[k], (clock() - t0) / n)
-    finally:
-        gc.enable()
+                f()
+                best[k] = clock() - t0
+            for _ in range(repeats):
+                for k, f in fns.items():
+                    n = counts[k]
+                    t0 = clock()
+                    for _ in range(n):
+                        f()
+                    best[k] = min(best[k], (clock() - t0) / n)
+        finally:
+            gc.enable()
     return best
 
 

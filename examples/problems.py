@@ -1,4 +1,4 @@
-"""The test problems that several examples optimise, and the IGD measure of
+"""The test problems that the examples optimise, and the IGD measure of
 the multi-objective ones.  Every objective is minimised; a population is a
 matrix with one individual per row."""
 
@@ -31,6 +31,20 @@ def dtlz2(X, M):
         if m > 0:
             F[:, m] *= np.sin(angles[:, M - 1 - m])
     return F
+
+
+def zdt1(X):
+    """Objective matrix of 2 columns for X in [0, 1]; the Pareto front is
+    f2 = 1 - sqrt(f1) for f1 in [0, 1] (decision variables 2 on at 0)."""
+    f1 = X[:, :1]
+    g = 1 + 9 * np.mean(X[:, 1:], axis=1, keepdims=True)
+    return np.hstack([f1, g * (1 - np.sqrt(f1 / g))])
+
+
+def zdt1_front(points=1000):
+    """`points` points of ZDT1's Pareto front, evenly spaced in f1."""
+    f1 = np.linspace(0, 1, points)
+    return np.column_stack([f1, 1 - np.sqrt(f1)])
 
 
 def igd(ObjV, front):

@@ -1,9 +1,9 @@
 """End-to-end runs of the scripts in examples/: every algorithm at a small,
 seeded budget, asserting the quality that a correct run reaches and that a
 broken operator does not.  Each bound comes from runs over 20 seeds (10 for
-the multi-objective ones) with a margin over the worst of them; the comments
-give the worst correct run and what the same budget gives with the named
-operator replaced by one that returns its input."""
+NSGA-III and RVEA, 40 for NSGA-II) with a margin over the worst of them; the
+comments give the worst correct run and what the same budget gives with the
+named operator replaced by one that returns its input (or as they say)."""
 
 import importlib.util
 import os
@@ -100,6 +100,38 @@ def non_dominated(ObjV):
     no_worse = np.all(ObjV[:, None, :] <= ObjV[None, :, :], axis=2)
     better = np.any(ObjV[:, None, :] < ObjV[None, :, :], axis=2)
     return not np.any(no_worse & better)
+
+
+def test_nsga2(capsys):
+    module, (Chrom, ObjV) = run("nsga2", capsys, generations=300, population=100, seed=1, every=50)
+    # worst of 40 seeds: IGD 0.0050 against 1000 points of the true front,
+    # every point non-dominated and the front's two ends reached; with
+    # packgap's distances all 0 (the critical level cut in row order) 0.010
+    # or more, with random distances 0.0087, without crossover 0.15, with
+    # truncation alone for the mutation 0.11, with every individual in
+    # level 1 0.64
+    assert Chrom.shape == (100, module.DIM) and np.all((Chrom >= 0) & (Chrom <= 1))
+    assert np.array_equal(ObjV, module.zdt1(Chrom))
+    assert non_dominated(ObjV)
+    assert ObjV[:, 0].min() < 1e-3 and ObjV[:, 0].max() > 0.999
+    assert module.igd(ObjV, module.zdt1_front()) < 0.0065
+
+
+def test_nsga2_crowded_comparison():
+    """The tournament's fitness column orders individuals as the crowded
+    comparison does (a lower level first, then a larger crowding distance,
+    Inf above every finite one); on ZDT1 a random column is not told apart
+    by the IGD, so it is checked here."""
+    module = load("nsga2")
+    rng = np.random.default_rng(1)
+    levels = rng.integers(1, 5, 400).astype(float)
+    distances = np.where(rng.random(400) < 0.2, np.inf, rng.random(400) * 2)
+    distances[rng.random(400) < 0.1] = 0
+    fitness = module.crowded(levels, distances)
+    assert fitness.shape == (400, 1)
+    better = (levels[:, None] < levels[None, :]) | (
+        (levels[:, None] == levels[None, :]) & (distances[:, None] > distances[None, :]))
+    assert np.array_equal(fitness > fitness.T, better)
 
 
 def test_nsga3(capsys, monkeypatch, tmp_path):
