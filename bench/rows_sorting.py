@@ -24,9 +24,16 @@ Values in a narrow range, 10 objectives at 182, 1 000 and 10 000 rows
 Chains, (x, ..., x) for distinct x in random order, one row per level: the
 three sorts on 3 objectives beside the same sort on the first two columns,
 at 182 to 100 000 rows (10 000 with --quick); packgap on their levels
-beside its peers; the peak memory of the sorts at 3 and 10 objectives on
-100 000 and 1 000 000 rows (a tenth with --quick), beside moocore's up to
-100 000 rows (a chain of 10^6 rows takes moocore minutes).
+beside its peers up to 10 000 rows, alone above; the peak memory of the
+sorts at 3 and 10 objectives on 100 000 and 1 000 000 rows (a tenth with
+--quick), beside moocore's up to 100 000 rows (a chain of 10^6 rows takes
+moocore minutes).  Levels of two members, (k, k, k + 1/2) and
+(k, k + 1/2, k) for each k in random order: the same peak memory at 3
+objectives.
+
+packgap on tie-heavy levels (members sharing most of their values in each
+objective): integers 0 to 9 at 182 x 10, 300 x 6 and 1 000 x 10, U(0, 1)
+rounded to 0.1 at 182 x 10 and 100 x 15, beside its peers.
 
 The three sorts on 200 000 x 5 and 1 000 000 x 2 uniform rows (a tenth of
 that with --quick) come last: the peak memory growth of one call divided by
@@ -53,6 +60,11 @@ NARROW = {
 }
 CHAIN_SIZES = (182, 1_000, 10_000, 100_000)
 CHAIN_MEMORY = ((100_000, 3), (1_000_000, 3), (100_000, 10), (1_000_000, 10))
+PAIR_MEMORY = (100_000, 1_000_000)
+TIES = {
+    "integers 0-9": ((182, 10), (300, 6), (1_000, 10)),
+    "U rounded to 0.1": ((182, 10), (100, 15)),
+}
 
 # The sizes an evolutionary loop calls most: a small population, and the
 # 2 x 91 rows of three objectives that the NSGA-III example sorts.
@@ -264,6 +276,34 @@ def _chain_rows(quick):
                       measure="memory")
 
 
+def _pair_rows(quick):
+    for n in PAIR_MEMORY:
+        n = n // 10 if quick else n
+        setup = (f"import numpy as np\nk = np.arange({n // 2}, dtype=float)\n"
+                 "X = np.vstack([np.column_stack([k, k, k + 0.5]), np.column_stack([k, k + 0.5, k])])\n"
+                 "np.random.default_rng(4).shuffle(X)\n")
+        theirs = {} if n > 100_000 else {"moocore": _moocore_peak(setup)}
+        for name in _sorts():
+            yield Row("sorting", name, f"{n} x 3 two-member levels", {"vemdar": _sort_peak(setup, name), **theirs},
+                      measure="memory")
+
+
+def _tie_rows(quick):
+    from vemdar.core.packgap import packgap
+    from vemdar.core.treelayer import treelayer
+
+    rng = np.random.default_rng(6)
+    for shape, sizes in TIES.items():
+        for n, m in sizes[:1] if quick else sizes:
+            F = rng.integers(0, 10, (n, m)).astype(float) if shape == "integers 0-9" else rng.random((n, m)).round(1)
+            levels = treelayer(F)[0]
+            yield Row("sorting", "packgap", f"{n} x {m} {shape}", {
+                "vemdar": lambda F=F, lv=levels: packgap(F, lv),
+                "pymoo": peer(lambda: _pymoo_crowding(F, levels)),
+                "pygmo": peer(lambda: _pygmo_crowding(F, levels)),
+            })
+
+
 def _cv_rows(quick):
     n, m = CV_CASE
     n = n // 10 if quick else n
@@ -285,5 +325,7 @@ def rows(quick):
                 yield from _dataset(n, m, shape, F)
     yield from _narrow_rows(quick)
     yield from _chain_rows(quick)
+    yield from _pair_rows(quick)
+    yield from _tie_rows(quick)
     yield from _scale_rows(quick)
     yield from _cv_rows(quick)
