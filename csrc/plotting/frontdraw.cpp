@@ -84,8 +84,12 @@ FontState fontState = FontState::Unknown;
 bool fontMissing() {
     if (fontState != FontState::Unknown) return fontState == FontState::Missing;
     py::module_ fonts = py::module_::import("matplotlib.font_manager");
+    // The family as a list: a string alone would be read as a fontconfig
+    // pattern, whose parser in older Matplotlib warns under later pyparsing.
+    py::list family;
+    family.append(kFont);
     try {
-        fonts.attr("fontManager").attr("findfont")(fonts.attr("FontProperties")(py::arg("family") = kFont),
+        fonts.attr("fontManager").attr("findfont")(fonts.attr("FontProperties")(py::arg("family") = family),
                                                    py::arg("fallback_to_default") = false);
         fontState = FontState::Found;
         return false;
