@@ -464,11 +464,12 @@ def test_present_font_is_used_without_notice(tmp_path):
 
 
 # A fresh interpreter without the family SimHei runs a first frontdraw call
-# whose warning the caller's filters turn into an error, then draws a figure
+# whose warnings the caller's filters turn into errors, then draws a figure
 # of its own with texts (font.family is SimHei by then), then calls frontdraw
 # again; it prints what the font manager's logger passed on, phase by phase.
 FONT_ERROR_RUN = """
 import json, logging, warnings
+import matplotlib
 import matplotlib.pyplot as plt
 import numpy as np
 from matplotlib import font_manager
@@ -477,7 +478,7 @@ from vemdar.core.frontdraw import frontdraw
 fonts = font_manager.fontManager
 fonts.ttflist = [f for f in fonts.ttflist if f.name != "SimHei"]
 logger = logging.getLogger("matplotlib.font_manager")
-seen = {"first": [], "own": [], "again": []}
+seen = {{"first": [], "own": [], "again": []}}
 phase = "first"
 
 class Keep(logging.Handler):
@@ -485,13 +486,14 @@ class Keep(logging.Handler):
         seen[phase].append(record.getMessage())
 
 logger.addHandler(Keep())
+{lookup}
 with warnings.catch_warnings():
     warnings.simplefilter("error")
     try:
         frontdraw(np.random.default_rng(0).random((5, 2)), "A", interval=1e-3)
         seen["raised"] = None
-    except UserWarning as e:
-        seen["raised"] = str(e)
+    except Warning as e:
+        seen["raised"] = [type(e).__name__, str(e)]
 seen["family"] = plt.rcParams["font.family"]
 seen["filters"] = len(logger.filters)
 phase = "own"
@@ -513,20 +515,44 @@ print(json.dumps(seen))
 """
 
 
-def test_missing_font_filter_outlasts_a_warning_raised_as_error():
-    """The lasting filter goes on before the warning: a caller whose warning
-    filters raise it still has SimHei's notices dropped in its own figures."""
-    proc = run_isolated(FONT_ERROR_RUN)
+# Matplotlib's font look-up warns at its first call, the font check, as
+# Matplotlib's own code may (its fontconfig pattern parser does in older
+# releases under later pyparsing releases).
+LOOKUP_WARNS = """
+real_findfont = font_manager.FontManager.findfont
+
+def findfont(self, *args, **kwargs):
+    font_manager.FontManager.findfont = real_findfont
+    warnings.warn("a notice of the look-up", matplotlib.MatplotlibDeprecationWarning)
+    return real_findfont(self, *args, **kwargs)
+
+font_manager.FontManager.findfont = findfont
+"""
+
+
+@pytest.mark.parametrize("lookup", ["quiet", "warns"])
+def test_missing_font_filter_outlasts_a_warning_raised_as_error(lookup):
+    """The lasting filter goes on before the check and the warning: a caller
+    whose warning filters raise frontdraw's warning, or one that Matplotlib
+    gives during the check, still has SimHei's notices dropped in its own
+    figures."""
+    proc = run_isolated(FONT_ERROR_RUN.format(lookup=LOOKUP_WARNS if lookup == "warns" else ""))
     assert proc.returncode == 0, proc.stderr
     assert "findfont" not in proc.stderr
     seen = json.loads(proc.stdout)
-    assert seen["raised"] == MISSING
     assert seen["family"] == ["SimHei"] and seen["filters"] == 1
     assert notices(seen["first"] + seen["own"] + seen["again"], "SimHei") == []
     # the caller's own figure looked up its texts' font: other families' notices pass
     assert notices(seen["own"], "NoSuchFamily") != []
-    # the check ran once: the next call draws without warning again
-    assert seen["warnings"] == []
+    if lookup == "quiet":
+        # the check itself gives no warning, on every Matplotlib allowed
+        assert seen["raised"] == ["UserWarning", MISSING]
+        # the check ran once: the next call draws without warning again
+        assert seen["warnings"] == []
+    else:
+        assert seen["raised"] == ["MatplotlibDeprecationWarning", "a notice of the look-up"]
+        # the check had no answer: the next call asks again and warns
+        assert seen["warnings"] == [MISSING]
 
 
 def test_only_frontdraw_needs_matplotlib():

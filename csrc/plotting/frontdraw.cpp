@@ -83,22 +83,34 @@ FontState fontState = FontState::Unknown;
 
 bool fontMissing() {
     if (fontState != FontState::Unknown) return fontState == FontState::Missing;
-    py::module_ fonts = py::module_::import("matplotlib.font_manager");
-    try {
-        fonts.attr("fontManager").attr("findfont")(fonts.attr("FontProperties")(py::arg("family") = kFont),
-                                                   py::arg("fallback_to_default") = false);
-        fontState = FontState::Found;
-        return false;
-    } catch (py::error_already_set& e) {
-        if (!e.matches(PyExc_ValueError)) throw;
-    }
     // font.family stays kFont after the call, so every text of the caller's
     // later figures would bring Matplotlib's notice again, dozens per
     // figure: once the warning has said it, the filter stays on the logger
-    // for the rest of the process.  It goes on before the warning, which
-    // the caller's warning filters may turn into an error.
-    fontLogger().attr("addFilter")(noticeFilter());
-    fontState = FontState::Missing;
+    // for the rest of the process.  It goes on before the check, and only
+    // the answer that the family is found takes it off: any other error of
+    // the check (a warning of Matplotlib's own, which the caller's warning
+    // filters may turn into an error) leaves it on, as the family may be
+    // missing, and the next call asks again.  It is on before the warning
+    // too, which the caller's warning filters may turn into an error.
+    py::object logger = fontLogger();
+    logger.attr("addFilter")(noticeFilter());
+    py::module_ fonts = py::module_::import("matplotlib.font_manager");
+    // The family as a list: a string alone would be read as a fontconfig
+    // pattern, whose parser in older Matplotlib warns under later pyparsing.
+    py::list family;
+    family.append(kFont);
+    try {
+        fonts.attr("fontManager").attr("findfont")(fonts.attr("FontProperties")(py::arg("family") = family),
+                                                   py::arg("fallback_to_default") = false);
+    } catch (py::error_already_set& e) {
+        if (!e.matches(PyExc_ValueError)) throw;
+        fontState = FontState::Missing;
+    }
+    if (fontState == FontState::Unknown) {
+        logger.attr("removeFilter")(noticeFilter());
+        fontState = FontState::Found;
+        return false;
+    }
     if (PyErr_WarnEx(PyExc_UserWarning, kFontMissing, 1) != 0) throw py::error_already_set();
     return true;
 }
