@@ -76,8 +76,9 @@ py::handle noticeFilter() {
 
 py::object fontLogger() { return py::module_::import("logging").attr("getLogger")(kFontLogger); }
 
-// Whether Matplotlib finds a font of the family kFont, asked on the first
-// call of the process only; that call warns once when it does not.
+// Whether Matplotlib finds a font of the family kFont, asked once per
+// process (by the first call, or by the next where the check itself
+// raised); the call that finds it missing warns once.
 enum class FontState { Unknown, Found, Missing };
 FontState fontState = FontState::Unknown;
 
