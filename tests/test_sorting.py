@@ -368,6 +368,14 @@ def cut_staircase(seed, steps, cuts):
     return X[rng.permutation(len(X))]
 
 
+def staircase_then(rows):
+    """One level of 100 rows, its last two values a staircase (i, 100 - i)
+    held as blocks of 32, 32 and 36 steps, then `rows` (first values above
+    those)."""
+    i = np.arange(100.0)
+    return np.vstack([np.column_stack([i / 1000, i, 100 - i]), A(rows, float)])
+
+
 def widening_chain(seed, n, m):
     """Rows near the line (t, ..., t), spread in proportion to t squared:
     levels of one row at the low end, of a few rows further on, of many
@@ -397,6 +405,16 @@ LARGE = {
     "grid bands 3 obj": lambda: grid_bands(47, 2000, 300),
     "rows on single steps 3 obj": lambda: single_steps(48, 500),
     "runs cut from a staircase 3 obj": lambda: cut_staircase(49, 800, 5),
+    # a run of steps that ends on the last step of a block, whose third
+    # value equals the row's: that whole block leaves, the next stays whole;
+    # then a row below the cutting row alone (level 2) and one on level 1
+    # in the gap that the removed block leaves
+    "staircase run ending on an equal third value 3 obj": lambda: staircase_then(
+        [(1.5, 20.5, 37), (2.5, 50, 38), (3.5, 40, 10)]),
+    # a run of steps through the last block of the staircase: every block
+    # after the row's leaves, to the end (the last row is below the cutting
+    # row alone)
+    "staircase run to its end 3 obj": lambda: staircase_then([(1.5, 49.5, -1), (2.5, 99.5, 0)]),
     "signed 2 obj": lambda: signed(35, 1500, 2),
     "signed 3 obj": lambda: signed(36, 1500, 3),
     "signed 5 obj": lambda: signed(37, 1500, 5),
