@@ -674,6 +674,10 @@ PUNISHED = {
     # distinct violations that round to one punished row
     "punished rows that round together": lambda: (at_the_maxima(92, 200, 3, 1e20), violated(93, 200, 0.4, [
         1.0, 2.0, 3.0, 1e5, 2e5])),
+    # an infeasible row that is itself at the maxima, where no feasible row
+    # is: its punished row equals the maxima, on a level after every
+    # feasible row
+    "infeasible row at the maxima": lambda: (A([[0.0, 1], [1, 0], [1, 1]]), A([[-1.0], [-1], [1e-17]])),
     "infinite maxima and violations": lambda: (signed(94, 200, 3), violated(95, 200, 0.3, [1.0, inf])),
     # -inf + inf: punished rows of NaN, sorted by each sort's own algorithm
     "a column of -inf, infinite violations": lambda: (np.column_stack([np.random.default_rng(96).random(60),
