@@ -630,6 +630,39 @@ def test_nan_rows_follow_each_sorts_own_algorithm(name, data):
         assert same(SORTS[name](X, needNum, needLevel), ref_sort(name, X, needNum, needLevel))
 
 
+def twin_chain(n, m):
+    """Rows (k, j, ..., j), j = k // 2: pairs of rows equal but in their
+    first value (where n is odd, the last three rows alike), each pair below
+    the next."""
+    k = np.arange(n, dtype=float)
+    j = np.minimum(k // 2, n // 2 - 1)
+    return np.column_stack([k] + [j] * (m - 1))
+
+
+# A lone NaN at each place of a matrix in turn, in matrices of a number of
+# values that is and is not a multiple of eight: the NaN test reads eight
+# values at a time and the rest one by one, and a NaN it misses sends the
+# rows down the NaN-free path (with CV, to the sort that ranks the punished
+# rows itself).  A NaN in the first column leaves its row equal to its twin
+# in every value that compares: the elimination sort finds neither above
+# the other, where the NaN-free path puts the row after its twin.
+LONE_NAN = {f"{n}x{m}, NaN at {k}": (n, m, k) for n, m in [(4, 2), (3, 3), (8, 3), (5, 3), (4, 4), (3, 5)]
+            for k in range(n * m)}
+
+
+@pytest.mark.parametrize("case", LONE_NAN)
+@pytest.mark.parametrize("name", SORTS)
+def test_a_lone_nan_anywhere_follows_each_sorts_own_algorithm(name, case):
+    n, m, k = LONE_NAN[case]
+    X = twin_chain(n, m)
+    X.flat[k] = nan
+    assert same(SORTS[name](X), ref_sort(name, X))
+    # the row after the NaN's infeasible: the punished matrix keeps the NaN
+    CV = np.zeros((n, 1))
+    CV[(k // m + 1) % n] = 1.0
+    assert same(SORTS[name](X, None, None, CV), ref_sort(name, X, None, None, CV))
+
+
 def test_purgelayer_nan_cycle_stops_after_an_empty_pass():
     """A pass that levels no row leaves the rest unchanged: the call uses up
     the remaining pass numbers at once instead of running 2**31 passes, and
