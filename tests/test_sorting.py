@@ -368,6 +368,14 @@ def cut_staircase(seed, steps, cuts):
     return X[rng.permutation(len(X))]
 
 
+def staircase_then(rows):
+    """One level of 100 rows, its last two values a staircase (i, 100 - i)
+    held as blocks of 32, 32 and 36 steps, then `rows` (first values above
+    those)."""
+    i = np.arange(100.0)
+    return np.vstack([np.column_stack([i / 1000, i, 100 - i]), A(rows, float)])
+
+
 def widening_chain(seed, n, m):
     """Rows near the line (t, ..., t), spread in proportion to t squared:
     levels of one row at the low end, of a few rows further on, of many
@@ -420,6 +428,16 @@ LARGE = {
     "runs cut from a staircase 3 obj": lambda: cut_staircase(49, 800, 5),
     "levels of a few steps 3 obj": lambda: few_steps(57, 400),
     "levels of two members 3 obj": lambda: pairs(58, 1000),
+    # a run of steps that ends on the last step of a block, whose third
+    # value equals the row's: that whole block leaves, the next stays whole;
+    # then a row below the cutting row alone (level 2) and one on level 1
+    # in the gap that the removed block leaves
+    "staircase run ending on an equal third value 3 obj": lambda: staircase_then(
+        [(1.5, 20.5, 37), (2.5, 50, 38), (3.5, 40, 10)]),
+    # a run of steps through the last block of the staircase: every block
+    # after the row's leaves, to the end (the last row is below the cutting
+    # row alone)
+    "staircase run to its end 3 obj": lambda: staircase_then([(1.5, 49.5, -1), (2.5, 99.5, 0)]),
     "signed 2 obj": lambda: signed(35, 1500, 2),
     "signed 3 obj": lambda: signed(36, 1500, 3),
     "signed 5 obj": lambda: signed(37, 1500, 5),
@@ -635,6 +653,39 @@ def test_nan_rows_follow_each_sorts_own_algorithm(name, data):
         assert same(SORTS[name](X, needNum, needLevel), ref_sort(name, X, needNum, needLevel))
 
 
+def twin_chain(n, m):
+    """Rows (k, j, ..., j), j = k // 2: pairs of rows equal but in their
+    first value (where n is odd, the last three rows alike), each pair below
+    the next."""
+    k = np.arange(n, dtype=float)
+    j = np.minimum(k // 2, n // 2 - 1)
+    return np.column_stack([k] + [j] * (m - 1))
+
+
+# A lone NaN at each place of a matrix in turn, in matrices of a number of
+# values that is and is not a multiple of eight: the NaN test reads eight
+# values at a time and the rest one by one, and a NaN it misses sends the
+# rows down the NaN-free path (with CV, to the sort that ranks the punished
+# rows itself).  A NaN in the first column leaves its row equal to its twin
+# in every value that compares: the elimination sort finds neither above
+# the other, where the NaN-free path puts the row after its twin.
+LONE_NAN = {f"{n}x{m}, NaN at {k}": (n, m, k) for n, m in [(4, 2), (3, 3), (8, 3), (5, 3), (4, 4), (3, 5)]
+            for k in range(n * m)}
+
+
+@pytest.mark.parametrize("case", LONE_NAN)
+@pytest.mark.parametrize("name", SORTS)
+def test_a_lone_nan_anywhere_follows_each_sorts_own_algorithm(name, case):
+    n, m, k = LONE_NAN[case]
+    X = twin_chain(n, m)
+    X.flat[k] = nan
+    assert same(SORTS[name](X), ref_sort(name, X))
+    # the row after the NaN's infeasible: the punished matrix keeps the NaN
+    CV = np.zeros((n, 1))
+    CV[(k // m + 1) % n] = 1.0
+    assert same(SORTS[name](X, None, None, CV), ref_sort(name, X, None, None, CV))
+
+
 def test_purgelayer_nan_cycle_stops_after_an_empty_pass():
     """A pass that levels no row leaves the rest unchanged: the call uses up
     the remaining pass numbers at once instead of running 2**31 passes, and
@@ -679,6 +730,10 @@ PUNISHED = {
     # distinct violations that round to one punished row
     "punished rows that round together": lambda: (at_the_maxima(92, 200, 3, 1e20), violated(93, 200, 0.4, [
         1.0, 2.0, 3.0, 1e5, 2e5])),
+    # an infeasible row that is itself at the maxima, where no feasible row
+    # is: its punished row equals the maxima, on a level after every
+    # feasible row
+    "infeasible row at the maxima": lambda: (A([[0.0, 1], [1, 0], [1, 1]]), A([[-1.0], [-1], [1e-17]])),
     "infinite maxima and violations": lambda: (signed(94, 200, 3), violated(95, 200, 0.3, [1.0, inf])),
     # -inf + inf: punished rows of NaN, sorted by each sort's own algorithm
     "a column of -inf, infinite violations": lambda: (np.column_stack([np.random.default_rng(96).random(60),
