@@ -35,6 +35,9 @@
 // origin gives the finest steps to the low values, where a member that
 // does not dominate the row is most often told apart from one that does.
 //
+// The classes are in an unnamed namespace, as the staircases are
+// (sorting/staircases.hpp says why).
+//
 // Index: the type of row, node and bucket numbers.
 #pragma once
 
@@ -49,7 +52,8 @@
 #include "common/lanes.hpp"
 #include "sorting/growth.hpp"
 
-namespace vemdar::sorting::detail {
+namespace vemdar::sorting {
+namespace {
 
 // Low values of the objectives 1 to m - 1 of x (n x m): for each, the
 // second least finite value among the rows at a stride of n / 64 (64 to 127
@@ -103,7 +107,7 @@ public:
     // An empty bucket: every key `empty`.
     Index take(int16_t empty) {
         Index b;
-        if (!takeFreed(freed_, b)) b = cut();
+        if (!detail::takeFreed(freed_, b)) b = cut();
         std::fill(buckets_[b].keys, buckets_[b].keys + d_ * vectors_, Keys{} + empty);
         return b;
     }
@@ -191,7 +195,7 @@ public:
 
     // The row opens a new level after the last.
     void open(const Query& q) {
-        roomForOne(levels_, n_);  // at most one level per row
+        detail::roomForOne(levels_, n_);  // at most one level per row
         levels_.push_back({1, q.row});
     }
 
@@ -341,7 +345,7 @@ void KdLevels<Index>::joinFew(Level& lv, const Query& q) {
         if (lv.size == 1) {
             // A second member: the two move into a block of their own.
             Index b;
-            if (!takeFreed(freeFew_, b)) {
+            if (!detail::takeFreed(freeFew_, b)) {
                 b = static_cast<Index>(few_.size() / kFew);
                 few_.resize(few_.size() + kFew);
             }
@@ -409,7 +413,7 @@ void KdLevels<Index>::place(Index b, size_t s, Index i) {
 template <class Index>
 Index KdLevels<Index>::newNode() {
     Index n;
-    if (!takeFreed(freeNodes_, n)) {
+    if (!detail::takeFreed(freeNodes_, n)) {
         n = static_cast<Index>(nodes_.size());
         nodes_.emplace_back();
         corner_.resize(nodes_.size() * d_);
@@ -507,4 +511,5 @@ void KdLevels<Index>::build(Index n, Index* rows, size_t count) {
     nd.split = at;
 }
 
-}  // namespace vemdar::sorting::detail
+}  // namespace
+}  // namespace vemdar::sorting

@@ -180,16 +180,13 @@ void levelsOf(const double* x, size_t n, size_t m, double* level, std::vector<si
     }
     if (m == 1) return visitRows(x, n, m, level, perLevel, Chain(), skipped);
     if (m == 2) return visitRows(x, n, m, level, perLevel, Least(x), skipped);
-    // Numbers of rows, steps, staircases, nodes and buckets in 32 bits where
-    // they fit (a level has a non-empty leaf per bucket and fewer inner
-    // nodes than leaves, so every number stays below four times the rows).
-    const bool narrow = n < (size_t{1} << 30);
-    if (m == 3 && narrow)
-        return visitRows(x, n, m, level, perLevel, LevelSearch<detail::Staircases<uint32_t>>(x, n), skipped);
-    if (m == 3) return visitRows(x, n, m, level, perLevel, LevelSearch<detail::Staircases<size_t>>(x, n), skipped);
-    if (narrow)
-        return visitRows(x, n, m, level, perLevel, LevelSearch<detail::KdLevels<uint32_t>>(x, n, m), skipped);
-    visitRows(x, n, m, level, perLevel, LevelSearch<detail::KdLevels<size_t>>(x, n, m), skipped);
+    if (m == 3) return visitRows(x, n, m, level, perLevel, LevelSearch<Staircases>(x, n), skipped);
+    // Row, node and bucket numbers in 32 bits where they fit (a level has a
+    // non-empty leaf per bucket and fewer inner nodes than leaves, so every
+    // number stays below four times the rows).
+    if (n < (size_t{1} << 30))
+        return visitRows(x, n, m, level, perLevel, LevelSearch<KdLevels<uint32_t>>(x, n, m), skipped);
+    visitRows(x, n, m, level, perLevel, LevelSearch<KdLevels<size_t>>(x, n, m), skipped);
 }
 
 }  // namespace

@@ -10,32 +10,35 @@
 // the level when the step with the largest second value not above the
 // row's has a third value not above the row's.
 //
-// A level's first step sits in a flat array beside every level's, with a
-// number that says where the rest is: nothing more (a staircase of one
-// step: one member, or one whose pair is below every other member's), a
-// second step in a flat array of its own, or a staircase of three steps or
-// more.  Rows each of which dominates the next, a level each, and levels
-// of two members cost a few bytes a level and no allocation of their own.
+// A staircase of one or two steps (one member, two, or one whose pair is
+// below every other member's) sits in the level's own entry of a flat
+// array beside every level's: rows each of which dominates the next, a
+// level each, and levels of two members allocate nothing of their own.  A
+// staircase of three steps or more, in the same entry instead, is a list of
+// short sorted blocks: a step is found by binary search over the blocks'
+// first steps and then within one block, and inserting or erasing moves at
+// most one block's steps (a block that fills up is split in two).
 //
-// A staircase of three steps or more is a list of short sorted blocks: a
-// step is found by binary search over the blocks' first steps and then
-// within one block, and inserting or erasing moves at most one block's
-// steps (a block that fills up is split in two).
-//
-// Index: the type of the numbers of second steps and staircases.
+// The class is in an unnamed namespace, and levels.cpp alone includes this
+// header: with internal linkage GCC inlines a function called from one
+// place whatever its size (insertStep) into the visit of the rows, as it does
+// not for an inline function of a named namespace, which other files could
+// share (there insertStep stayed a call, and the sort of one level of
+// 1 000 rows ran 5% more instructions).
 #pragma once
 
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
 #include <limits>
+#include <variant>
 #include <vector>
 
 #include "sorting/growth.hpp"
 
-namespace vemdar::sorting::detail {
+namespace vemdar::sorting {
+namespace {
 
-template <class Index>
 class Staircases {
 public:
     // x: the n x 3 row-major matrix whose rows are sorted.
@@ -47,14 +50,13 @@ public:
     };
     Query query(size_t i) const { return {x_[3 * i + 1], x_[3 * i + 2]}; }
 
-    size_t count() const { return first_.size(); }
+    size_t count() const { return levels_.size(); }
 
     // Whether a member of level L (from 0) dominates the row.
     bool dominated(size_t L, const Query& q) const {
-        const Index rest = rest_[L];
-        if (rest == kAlone) return below(first_[L], q);
-        if (isSecond(rest)) return below(first_[L], q) || below(seconds_[rest >> 1], q);
-        const Stair& s = stairs_[rest >> 1];
+        const Level& lv = levels_[L];
+        if (const Few* f = std::get_if<Few>(&lv)) return below(f->first, q) || below(f->second, q);
+        const Stair& s = *std::get_if<Stair>(&lv);
         if (q.y < s.front().front().y) return false;
         const Block& b = s[blockOf(s, q.y)];
         if (b.back().y <= q.y) return b.back().z <= q.z;
@@ -63,27 +65,32 @@ public:
     }
 
     // The row, which no member of level L dominates, joins it.
-    void insert(size_t L, const Query& q);
+    void insert(size_t L, const Query& q) {
+        Level& lv = levels_[L];
+        if (Few* f = std::get_if<Few>(&lv)) return insertFew(lv, *f, q);
+        insertStep(*std::get_if<Stair>(&lv), q.y, q.z);
+    }
 
     // The row opens a new level after the last.
     void open(const Query& q) {
-        // At most one level per row.
-        roomForOne(first_, n_);
-        roomForOne(rest_, n_);
-        first_.push_back({q.y, q.z});
-        rest_.push_back(kAlone);
+        detail::roomForOne(levels_, n_);  // at most one level per row
+        levels_.emplace_back(Few{q, kNoStep});
     }
 
 private:
-    using Step = Query;  // a member's last two values
+    using Step = Query;               // a member's last two values
     using Block = std::vector<Step>;  // never empty
     using Stair = std::vector<Block>;
     static constexpr size_t kBlock = 64;  // a block this long is split
 
-    // What follows a level's first step: nothing (kAlone), second step k
-    // (2k), or staircase k (2k + 1), which holds every step of the level.
-    static constexpr Index kAlone = std::numeric_limits<Index>::max();
-    static bool isSecond(Index rest) { return (rest & 1) == 0; }
+    // A staircase of one or two steps, in ascending y; the second of one
+    // step is kNoStep.
+    struct Few {
+        Step first, second;
+    };
+    // No step: NaN, which the sorted rows never hold, is below nothing.
+    static constexpr Step kNoStep{std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN()};
+    using Level = std::variant<Few, Stair>;
 
     // Whether t is not above q in either value.
     static bool below(const Step& t, const Step& q) { return t.y <= q.y && t.z <= q.z; }
@@ -103,77 +110,50 @@ private:
         return lo;
     }
 
-    void insertSecond(Index& rest, Step& first, const Step& row);
+    static void insertFew(Level& lv, Few& f, const Step& row);
     static void insertStep(Stair& s, double y, double z);
 
     const double* x_;
     size_t n_;
-    std::vector<Step> first_;    // every level's step of least y
-    std::vector<Index> rest_;    // every level's rest: kAlone, 2k or 2k + 1
-    std::vector<Step> seconds_;  // the second step of a level of two
-    std::vector<Index> freeSeconds_;
-    std::vector<Stair> stairs_;  // every step of a level of three or more
+    std::vector<Level> levels_;
 };
 
-template <class Index>
-void Staircases<Index>::insert(size_t L, const Query& q) {
-    Index& rest = rest_[L];
-    if (rest != kAlone && !isSecond(rest)) return insertStep(stairs_[rest >> 1], q.y, q.z);
-    Step& first = first_[L];
-    if (rest != kAlone) return insertSecond(rest, first, q);
-    // The row replaces the step it dominates, or becomes a second step
-    // before or after it (their second values differ: equal ones would
-    // leave one of the two dominating the other).
-    if (below(q, first)) {
-        first = q;
-        return;
-    }
-    Index k;
-    if (!takeFreed(freeSeconds_, k)) {
-        k = static_cast<Index>(seconds_.size());
-        roomForOne(seconds_, n_ / 2);  // a level of two steps has two members
-        seconds_.emplace_back();
-    }
-    seconds_[k] = q.y < first.y ? first : q;
-    if (q.y < first.y) first = q;
-    rest = static_cast<Index>(2 * k);
-}
-
-// The row joins a level of two steps, first and second (rest), that
-// neither dominates it.
-template <class Index>
-void Staircases<Index>::insertSecond(Index& rest, Step& first, const Step& row) {
-    Step& second = seconds_[rest >> 1];
-    const bool overFirst = below(row, first), overSecond = below(row, second);
-    if (overFirst && overSecond) {
-        first = row;
-        freeSeconds_.push_back(rest >> 1);
-        rest = kAlone;
-        return;
-    }
-    // A row that dominates one of the two steps takes its place, in order:
-    // its second value lies on the same side of the other step's.
+// The row joins the level lv of one or two steps f, none of which
+// dominates it: it takes the place of the steps it dominates, or becomes a
+// step between, before or after them (its y differs from theirs: an equal
+// one would leave one of the two dominating the other); a third step turns
+// the level into a staircase of blocks.
+inline void Staircases::insertFew(Level& lv, Few& f, const Step& row) {
+    const bool overFirst = below(row, f.first), overSecond = below(row, f.second);
     if (overFirst) {
-        first = row;
+        // Its y is below the second step's, and its z above (or it would
+        // dominate that step too).
+        f.first = row;
+        if (overSecond) f.second = kNoStep;
         return;
     }
     if (overSecond) {
-        second = row;
+        f.second = row;
         return;
     }
-    Block steps = row.y < first.y    ? Block{row, first, second}
-                  : row.y < second.y ? Block{first, row, second}
-                                     : Block{first, second, row};
-    freeSeconds_.push_back(rest >> 1);
-    stairs_.emplace_back();
-    stairs_.back().push_back(std::move(steps));
-    rest = static_cast<Index>(2 * (stairs_.size() - 1) + 1);
+    if (f.second.y != f.second.y) {  // one step
+        if (row.y < f.first.y) {
+            f.second = f.first;
+            f.first = row;
+        } else {
+            f.second = row;
+        }
+        return;
+    }
+    Block steps = row.y < f.first.y    ? Block{row, f.first, f.second}
+                  : row.y < f.second.y ? Block{f.first, row, f.second}
+                                       : Block{f.first, f.second, row};
+    lv = Stair{std::move(steps)};
 }
 
 // (y, z), which no step of s dominates, joins s; the steps it dominates (y
 // and z not below its own: a run from its place on, as z descends) leave.
-template <class Index>
-void Staircases<Index>::insertStep(Stair& s, double y, double z) {
+inline void Staircases::insertStep(Stair& s, double y, double z) {
     const size_t b = y < s.front().front().y ? 0 : blockOf(s, y);
     Block& blk = s[b];
     // The first step of the block whose y is not below the row's.
@@ -211,4 +191,5 @@ void Staircases<Index>::insertStep(Stair& s, double y, double z) {
     }
 }
 
-}  // namespace vemdar::sorting::detail
+}  // namespace
+}  // namespace vemdar::sorting
