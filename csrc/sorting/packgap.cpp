@@ -28,16 +28,17 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 
 // The positions 0 .. n-1 in ascending order of key(i), equal keys in
 // ascending position order (a stable sort): std::sort of a short list,
-// keysort's grouping of a long one.  The groups come in key order, almost
-// always with their positions in order; a group that is not is put back
-// into position order (by keysort again when it is long).  The buffers
-// serve one call after another.
+// keysort's grouping of a long one (from kLong positions on, about where
+// the grouping overtakes the sort on distinct keys).  The groups come in
+// key order, almost always with their positions in order; a group that is
+// not is put back into position order (by keysort again when it is long).
+// The buffers serve one call after another.
 class StableOrder {
 public:
     template <class Key>
     const std::vector<size_t>& operator()(size_t n, Key&& key) {
         order_.resize(n);
-        if (n < 2048) {
+        if (n < kLong) {
             // The key above the position in one 128-bit number: no two are
             // equal, however many keys tie, and a comparison is one integer
             // comparison.  A comparison of (key, position) pairs branches
@@ -67,6 +68,7 @@ public:
     }
 
 private:
+    static constexpr size_t kLong = 640;
     __extension__ using Keyed = unsigned __int128;  // key << 64 | position
     std::vector<Keyed> keyed_;
     std::vector<size_t> order_;
