@@ -949,7 +949,8 @@ PACK_CASES = {
     "no objectives": lambda: (np.zeros((5, 0)), A([1, 1, 2, 2, 2.0])),
     "all inf": lambda: (ties(98, 6, 2), np.full(6, inf)),
     "all -inf": lambda: (ties(99, 6, 2), np.full(6, -inf)),
-    # levels on either side of the short lists' limit (640), tied and distinct
+    # levels on either side of the short lists' limit for a level's values
+    # (640), tied and distinct
     "levels of 639 and 640 members": lambda: (ties(109, 1279, 3, 12), np.r_[np.ones(639), np.full(640, 2.0)]),
     "distinct, levels of 639 and 640 members": lambda: (
         np.random.default_rng(110).random((1279, 3)), np.random.default_rng(110).permutation(np.r_[np.ones(639), np.full(640, 2.0)])),

@@ -28,17 +28,18 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 
 // The positions 0 .. n-1 in ascending order of key(i), equal keys in
 // ascending position order (a stable sort): std::sort of a short list,
-// keysort's grouping of a long one (from kLong positions on, about where
-// the grouping overtakes the sort on distinct keys).  The groups come in
-// key order, almost always with their positions in order; a group that is
-// not is put back into position order (by keysort again when it is long).
-// The buffers serve one call after another.
+// keysort's grouping of a long one (from `longFrom` positions on).  The
+// groups come in key order, almost always with their positions in order; a
+// group that is not is put back into position order (by keysort again when
+// it is long).  The buffers serve one call after another.
 class StableOrder {
 public:
+    explicit StableOrder(size_t longFrom) : longFrom_(longFrom) {}
+
     template <class Key>
     const std::vector<size_t>& operator()(size_t n, Key&& key) {
         order_.resize(n);
-        if (n < kLong) {
+        if (n < longFrom_) {
             // The key above the position in one 128-bit number: no two are
             // equal, however many keys tie, and a comparison is one integer
             // comparison.  A comparison of (key, position) pairs branches
@@ -68,7 +69,7 @@ public:
     }
 
 private:
-    static constexpr size_t kLong = 640;
+    size_t longFrom_;
     __extension__ using Keyed = unsigned __int128;  // key << 64 | position
     std::vector<Keyed> keyed_;
     std::vector<size_t> order_;
@@ -86,7 +87,10 @@ void crowding(const double* x, const double* lv, size_t n, size_t m, double* dis
     std::fill(dis, dis + n, 0.0);
     if (n == 0) return;
     // Rows by level value, ascending row index within a level.
-    StableOrder byLevel, byValue;
+    // Where the grouping overtakes the sort: about 640 values of a column
+    // (distinct or tied), but only about 2048 rows for their levels, whose
+    // keys can be a few thousand distinct small integers (a level per row).
+    StableOrder byLevel(2048), byValue(640);
     const std::vector<size_t>& rows = byLevel(n, [lv](size_t i) { return keysort::orderBits(lv[i]); });
     std::vector<double> columns, values, sums;
     for (size_t a = 0; a < n;) {
