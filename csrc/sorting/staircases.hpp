@@ -74,7 +74,7 @@ public:
     // The row opens a new level after the last.
     void open(const Query& q) {
         detail::roomForOne(levels_, n_);  // at most one level per row
-        levels_.emplace_back(Few{q, kNoStep});
+        levels_.emplace_back(std::in_place_type<Few>, Few{q, kNoStep});
     }
 
 private:
