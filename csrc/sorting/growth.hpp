@@ -20,14 +20,4 @@ void roomForOne(std::vector<T>& v, size_t most) {
     v.reserve(v.size() < 4096 ? 2 * v.size() + 1 : std::max(most, v.size() + 1));
 }
 
-// The last number of a free list, taken off it into `i`; false where the
-// list is empty.
-template <class Index>
-bool takeFreed(std::vector<Index>& freed, Index& i) {
-    if (freed.empty()) return false;
-    i = freed.back();
-    freed.pop_back();
-    return true;
-}
-
 }  // namespace vemdar::sorting::detail

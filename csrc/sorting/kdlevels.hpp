@@ -87,6 +87,16 @@ inline void lowValues(const double* x, size_t n, size_t m, double* low) {
     }
 }
 
+// The last number of a free list, taken off it into `i`; false where the
+// list is empty.
+template <class Index>
+bool takeFreed(std::vector<Index>& freed, Index& i) {
+    if (freed.empty()) return false;
+    i = freed.back();
+    freed.pop_back();
+    return true;
+}
+
 // The leaves' storage of KdLevels: buckets of `slots` members each, a
 // bucket the members' keys (`vectors` per objective, for d objectives) and
 // row numbers.  Buckets are cut from chunks that double in size up to
@@ -107,7 +117,7 @@ public:
     // An empty bucket: every key `empty`.
     Index take(int16_t empty) {
         Index b;
-        if (!detail::takeFreed(freed_, b)) b = cut();
+        if (!takeFreed(freed_, b)) b = cut();
         std::fill(buckets_[b].keys, buckets_[b].keys + d_ * vectors_, Keys{} + empty);
         return b;
     }
@@ -345,7 +355,7 @@ void KdLevels<Index>::joinFew(Level& lv, const Query& q) {
         if (lv.size == 1) {
             // A second member: the two move into a block of their own.
             Index b;
-            if (!detail::takeFreed(freeFew_, b)) {
+            if (!takeFreed(freeFew_, b)) {
                 b = static_cast<Index>(few_.size() / kFew);
                 few_.resize(few_.size() + kFew);
             }
@@ -413,7 +423,7 @@ void KdLevels<Index>::place(Index b, size_t s, Index i) {
 template <class Index>
 Index KdLevels<Index>::newNode() {
     Index n;
-    if (!detail::takeFreed(freeNodes_, n)) {
+    if (!takeFreed(freeNodes_, n)) {
         n = static_cast<Index>(nodes_.size());
         nodes_.emplace_back();
         corner_.resize(nodes_.size() * d_);

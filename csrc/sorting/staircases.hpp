@@ -90,6 +90,7 @@ private:
     };
     // No step: NaN, which the sorted rows never hold, is below nothing.
     static constexpr Step kNoStep{std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN()};
+    static bool isNoStep(const Step& t) { return t.y != t.y; }
     using Level = std::variant<Few, Stair>;
 
     // Whether t is not above q in either value.
@@ -126,8 +127,7 @@ private:
 inline void Staircases::insertFew(Level& lv, Few& f, const Step& row) {
     const bool overFirst = below(row, f.first), overSecond = below(row, f.second);
     if (overFirst) {
-        // Its y is below the second step's, and its z above (or it would
-        // dominate that step too).
+        // Where it dominates the second step too, the level is left one step.
         f.first = row;
         if (overSecond) f.second = kNoStep;
         return;
@@ -136,7 +136,7 @@ inline void Staircases::insertFew(Level& lv, Few& f, const Step& row) {
         f.second = row;
         return;
     }
-    if (f.second.y != f.second.y) {  // one step
+    if (isNoStep(f.second)) {
         if (row.y < f.first.y) {
             f.second = f.first;
             f.first = row;
@@ -148,7 +148,7 @@ inline void Staircases::insertFew(Level& lv, Few& f, const Step& row) {
     Block steps = row.y < f.first.y    ? Block{row, f.first, f.second}
                   : row.y < f.second.y ? Block{f.first, row, f.second}
                                        : Block{f.first, f.second, row};
-    lv = Stair{std::move(steps)};
+    lv.emplace<Stair>().push_back(std::move(steps));
 }
 
 // (y, z), which no step of s dominates, joins s; the steps it dominates (y
