@@ -126,6 +126,46 @@ inline void sortItems(uint64_t* a, size_t n, uint64_t* tmp) {
     for (size_t d = 0; d < bins; ++d) sortItems(a + start[d], start[d + 1] - start[d], tmp);
 }
 
+// Sorts a[0, n) by the high halves of the items, stably, through tmp (n
+// items): least significant digit first, a byte at a time, every byte
+// counted in one pass and each byte in which the halves differ scattered
+// in one more.  No comparison decides anything, so no branch depends on the
+// data; the fixed cost of its counts pays off from a few hundred items on.
+inline void radixItems(uint64_t* a, size_t n, uint64_t* tmp) {
+    uint32_t count[4][256] = {};
+    uint64_t diff = 0;
+    const uint64_t first = a[0];
+    for (size_t i = 0; i < n; ++i) {
+        const uint64_t e = a[i];
+        diff |= e ^ first;
+        ++count[0][(e >> 32) & 255];
+        ++count[1][(e >> 40) & 255];
+        ++count[2][(e >> 48) & 255];
+        ++count[3][e >> 56];
+    }
+    uint64_t* from = a;
+    uint64_t* to = tmp;
+    for (unsigned b = 0; b < 4; ++b) {
+        const unsigned shift = 32 + 8 * b;
+        if (((diff >> shift) & 255) == 0) continue;
+        uint32_t* start = count[b];
+        uint32_t sum = 0;
+        for (size_t d = 0; d < 256; ++d) {
+            const uint32_t c = start[d];
+            start[d] = sum;
+            sum += c;
+        }
+        for (size_t i = 0; i < n; ++i) {
+            const uint64_t e = from[i];
+            to[start[(e >> shift) & 255]++] = e;
+        }
+        std::swap(from, to);
+    }
+    if (from != a) std::copy(from, from + n, a);
+}
+
+constexpr size_t kRadixFrom = 256;  // items: radixItems rather than sortItems
+
 // Positions beyond 32 bits: whole keys beside whole positions, one
 // comparison sort.
 template <class Key, class Run>
@@ -181,6 +221,30 @@ void visitRuns(uint64_t* a, size_t count, size_t place, bool exact, Key& key, Vi
 // halves its positions), `place` the group's first place in the order.
 template <class Key, class Visit>
 void sortedRuns(size_t n, Key& key, Visit& visit) {
+    if (n <= kInCache) {
+        // One bucket: each key is asked for once, kept in its item until
+        // the highest bits in which the keys differ are known, then
+        // replaced by the 32 of them that the item keeps.
+        std::vector<uint64_t> items(n);
+        const uint64_t first = key(0);
+        uint64_t diff = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const uint64_t k = key(i);
+            items[i] = k;
+            diff |= k ^ first;
+        }
+        const unsigned top = bitWidth(diff);
+        const unsigned low = top > 32 ? top - 32 : 0;
+        for (size_t i = 0; i < n; ++i) items[i] = (((items[i] >> low) & kPosition) << 32) | i;
+        std::vector<uint64_t> tmp(n);
+        if (n >= kRadixFrom)
+            radixItems(items.data(), n, tmp.data());
+        else
+            sortItems(items.data(), n, tmp.data());
+        const uint64_t lowBits = (uint64_t{1} << low) - 1;
+        visitRuns(items.data(), n, 0, (diff & lowBits) == 0, key, visit, tmp.data());
+        return;
+    }
     const uint64_t first = key(0);
     uint64_t diff = 0;
     for (size_t i = 1; i < n; ++i) diff |= key(i) ^ first;
@@ -291,7 +355,12 @@ void equalRuns(size_t n, Key&& key, Run&& run) {
     }
     std::vector<uint32_t> at;
     auto visit = [&](const uint64_t* e, size_t count, size_t) {
-        at.resize(count);
+        if (count == 1) {
+            uint32_t one = static_cast<uint32_t>(e[0] & kPosition);
+            run(&one, size_t{1});
+            return;
+        }
+        if (at.size() < count) at.resize(count);
         for (size_t t = 0; t < count; ++t) at[t] = static_cast<uint32_t>(e[t] & kPosition);
         run(at.data(), count);
     };

@@ -159,8 +159,9 @@ py::tuple sortWithoutNaN(const Frame& f, Sort sort) {
     const Stop s = stopRule(perLevel, f.needNum, f.needLevel, sort);
     const double last = static_cast<double>(s.last);
     const double inf = std::numeric_limits<double>::infinity();
-    for (size_t i = 0; i < f.nind; ++i)
-        if (out[i] > last) out[i] = inf;
+    // A select rather than a branch: whether a row is past the last level
+    // kept follows no pattern the processor could predict.
+    for (size_t i = 0; i < f.nind; ++i) out[i] = out[i] > last ? inf : out[i];
     return py::make_tuple(levels, py::int_(s.criLevel));
 }
 

@@ -48,25 +48,62 @@ private:
 // Two objectives: a row is dominated by a level exactly when some member
 // has a second value not above its own, i.e. when the level's least second
 // value is not above it.  Those least values do not decrease from level to
-// level, so the first level whose least value exceeds the row's is found by
-// binary search.
+// level, so the row's level is the first whose least value exceeds the
+// row's, and the row becomes that level's least value.
+//
+// The search is branch-free (a conditional move per halving), so that its
+// time does not hang on how well the processor predicts where each row
+// falls, which it does only for an input it has seen many times over.  To
+// keep rows from waiting on each other, each row's search runs over the
+// least values as they stood before the row just before it, whose own
+// change (at_: was -> value_) is then applied to the result, with a select,
+// and stored.
 class Least {
 public:
-    explicit Least(const double* x) : x_(x) {}
+    explicit Least(const double* x) : x_(x), least_(1, 0.0) {}
 
     size_t add(size_t i) {
         const double y = x_[2 * i + 1];
-        const size_t k = static_cast<size_t>(std::upper_bound(least_.begin(), least_.end(), y) - least_.begin());
-        if (k == least_.size())
-            least_.push_back(y);
-        else
-            least_[k] = y;
+        const size_t levels = least_.size() - 1;  // the last entry is room for one more
+        // A row that the last level dominates (every row, where each
+        // dominates the next) needs no search.
+        size_t k = levels > 0 && least_[levels - 1] <= y ? levels : firstAbove(least_.data(), levels, y);
+        if (waiting_) {
+            // The waiting row lowered level at_ from `was` to value_ (or
+            // opened it), which puts one more value not above y there
+            // exactly when value_ is not above y and `was` was.
+            const double was = least_[at_];
+            const bool opened = at_ == levels;
+            k += static_cast<size_t>((value_ <= y) & (opened | (y < was)));
+            least_[at_] = value_;
+            if (opened) least_.push_back(0.0);
+        }
+        at_ = k;
+        value_ = y;
+        waiting_ = true;
         return k + 1;
     }
 
 private:
+    // The number of the ascending values v[0, n) not above y: the first
+    // above it, as std::upper_bound finds it, with a conditional move where
+    // that has a branch.
+    static size_t firstAbove(const double* v, size_t n, double y) {
+        if (n == 0) return 0;
+        const double* base = v;
+        while (n > 1) {
+            const size_t half = n / 2;
+            base = base[half] <= y ? base + half : base;
+            n -= half;
+        }
+        return static_cast<size_t>(base - v) + (*base <= y);
+    }
+
     const double* x_;
-    std::vector<double> least_;
+    std::vector<double> least_;  // each level's least second value, then one spare entry
+    size_t at_ = 0;              // the waiting row's level (from 0)
+    double value_ = 0.0;         // and its second value
+    bool waiting_ = false;
 };
 
 // Three or more objectives: the members of every level in `Levels` (the
@@ -114,6 +151,10 @@ private:
     bool opened_ = false;
 };
 
+// Values of a matrix and its levels (8 bytes each) that the processor's
+// second-level cache holds beside the sort's own items.
+constexpr size_t kInCacheValues = size_t{1} << 15;
+
 // Every row's level from `sweep`, the rows visited in ascending
 // lexicographic order: by the key of the first value, then each group of
 // equal first values sorted by the rest; a row equal to the one before it
@@ -147,6 +188,9 @@ void visitRows(const double* x, size_t n, size_t m, double* level, std::vector<s
         }
         ++perLevel[L - 1];
     };
+    // A matrix that fits the processor's second-level cache with its levels
+    // is read where it lies, without the delay line.
+    const bool inCache = n * (m + 1) <= kInCacheValues;
     keysort::Delay<Visit> line;
     keysort::equalRuns(
         n, [x, m, &skipped](size_t i) { return skipped(i) ? UINT64_MAX : keysort::orderBits(x[i * m]); },
@@ -154,9 +198,14 @@ void visitRows(const double* x, size_t n, size_t m, double* level, std::vector<s
             if (skipped(at[0])) return;
             if (count > 1) std::sort(at, at + count, tailLess);
             for (size_t t = 0; t < count; ++t) {
-                keysort::prefetch(x + static_cast<size_t>(at[t]) * m);
-                keysort::prefetch(level + at[t]);
-                line.push({static_cast<size_t>(at[t]), t > 0 && !tailLess(at[t - 1], at[t])}, visit);
+                const Visit v{static_cast<size_t>(at[t]), t > 0 && !tailLess(at[t - 1], at[t])};
+                if (inCache) {
+                    visit(v);
+                    continue;
+                }
+                keysort::prefetch(x + v.row * m);
+                keysort::prefetch(level + v.row);
+                line.push(v, visit);
             }
         });
     line.flush(visit);

@@ -10,28 +10,37 @@
 // the level when the step with the largest second value not above the
 // row's has a third value not above the row's.
 //
-// A staircase of one or two steps (one member, two, or one whose pair is
-// below every other member's) sits in the level's own entry of a flat
-// array beside every level's: rows each of which dominates the next, a
-// level each, and levels of two members allocate nothing of their own.  A
-// staircase of three steps or more, in the same entry instead, is a list of
-// short sorted blocks: a step is found by binary search over the blocks'
-// first steps and then within one block, and inserting or erasing moves at
-// most one block's steps (a block that fills up is split in two).
+// Every level's entry, in one flat array, holds the two ends of its
+// staircase: the first step (the least second value) and the last (the
+// least third value), one step twice over where there is one.  A row that
+// one of them dominates is dominated by the level, and a row below the
+// first in its second value or below the last in its third is not: the
+// ends decide most tests without telling levels apart, so that a search
+// whose levels mix staircases of two steps and of more takes no branch on
+// which kind it meets (a branch that levels of a few members each would
+// make a coin toss).  A staircase of one or two steps is its ends alone:
+// rows each of which dominates the next, a level each, and levels of two
+// members allocate nothing of their own.  A staircase of three steps or
+// more also keeps all its steps as a list of short sorted blocks, which
+// decides the rows between its ends: a step is found by binary search over
+// the blocks' first steps and then within one block, and inserting or
+// erasing moves at most one block's steps (a block that fills up is split
+// in two).  A staircase that loses steps down to two goes back to its ends,
+// its blocks released for another level's.
 //
 // The class is in an unnamed namespace, and levels.cpp alone includes this
 // header: with internal linkage GCC inlines a function called from one
-// place whatever its size (insertStep) into the visit of the rows, as it does
-// not for an inline function of a named namespace, which other files could
-// share (there insertStep stayed a call, and the sort of one level of
-// 1 000 rows ran 5% more instructions).
+// place into the visit of the rows whatever its size, up to its limits on
+// such inlining, as it does not for an inline function of a named
+// namespace, which other files could share (there insertStep, joinEnds and
+// KdLevels::rebuild stayed calls, and the sort of one level of 1 000 rows
+// of three objectives took 1.14 to 1.19 times as long).
 #pragma once
 
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
 #include <limits>
-#include <variant>
 #include <vector>
 
 #include "sorting/growth.hpp"
@@ -50,31 +59,41 @@ public:
     };
     Query query(size_t i) const { return {x_[3 * i + 1], x_[3 * i + 2]}; }
 
-    size_t count() const { return levels_.size(); }
+    size_t count() const { return ends_.size(); }
 
     // Whether a member of level L (from 0) dominates the row.
     bool dominated(size_t L, const Query& q) const {
-        const Level& lv = levels_[L];
-        if (const Few* f = std::get_if<Few>(&lv)) return below(f->first, q) || below(f->second, q);
-        const Stair& s = *std::get_if<Stair>(&lv);
-        if (q.y < s.front().front().y) return false;
-        const Block& b = s[blockOf(s, q.y)];
-        if (b.back().y <= q.y) return b.back().z <= q.z;
-        auto after = std::upper_bound(b.begin(), b.end(), q.y, [](double v, const Step& t) { return v < t.y; });
-        return std::prev(after)->z <= q.z;
+        const Ends& lv = ends_[L];
+        const bool byEnds = below(lv.first, q) | below(lv.last, q);
+        // Between the ends only a step between them can dominate the row;
+        // only then is the level's entry in steps_ read.
+        const bool between = (lv.first.y <= q.y) & (lv.last.z <= q.z) & !byEnds;
+        if (between && steps_[L] != kNoSteps) return stepsDominate(stairs_[steps_[L]], q);
+        return byEnds;
     }
 
     // The row, which no member of level L dominates, joins it.
     void insert(size_t L, const Query& q) {
-        Level& lv = levels_[L];
-        if (Few* f = std::get_if<Few>(&lv)) return insertFew(lv, *f, q);
-        insertStep(*std::get_if<Stair>(&lv), q.y, q.z);
+        Ends& lv = ends_[L];
+        if (steps_[L] == kNoSteps) return joinEnds(lv, q, steps_[L]);
+        Stair& s = stairs_[steps_[L]];
+        insertStep(s, q.y, q.z);
+        lv.first = s.front().front();
+        lv.last = s.back().back();
+        if (atMostTwo(s)) {
+            // Down to its ends.
+            s.clear();
+            freeStairs_.push_back(steps_[L]);
+            steps_[L] = kNoSteps;
+        }
     }
 
     // The row opens a new level after the last.
     void open(const Query& q) {
-        detail::roomForOne(levels_, n_);  // at most one level per row
-        levels_.emplace_back(std::in_place_type<Few>, Few{q, kNoStep});
+        detail::roomForOne(ends_, n_);  // at most one level per row
+        detail::roomForOne(steps_, n_);
+        ends_.push_back({q, q});
+        steps_.push_back(kNoSteps);
     }
 
 private:
@@ -82,19 +101,28 @@ private:
     using Block = std::vector<Step>;  // never empty
     using Stair = std::vector<Block>;
     static constexpr size_t kBlock = 64;  // a block this long is split
+    static constexpr size_t kNoSteps = std::numeric_limits<size_t>::max();
 
-    // A staircase of one or two steps, in ascending y; the second of one
-    // step is kNoStep.
-    struct Few {
-        Step first, second;
+    // The ends of a level's staircase: the same step twice for one step.
+    struct Ends {
+        Step first, last;
     };
-    // No step: NaN, which the sorted rows never hold, is below nothing.
-    static constexpr Step kNoStep{std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN()};
-    static bool isNoStep(const Step& t) { return t.y != t.y; }
-    using Level = std::variant<Few, Stair>;
 
     // Whether t is not above q in either value.
-    static bool below(const Step& t, const Step& q) { return t.y <= q.y && t.z <= q.z; }
+    static bool below(const Step& t, const Step& q) { return (t.y <= q.y) & (t.z <= q.z); }
+
+    // Whether a step of s dominates the row (whose y is not below s's first).
+    static bool stepsDominate(const Stair& s, const Query& q) {
+        const Block& b = s[blockOf(s, q.y)];
+        if (b.back().y <= q.y) return b.back().z <= q.z;
+        auto after = std::upper_bound(b.begin(), b.end(), q.y, [](double v, const Step& t) { return v < t.y; });
+        return std::prev(after)->z <= q.z;
+    }
+
+    // Whether s is down to one or two steps (blocks are never empty).
+    static bool atMostTwo(const Stair& s) {
+        return s.size() == 1 ? s.front().size() <= 2 : s.size() == 2 && s.front().size() + s.back().size() == 2;
+    }
 
     // The block of s holding the last step whose y is not above `y` (s's
     // first y is not above `y`).
@@ -111,44 +139,51 @@ private:
         return lo;
     }
 
-    static void insertFew(Level& lv, Few& f, const Step& row);
+    void joinEnds(Ends& lv, const Step& row, size_t& steps);
     static void insertStep(Stair& s, double y, double z);
 
     const double* x_;
     size_t n_;
-    std::vector<Level> levels_;
+    // Every level's ends, and apart from them (a test reads one 32-byte
+    // entry, two to a cache line, and the second array only between the
+    // ends), the number of its staircase of blocks in stairs_ where it has
+    // three steps or more, else kNoSteps.
+    std::vector<Ends> ends_;
+    std::vector<size_t> steps_;
+    std::vector<Stair> stairs_;       // the staircases of three steps or more
+    std::vector<size_t> freeStairs_;  // released ones, empty, to reuse
 };
 
-// The row joins the level lv of one or two steps f, none of which
+// The row joins a level of one or two steps (its ends lv), none of which
 // dominates it: it takes the place of the steps it dominates, or becomes a
 // step between, before or after them (its y differs from theirs: an equal
-// one would leave one of the two dominating the other); a third step turns
-// the level into a staircase of blocks.
-inline void Staircases::insertFew(Level& lv, Few& f, const Step& row) {
-    const bool overFirst = below(row, f.first), overSecond = below(row, f.second);
-    if (overFirst) {
-        // Where it dominates the second step too, the level is left one step.
-        f.first = row;
-        if (overSecond) f.second = kNoStep;
-        return;
+// one would leave one of the two dominating the other); a third step makes
+// the level a staircase of blocks, whose number goes to `steps`.
+inline void Staircases::joinEnds(Ends& lv, const Step& row, size_t& steps) {
+    Step kept[3];
+    size_t k = 0;
+    const bool one = lv.first.y == lv.last.y;
+    if (!below(row, lv.first)) kept[k++] = lv.first;
+    if (!one && !below(row, lv.last)) kept[k++] = lv.last;
+    // Where the row goes among the k steps left, in ascending y.
+    size_t at = k;
+    while (at > 0 && row.y < kept[at - 1].y) {
+        kept[at] = kept[at - 1];
+        --at;
     }
-    if (overSecond) {
-        f.second = row;
-        return;
+    kept[at] = row;
+    ++k;
+    lv.first = kept[0];
+    lv.last = kept[k - 1];
+    if (k < 3) return;
+    if (!freeStairs_.empty()) {
+        steps = freeStairs_.back();
+        freeStairs_.pop_back();
+    } else {
+        steps = stairs_.size();
+        stairs_.emplace_back();
     }
-    if (isNoStep(f.second)) {
-        if (row.y < f.first.y) {
-            f.second = f.first;
-            f.first = row;
-        } else {
-            f.second = row;
-        }
-        return;
-    }
-    Block steps = row.y < f.first.y    ? Block{row, f.first, f.second}
-                  : row.y < f.second.y ? Block{f.first, row, f.second}
-                                       : Block{f.first, f.second, row};
-    lv.emplace<Stair>().push_back(std::move(steps));
+    stairs_[steps].emplace_back(kept, kept + 3);
 }
 
 // (y, z), which no step of s dominates, joins s; the steps it dominates (y
