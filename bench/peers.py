@@ -20,7 +20,7 @@ work of BLAS's other threads would not be counted, while the calling thread
 spins waiting for them on a busy machine (nichepick, 1000 x 10 objectives:
 3.5 to 4 ms instead of 0.42 ms at a load of 30 on 8 cores).  Without
 threadpoolctl the bench still runs, BLAS with its own number of threads,
-and warns once.
+and warns once.  The output's first line says which of the two it is.
 The table shows each candidate's time and vemdar's time divided by it (below
 1: vemdar is faster).
 
@@ -153,6 +153,14 @@ def one_blas_thread():
     return contextlib.nullcontext()
 
 
+def blas_line():
+    """The output's first line: whether the rows run with BLAS limited to
+    one thread."""
+    if threadpool_limits is not None:
+        return "BLAS: limited to one thread (threadpoolctl)"
+    return "BLAS: not limited, its own number of threads (threadpoolctl is not installed)"
+
+
 def _calls_per_sample(fn, budget=0.02):
     """How many calls make one sample of about `budget` seconds."""
     n = 1
@@ -239,6 +247,7 @@ def main(argv=None):
     ap.add_argument("--repeats", type=int, default=None)
     args = ap.parse_args(argv)
     repeats = args.repeats or (3 if args.quick else 7)
+    print(blas_line())
     for fam in args.family or families():
         mod = importlib.import_module(f"rows_{fam}")
         print(f"\n## {fam}\n")

@@ -134,6 +134,67 @@ def test_nsga2_crowded_comparison():
     assert np.array_equal(fitness > fitness.T, better)
 
 
+def test_nsga2_parent_selection(capsys, monkeypatch):
+    """Each generation's parents win binary tournaments on the crowded
+    comparison of the population that the previous generations left: its levels and
+    crowding distances as the sort of the parents and offspring it came from
+    gave them (the initial population's own sort at first).  On ZDT1 the
+    IGD tells neither a tournament on the level alone nor parents at random
+    apart (over 20 seeds both reach 0.0048 at 300 generations, as the correct
+    runs do; at 100 their medians 0.015 and 0.020 lie within the correct
+    runs' 0.009 to 0.018), so the loop's calls are watched instead.  This
+    also catches a tournament on the distance alone or of another size, a
+    wrong number of parents, levels or distances of another population or of
+    the generation before (the survivors re-sorted alone included), and
+    offspring bred from other rows than the winners."""
+    generations, population = 10, 100
+    module = load("nsga2")
+    sorted_objv, tours, bred = [], [], []
+
+    def packgap(ObjV, levels, *args, **kwargs):
+        sorted_objv.append(np.array(ObjV))
+        return real_packgap(ObjV, levels, *args, **kwargs)
+
+    def tour(FitnV_N, Nsel, Tour=2, Parallel=False):
+        chosen = real_tour(FitnV_N, Nsel, Tour, Parallel)
+        tours.append(dict(fitness=np.array(FitnV_N), Nsel=Nsel, Tour=Tour,
+                          sorted=sorted_objv[-1], chosen=np.array(chosen)))
+        return chosen
+
+    def spreadblend(OldChrom, *args, **kwargs):
+        bred.append(np.array(OldChrom))
+        return real_spreadblend(OldChrom, *args, **kwargs)
+
+    real_packgap, real_tour, real_spreadblend = module.packgap, module.tour, module.spreadblend
+    monkeypatch.setattr(module, "packgap", packgap)
+    monkeypatch.setattr(module, "tour", tour)
+    monkeypatch.setattr(module, "spreadblend", spreadblend)
+    module.main(generations=generations, population=population, seed=1, every=generations)
+    assert len(tours) == generations and len(bred) == generations
+
+    plain = load("nsga2")
+    for gen, call in enumerate(tours, 1):
+        # The same seed repeats the run, so the population that generation
+        # `gen` picks from is the one that gen - 1 generations return.
+        Chrom, ObjV = plain.main(generations=gen - 1, population=population, seed=1, every=1)
+        assert call["Tour"] == 2 and call["Nsel"] == population
+        assert call["fitness"].shape == (population, 1)
+        # The rows sorted last, which the population survived from: a full
+        # sort gives the survivors the levels and distances that the loop's
+        # sort, cut at the critical level, gave them.  In these first
+        # generations the population spans several levels.
+        sorted_rows = call["sorted"]
+        assert len(sorted_rows) == (1 if gen == 1 else 2) * population
+        levels, _ = module.treelayer(sorted_rows)
+        distances = real_packgap(sorted_rows, levels)
+        for row, fitness in zip(ObjV, call["fitness"][:, 0]):
+            # Rows with equal objectives share a level; their distances may
+            # differ, and either may have survived.
+            same = np.all(sorted_rows == row, axis=1)
+            assert fitness in module.crowded(levels[same], distances[same])
+        assert np.array_equal(bred[gen - 1], Chrom[call["chosen"]])
+
+
 def test_nsga3(capsys, monkeypatch, tmp_path):
     monkeypatch.chdir(tmp_path)
     module, (Chrom, ObjV) = run("nsga3", capsys, generations=100, population=91, seed=1, every=50)

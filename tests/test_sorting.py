@@ -415,6 +415,27 @@ def pairs(seed, n):
     return X[np.random.default_rng(seed).permutation(len(X))]
 
 
+def freed_leaf(seed, above):
+    """Two levels of four objectives.  Level 1: 174 rows whose last three
+    values lie on the line (t, 1 - t/2, 0), so that its k-d tree splits on t
+    alone, arriving (by their first values) as t climbs from 0.5 in 58 steps
+    and then falls from 0.5 to 0 in 116.  The climb leaves the root's upper
+    side two leaves, the top one of 26 members; the fall grows its lower
+    side one half-full leaf at a time until, at its 111th row, the root is
+    lopsided and rebuilt: balanced, its 169 members need one leaf fewer, and
+    the top leaf's bucket is left free, still holding 26 level-1 rows.
+    Level 2: `above` rows on that line moved up by one in every value, in
+    random order, each dominated by every level-1 row: its tree, at its 17th
+    member, is built in that bucket, whose slots 17 to 25 must read as
+    empty."""
+    rng = np.random.default_rng(seed)
+    t = np.r_[0.5 + np.arange(58) / 116, 0.5 - np.arange(1, 117) / 232]
+    u = rng.random(above)
+    X = np.vstack([np.column_stack([np.arange(len(t)), t, 1 - t / 2, np.zeros(len(t))]),
+                   np.column_stack([len(t) + np.arange(above), 1 + u, 2 - u / 2, np.ones(above)])])
+    return X[rng.permutation(len(X))]
+
+
 LARGE = {
     "near ties 4 obj": lambda: near_ties(42, 1200, 4),
     "near ties 6 obj": lambda: -near_ties(43, 1000, 6),
@@ -428,6 +449,9 @@ LARGE = {
     "runs cut from a staircase 3 obj": lambda: cut_staircase(49, 800, 5),
     "levels of a few steps 3 obj": lambda: few_steps(57, 400),
     "levels of two members 3 obj": lambda: pairs(58, 1000),
+    # a level's tree built in a leaf's bucket that a rebuild of the level
+    # before it freed: the bucket's earlier members are not the level's
+    "level in a freed leaf 4 obj": lambda: freed_leaf(59, 40),
     # a run of steps that ends on the last step of a block, whose third
     # value equals the row's: that whole block leaves, the next stays whole;
     # then a row below the cutting row alone (level 2) and one on level 1
