@@ -87,10 +87,11 @@ void crowding(const double* x, const double* lv, size_t n, size_t m, double* dis
     std::fill(dis, dis + n, 0.0);
     if (n == 0) return;
     // Rows by level value, ascending row index within a level.
-    // Where the grouping overtakes the sort: about 640 values of a column
-    // (distinct or tied), but only about 2048 rows for their levels, whose
-    // keys can be a few thousand distinct small integers (a level per row).
-    StableOrder byLevel(2048), byValue(640);
+    // Where the grouping, which sorts 256 positions or more a byte at a
+    // time, overtakes the sort: at 256 values of a column (distinct or
+    // tied), at about 640 rows for their levels, where a level per row (a
+    // group of one per row) costs the grouping more than the sort below it.
+    StableOrder byLevel(640), byValue(256);
     const std::vector<size_t>& rows = byLevel(n, [lv](size_t i) { return keysort::orderBits(lv[i]); });
     std::vector<double> columns, values, sums;
     for (size_t a = 0; a < n;) {
