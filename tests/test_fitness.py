@@ -358,6 +358,10 @@ RANKING_TABLE = {
     "strided ObjV": (np.random.default_rng(13).random((1200, 3))[:, 1:2], None, None),
     "matrix ObjV": (with_specials(30, 14).view(np.matrix), None, None),
     "complex maxormins": (with_specials(50, 15), None, A([-1 + 0j])),
+    # columns of 256 rows or more are sorted a byte at a time, over the
+    # bytes in which their values differ: one byte, three bytes
+    "one byte apart 300": (1 + np.random.default_rng(25).integers(0, 256, (300, 1)) * 2.0**-20, None, None),
+    "three bytes apart 2000": (1 + np.random.default_rng(26).integers(0, 2**24, (2000, 1)) * 2.0**-36, None, None),
     "distinct 70000": (np.random.default_rng(16).random((70000, 1)), None, None),
     "specials 70000": (with_specials(70000, 17), None, None),
     "spread 60000": (spread(60000, 18), None, None),

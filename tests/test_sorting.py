@@ -974,10 +974,15 @@ PACK_CASES = {
     "all inf": lambda: (ties(98, 6, 2), np.full(6, inf)),
     "all -inf": lambda: (ties(99, 6, 2), np.full(6, -inf)),
     # levels on either side of the short lists' limit for a level's values
-    # (640), tied and distinct
-    "levels of 639 and 640 members": lambda: (ties(109, 1279, 3, 12), np.r_[np.ones(639), np.full(640, 2.0)]),
-    "distinct, levels of 639 and 640 members": lambda: (
-        np.random.default_rng(110).random((1279, 3)), np.random.default_rng(110).permutation(np.r_[np.ones(639), np.full(640, 2.0)])),
+    # (256), tied and distinct
+    "levels of 255 and 256 members": lambda: (ties(109, 511, 3, 12), np.r_[np.ones(255), np.full(256, 2.0)]),
+    "distinct, levels of 255 and 256 members": lambda: (
+        np.random.default_rng(110).random((511, 3)), np.random.default_rng(110).permutation(np.r_[np.ones(255), np.full(256, 2.0)])),
+    # rows on either side of the short lists' limit for the order by level
+    # (640), a level each and in a few levels
+    "639 rows, a level each": lambda: (ties(111, 639, 2, 20), np.random.default_rng(111).permutation(639) + 1.0),
+    "640 rows, a level each": lambda: (ties(112, 640, 2, 20), np.random.default_rng(112).permutation(640) + 1.0),
+    "640 rows in five levels": lambda: (ties(113, 640, 3, 30), np.random.default_rng(113).integers(1, 6, 640).astype(float)),
     # thousands of rows: the long lists of the stable orders
     "3000 rows, signed, levels mod 4": lambda: (signed(100, 3000, 3), treelayer(signed(100, 3000, 3))[0] % 4),
     "2500 rows, grid with nan objectives": lambda: (np.where(np.random.default_rng(101).random((2500, 2)) < 0.05,
