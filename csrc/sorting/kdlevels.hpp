@@ -420,6 +420,7 @@ void KdLevels<Index>::place(Index b, size_t s, Index i) {
     for (size_t j = 0; j < d_; ++j) k[j * kVectors + s / kLanes][s % kLanes] = key(j, q[j]);
 }
 
+// A node for build() to fill (it sets the node and its corner whole).
 template <class Index>
 Index KdLevels<Index>::newNode() {
     Index n;
@@ -428,8 +429,6 @@ Index KdLevels<Index>::newNode() {
         nodes_.emplace_back();
         corner_.resize(nodes_.size() * d_);
     }
-    nodes_[n] = Node();
-    std::fill(&corner_[n * d_], &corner_[n * d_] + d_, std::numeric_limits<double>::infinity());
     return n;
 }
 
