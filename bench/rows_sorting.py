@@ -35,6 +35,17 @@ packgap on tie-heavy levels (members sharing most of their values in each
 objective): integers 0 to 9 at 182 x 10, 300 x 6 and 1 000 x 10, U(0, 1)
 rounded to 0.1 at 182 x 10 and 100 x 15, beside its peers.
 
+Fresh rows: every other row sorts one matrix over and over, and there the
+processor learns a whole call's branches, as it cannot in a loop that sorts
+a new population each time (an older build of the two-objective sort ran
+twice as fast on one repeated matrix of 500 rows as on 64 in turn).  These
+rows give each call the next of 16 matrices: the three sorts on NSGA-II's
+merged populations of two objectives (200 and 1 000 uniform rows, needNum
+half of them) and on levels of four members at three objectives (10 000
+rows, each level dominating the next, in random order; 1 000 with --quick),
+beside moocore; packgap on 1 200 rows of two objectives in 10 levels,
+beside its peers.
+
 The three sorts on 200 000 x 5 and 1 000 000 x 2 uniform rows (a tenth of
 that with --quick) come last: the peak memory growth of one call divided by
 the input's bytes (see peers.py), then the time, both beside moocore; then
@@ -44,6 +55,7 @@ beside the same sort without CV.
 """
 
 import functools
+import itertools
 
 import numpy as np
 
@@ -304,6 +316,49 @@ def _tie_rows(quick):
             })
 
 
+FRESH_MERGED = (200, 1_000)
+FRESH_INPUTS = 16
+
+
+def few_member_levels(members, levels, m, rng):
+    """`levels` levels of `members` mutually non-dominated rows each (their
+    values k + an offset on a plane, summing to 1/2), each level dominating
+    the next, in random order."""
+    offsets = rng.random((levels, members, m))
+    offsets *= 0.5 / offsets.sum(axis=2, keepdims=True)
+    X = (np.arange(levels)[:, None, None] + offsets).reshape(-1, m)
+    return X[rng.permutation(len(X))]
+
+
+def _turns(make, inputs):
+    """A candidate that calls make(input) on the next of `inputs` each time."""
+    cycle = itertools.cycle(inputs)
+    return lambda: make(next(cycle))
+
+
+def _fresh_rows(quick):
+    from vemdar.core.packgap import packgap
+    from vemdar.core.treelayer import treelayer
+
+    rng = np.random.default_rng(7)
+    few = 1_000 if quick else 10_000
+    shapes = [(f"{n} x 2 uniform, needNum {n // 2}", [rng.random((n, 2)) for _ in range(FRESH_INPUTS)], n // 2)
+              for n in FRESH_MERGED]
+    shapes.append((f"{few} x 3 levels of 4 members",
+                   [few_member_levels(4, few // 4, 3, rng) for _ in range(FRESH_INPUTS)], None))
+    for size, inputs, need in shapes:
+        theirs = peer(lambda inputs=inputs: _turns(lambda run: run(), [_moocore(F) for F in inputs]))
+        for name, sort in _sorts().items():
+            yield Row("sorting", name, f"{size}, {FRESH_INPUTS} inputs in turn",
+                      {"vemdar": _turns(lambda F, sort=sort, need=need: sort(F, need), inputs), "moocore": theirs})
+    pairs = [(F, treelayer(F)[0]) for F in (few_member_levels(120, 10, 2, rng) for _ in range(FRESH_INPUTS))]
+    yield Row("sorting", "packgap", f"1200 x 2 in 10 levels, {FRESH_INPUTS} inputs in turn", {
+        "vemdar": _turns(lambda p: packgap(*p), pairs),
+        "pymoo": peer(lambda: _turns(lambda run: run(), [_pymoo_crowding(*p) for p in pairs])),
+        "pygmo": peer(lambda: _turns(lambda run: run(), [_pygmo_crowding(*p) for p in pairs])),
+    })
+
+
 def _cv_rows(quick):
     n, m = CV_CASE
     n = n // 10 if quick else n
@@ -327,5 +382,6 @@ def rows(quick):
     yield from _chain_rows(quick)
     yield from _pair_rows(quick)
     yield from _tie_rows(quick)
+    yield from _fresh_rows(quick)
     yield from _scale_rows(quick)
     yield from _cv_rows(quick)

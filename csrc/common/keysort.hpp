@@ -1,16 +1,20 @@
 // Grouping of positions by 64-bit keys: the runs of positions whose keys
 // are equal, in ascending order of the keys, the order within a run left
-// open.  Serves the rank-based fitness (tie groups of a column) and the
-// non-dominated sorts (rows in order of their first objective).
+// open.  Serves the rank-based fitness (tie groups of a column), the
+// non-dominated sorts (rows in order of their first objective) and the
+// crowding distance (its stable orders).
 //
-// The work is laid out for large inputs: one pass scatters 8-byte items
-// (32 bits of the key beside a 32-bit position) into buckets by the highest
-// bits in which the keys differ, and every bucket is then sorted while it
-// sits in the cache.  Besides the items (8 bytes per position) only a
-// bucket-sized scratch and a group's positions are held; buckets too large
-// for the cache are split in place.  When the 32 bits an item keeps below
-// its bucket's bits do not decide, a run of equal items is made again from
-// the low 32 bits of its whole keys and sorted the same way.
+// The work is done on 8-byte items, 32 bits of the key (the highest in which
+// the keys differ, or those below a bucket's) beside a 32-bit position.  Up
+// to a cache's worth of positions the items are one bucket, sorted a byte at
+// a time from a few hundred on.  Past that the work is laid out for large
+// inputs: one pass scatters the items into buckets by the highest bits in
+// which the keys differ, and every bucket is then sorted while it sits in
+// the cache.  Besides the items (8 bytes per position) only a bucket-sized
+// scratch and a group's positions are held; buckets too large for the cache
+// are split in place.  When the 32 bits an item keeps do not decide, a run
+// of equal items is made again from the low 32 bits of its whole keys and
+// sorted the same way.
 //
 // key(i) is evaluated a few times per position and must give the same
 // value every time.
@@ -249,7 +253,7 @@ void sortedRuns(size_t n, Key& key, Visit& visit) {
     uint64_t diff = 0;
     for (size_t i = 1; i < n; ++i) diff |= key(i) ^ first;
     // Buckets by the digit of bits [shift, top), the highest bits in which
-    // the keys differ (one bucket for inputs that fit the cache); every item
+    // the keys differ (one bucket where they are all equal); every item
     // keeps the 32 key bits [low, low + 32) below that digit.  Those decide
     // within a bucket whose keys agree in every bit below `low`.
     //
@@ -260,7 +264,7 @@ void sortedRuns(size_t n, Key& key, Visit& visit) {
     // buckets, their three count arrays 384 KiB): on 10^7 to 4 * 10^7
     // normal keys 16 bits were no faster, while 12 were a fifth slower.
     const unsigned top = bitWidth(diff);
-    const unsigned wide = n <= kInCache ? 0u : std::min(14u, std::max(11u, bitWidth(n) - 7));
+    const unsigned wide = std::min(14u, std::max(11u, bitWidth(n) - 7));
     const unsigned w = std::min(wide, top);
     const unsigned below = top - w;
     const unsigned low = below > 32 ? below - 32 : 0;

@@ -321,6 +321,11 @@ private:
     [[gnu::always_inline]] inline void place(Index b, size_t s, Index i);
     void joinFew(Level& lv, const Query& q);
     Index newNode();
+    // Node n empty, its corner at +inf: what build() fills.
+    void clear(Index n) {
+        nodes_[n] = Node();
+        std::fill(&corner_[n * d_], &corner_[n * d_] + d_, std::numeric_limits<double>::infinity());
+    }
     void rebuild(Index n);
     void build(Index n, Index* rows, size_t count);
 
@@ -420,7 +425,7 @@ void KdLevels<Index>::place(Index b, size_t s, Index i) {
     for (size_t j = 0; j < d_; ++j) k[j * kVectors + s / kLanes][s % kLanes] = key(j, q[j]);
 }
 
-// A node for build() to fill (it sets the node and its corner whole).
+// A node for build() to fill: empty, its corner at +inf in every objective.
 template <class Index>
 Index KdLevels<Index>::newNode() {
     Index n;
@@ -429,6 +434,7 @@ Index KdLevels<Index>::newNode() {
         nodes_.emplace_back();
         corner_.resize(nodes_.size() * d_);
     }
+    clear(n);
     return n;
 }
 
@@ -453,20 +459,19 @@ void KdLevels<Index>::rebuild(Index n) {
         }
         if (a != n) freeNodes_.push_back(a);
     }
+    clear(n);
     build(n, gathered_.data(), gathered_.size());
 }
 
-// Subtree n over `count` members (rows, reordered): a leaf below kBucket
-// members, else a split at the median of the objective of widest spread (or
-// just above its least value, so that both sides get members; members of
-// one level never agree in every objective 1 to m - 1, so some objective
-// has a spread).
+// Subtree n, a cleared node, over `count` members (rows, reordered): a
+// leaf below kBucket members, else a split at the median of the objective
+// of widest spread (or just above its least value, so that both sides get
+// members; members of one level never agree in every objective 1 to m - 1,
+// so some objective has a spread).
 template <class Index>
 void KdLevels<Index>::build(Index n, Index* rows, size_t count) {
-    nodes_[n] = Node();
     nodes_[n].size = static_cast<Index>(count);
     double* c = &corner_[n * d_];
-    std::fill(c, c + d_, std::numeric_limits<double>::infinity());
     for (size_t i = 0; i < count; ++i) {
         const double* q = values(rows[i]);
         for (size_t k = 0; k < d_; ++k) c[k] = std::min(c[k], q[k]);

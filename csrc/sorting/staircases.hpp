@@ -15,10 +15,11 @@
 // least third value), one step twice over where there is one.  A row that
 // one of them dominates is dominated by the level, and a row below the
 // first in its second value or below the last in its third is not: the
-// ends decide most tests without telling levels apart, so that a search
-// whose levels mix staircases of two steps and of more takes no branch on
-// which kind it meets (a branch that levels of a few members each would
-// make a coin toss).  A staircase of one or two steps is its ends alone:
+// ends decide most tests alike for every level, and only a row between
+// them asks whether the level has more steps, so that a search whose
+// levels mix staircases of two steps and of more seldom branches on which
+// kind it meets (a branch that levels of a few members each would make a
+// coin toss).  A staircase of one or two steps is its ends alone:
 // rows each of which dominates the next, a level each, and levels of two
 // members allocate nothing of their own.  A staircase of three steps or
 // more also keeps all its steps as a list of short sorted blocks, which
@@ -28,18 +29,16 @@
 // in two).  A staircase that loses steps down to two goes back to its ends,
 // its blocks released for another level's.
 //
-// The class is in an unnamed namespace, and levels.cpp alone includes this
-// header: with internal linkage GCC inlines a function called from one
-// place into the visit of the rows whatever its size, up to its limits on
-// such inlining, as it does not for an inline function of a named
-// namespace, which other files could share (there insertStep, joinEnds and
-// KdLevels::rebuild stayed calls, and the sort of one level of 1 000 rows
-// of three objectives took 1.14 to 1.19 times as long).
+// The class is in an unnamed namespace: levels.cpp alone includes this
+// header, and nothing else may use it.  With that internal linkage GCC
+// inlines a function called from one place (insertStep) into the visit of
+// the rows, up to its limits on such inlining; in a named namespace
+// insertStep stays a call, which on this code costs no time (the sorts of
+// three objectives took 0.92 to 1.03 times as long there).
 #pragma once
 
 #include <algorithm>
 #include <cstddef>
-#include <iterator>
 #include <limits>
 #include <vector>
 
@@ -64,12 +63,14 @@ public:
     // Whether a member of level L (from 0) dominates the row.
     bool dominated(size_t L, const Query& q) const {
         const Ends& lv = ends_[L];
-        const bool byEnds = below(lv.first, q) | below(lv.last, q);
-        // Between the ends only a step between them can dominate the row;
-        // only then is the level's entry in steps_ read.
-        const bool between = (lv.first.y <= q.y) & (lv.last.z <= q.z) & !byEnds;
-        if (between && steps_[L] != kNoSteps) return stepsDominate(stairs_[steps_[L]], q);
-        return byEnds;
+        // Every step's y is at least the first's and its z at least the
+        // last's: a row below either is not dominated.
+        if (!((lv.first.y <= q.y) & (lv.last.z <= q.z))) return false;
+        // Otherwise one of the ends dominates the row where its other value
+        // is not above the row's ...
+        if ((lv.first.z <= q.z) | (lv.last.y <= q.y)) return true;
+        // ... or a step between them, read only now.
+        return steps_[L] != kNoSteps && stepsDominate(stairs_[steps_[L]], q);
     }
 
     // The row, which no member of level L dominates, joins it.
@@ -78,11 +79,15 @@ public:
         if (steps_[L] == kNoSteps) return joinEnds(lv, q, steps_[L]);
         Stair& s = stairs_[steps_[L]];
         insertStep(s, q.y, q.z);
-        lv.first = s.front().front();
-        lv.last = s.back().back();
-        if (atMostTwo(s)) {
+        // The row is the first step where its y is not above the first's
+        // (it dominates that step, or comes before it), and likewise the
+        // last where its z is not above the last's.
+        if (q.y <= lv.first.y) lv.first = q;
+        if (q.z <= lv.last.z) lv.last = q;
+        if (s.blocks.size() <= 2 && atMostTwo(s)) {
             // Down to its ends.
-            s.clear();
+            s.blocks.clear();
+            s.fence.clear();
             freeStairs_.push_back(steps_[L]);
             steps_[L] = kNoSteps;
         }
@@ -99,7 +104,12 @@ public:
 private:
     using Step = Query;               // a member's last two values
     using Block = std::vector<Step>;  // never empty
-    using Stair = std::vector<Block>;
+    // A staircase of blocks, and the first y of each block, side by side, so
+    // that the search for a block reads one array of numbers.
+    struct Stair {
+        std::vector<double> fence;
+        std::vector<Block> blocks;
+    };
     static constexpr size_t kBlock = 64;  // a block this long is split
     static constexpr size_t kNoSteps = std::numeric_limits<size_t>::max();
 
@@ -111,36 +121,42 @@ private:
     // Whether t is not above q in either value.
     static bool below(const Step& t, const Step& q) { return (t.y <= q.y) & (t.z <= q.z); }
 
-    // Whether a step of s dominates the row (whose y is not below s's first).
+    // Whether a step of s dominates the row (whose y is not below s's first):
+    // the last step whose y is not above the row's, found without a branch
+    // on the comparisons (a conditional move per halving), so that a search
+    // through a level of many steps costs no mispredictions.
     static bool stepsDominate(const Stair& s, const Query& q) {
-        const Block& b = s[blockOf(s, q.y)];
-        if (b.back().y <= q.y) return b.back().z <= q.z;
-        auto after = std::upper_bound(b.begin(), b.end(), q.y, [](double v, const Step& t) { return v < t.y; });
-        return std::prev(after)->z <= q.z;
+        const Block& b = s.blocks[blockOf(s, q.y)];
+        return lastNotAbove(b.data(), b.size(), q.y, [](const Step& t) { return t.y; })->z <= q.z;
+    }
+
+    // The last of the n entries from v, in ascending key(), whose key is
+    // not above y (the first's is not): a branch-free binary search.
+    template <class T, class Key>
+    static const T* lastNotAbove(const T* v, size_t n, double y, Key key) {
+        while (n > 1) {
+            const size_t half = n / 2;
+            v = key(v[half]) <= y ? v + half : v;
+            n -= half;
+        }
+        return v;
     }
 
     // Whether s is down to one or two steps (blocks are never empty).
     static bool atMostTwo(const Stair& s) {
-        return s.size() == 1 ? s.front().size() <= 2 : s.size() == 2 && s.front().size() + s.back().size() == 2;
+        const std::vector<Block>& b = s.blocks;
+        return b.size() == 1 ? b.front().size() <= 2 : b.size() == 2 && b.front().size() + b.back().size() == 2;
     }
 
     // The block of s holding the last step whose y is not above `y` (s's
     // first y is not above `y`).
     static size_t blockOf(const Stair& s, double y) {
-        size_t lo = 0, hi = s.size();
-        if (s.back().front().y <= y) return hi - 1;
-        while (hi - lo > 1) {
-            const size_t mid = lo + (hi - lo) / 2;
-            if (s[mid].front().y <= y)
-                lo = mid;
-            else
-                hi = mid;
-        }
-        return lo;
+        const double* fence = s.fence.data();
+        return static_cast<size_t>(lastNotAbove(fence, s.fence.size(), y, [](double v) { return v; }) - fence);
     }
 
     void joinEnds(Ends& lv, const Step& row, size_t& steps);
-    static void insertStep(Stair& s, double y, double z);
+    static void insertStep(Stair& stair, double y, double z);
 
     const double* x_;
     size_t n_;
@@ -183,13 +199,16 @@ inline void Staircases::joinEnds(Ends& lv, const Step& row, size_t& steps) {
         steps = stairs_.size();
         stairs_.emplace_back();
     }
-    stairs_[steps].emplace_back(kept, kept + 3);
+    stairs_[steps].blocks.emplace_back(kept, kept + 3);
+    stairs_[steps].fence.push_back(kept[0].y);
 }
 
-// (y, z), which no step of s dominates, joins s; the steps it dominates (y
+// (y, z), which no step of `stair` dominates, joins it; the steps it dominates (y
 // and z not below its own: a run from its place on, as z descends) leave.
-inline void Staircases::insertStep(Stair& s, double y, double z) {
-    const size_t b = y < s.front().front().y ? 0 : blockOf(s, y);
+inline void Staircases::insertStep(Stair& stair, double y, double z) {
+    std::vector<Block>& s = stair.blocks;
+    std::vector<double>& fence = stair.fence;
+    const size_t b = y < fence.front() ? 0 : blockOf(stair, y);
     Block& blk = s[b];
     // The first step of the block whose y is not below the row's.
     const size_t p = blk.back().y < y
@@ -209,8 +228,10 @@ inline void Staircases::insertStep(Stair& s, double y, double z) {
             size_t f = 0;
             while (next[f].z >= z) ++f;
             next.erase(next.begin(), next.begin() + static_cast<std::ptrdiff_t>(f));
+            fence[c] = next.front().y;
         }
         s.erase(s.begin() + static_cast<std::ptrdiff_t>(b + 1), s.begin() + static_cast<std::ptrdiff_t>(c));
+        fence.erase(fence.begin() + static_cast<std::ptrdiff_t>(b + 1), fence.begin() + static_cast<std::ptrdiff_t>(c));
     }
     Block& at = s[b];
     if (e == p + 1) {
@@ -219,9 +240,11 @@ inline void Staircases::insertStep(Stair& s, double y, double z) {
         at.erase(at.begin() + static_cast<std::ptrdiff_t>(p), at.begin() + static_cast<std::ptrdiff_t>(e));
         at.insert(at.begin() + static_cast<std::ptrdiff_t>(p), Step{y, z});
     }
+    if (p == 0) fence[b] = y;
     if (at.size() >= kBlock) {
         Block upper(at.begin() + kBlock / 2, at.end());
         at.resize(kBlock / 2);
+        fence.insert(fence.begin() + static_cast<std::ptrdiff_t>(b + 1), upper.front().y);
         s.insert(s.begin() + static_cast<std::ptrdiff_t>(b + 1), std::move(upper));
     }
 }
