@@ -24,10 +24,11 @@
 // members allocate nothing of their own.  A staircase of three steps or
 // more also keeps all its steps as a list of short sorted blocks, which
 // decides the rows between its ends: a step is found by binary search over
-// the blocks' first steps and then within one block, and inserting or
-// erasing moves at most one block's steps (a block that fills up is split
-// in two).  A staircase that loses steps down to two goes back to its ends,
-// its blocks released for another level's.
+// the blocks' first steps (kept side by side) and then within one block,
+// both without a branch on the comparisons, and inserting or erasing moves
+// at most one block's steps (a block that fills up is split in two).  A
+// staircase that loses steps down to two goes back to its ends, its blocks
+// released for another level's.
 //
 // The class is in an unnamed namespace: levels.cpp alone includes this
 // header, and nothing else may use it.  With that internal linkage GCC
