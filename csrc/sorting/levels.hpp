@@ -28,7 +28,7 @@ bool hasNaN(const double* x, size_t n);
 // the row numbers of each level's few members or a k-d tree of its many
 // (sorting/kdlevels.hpp), a row's level found by binary search over the
 // levels.  Besides `level` and the per-level structures the visit holds 8
-// bytes per row (common/keysort.hpp).
+// bytes per row and a bucket-sized scratch (common/keysort.hpp).
 void rowLevels(const double* x, size_t n, size_t m, double* level, std::vector<size_t>& perLevel);
 
 // What the punishment of x (n x m) for the violations cv (n x ncv, row-major)
