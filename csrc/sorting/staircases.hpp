@@ -105,10 +105,11 @@ public:
 private:
     using Step = Query;               // a member's last two values
     using Block = std::vector<Step>;  // never empty
-    // A staircase of blocks, and the first y of each block, side by side, so
-    // that the search for a block reads one array of numbers.
+    // A staircase of blocks, and where there are two blocks or more, the
+    // first y of each block side by side (the fence), so that the search
+    // for a block reads one array of numbers.
     struct Stair {
-        std::vector<double> fence;
+        std::vector<double> fence;  // empty for one block
         std::vector<Block> blocks;
     };
     static constexpr size_t kBlock = 64;  // a block this long is split
@@ -149,9 +150,10 @@ private:
         return b.size() == 1 ? b.front().size() <= 2 : b.size() == 2 && b.front().size() + b.back().size() == 2;
     }
 
-    // The block of s holding the last step whose y is not above `y` (s's
-    // first y is not above `y`).
+    // The block of s holding the last step whose y is not above `y`: the
+    // first block where `y` is below every step.
     static size_t blockOf(const Stair& s, double y) {
+        if (s.fence.empty()) return 0;
         const double* fence = s.fence.data();
         return static_cast<size_t>(lastNotAbove(fence, s.fence.size(), y, [](double v) { return v; }) - fence);
     }
@@ -201,7 +203,6 @@ inline void Staircases::joinEnds(Ends& lv, const Step& row, size_t& steps) {
         stairs_.emplace_back();
     }
     stairs_[steps].blocks.emplace_back(kept, kept + 3);
-    stairs_[steps].fence.push_back(kept[0].y);
 }
 
 // (y, z), which no step of `stair` dominates, joins it; the steps it dominates (y
@@ -209,7 +210,7 @@ inline void Staircases::joinEnds(Ends& lv, const Step& row, size_t& steps) {
 inline void Staircases::insertStep(Stair& stair, double y, double z) {
     std::vector<Block>& s = stair.blocks;
     std::vector<double>& fence = stair.fence;
-    const size_t b = y < fence.front() ? 0 : blockOf(stair, y);
+    const size_t b = blockOf(stair, y);  // 0 where y is below the first step
     Block& blk = s[b];
     // The first step of the block whose y is not below the row's.
     const size_t p = blk.back().y < y
@@ -231,8 +232,12 @@ inline void Staircases::insertStep(Stair& stair, double y, double z) {
             next.erase(next.begin(), next.begin() + static_cast<std::ptrdiff_t>(f));
             fence[c] = next.front().y;
         }
-        s.erase(s.begin() + static_cast<std::ptrdiff_t>(b + 1), s.begin() + static_cast<std::ptrdiff_t>(c));
-        fence.erase(fence.begin() + static_cast<std::ptrdiff_t>(b + 1), fence.begin() + static_cast<std::ptrdiff_t>(c));
+        if (c > b + 1) {
+            s.erase(s.begin() + static_cast<std::ptrdiff_t>(b + 1), s.begin() + static_cast<std::ptrdiff_t>(c));
+            fence.erase(fence.begin() + static_cast<std::ptrdiff_t>(b + 1),
+                        fence.begin() + static_cast<std::ptrdiff_t>(c));
+            if (s.size() == 1) fence.clear();
+        }
     }
     Block& at = s[b];
     if (e == p + 1) {
@@ -241,10 +246,11 @@ inline void Staircases::insertStep(Stair& stair, double y, double z) {
         at.erase(at.begin() + static_cast<std::ptrdiff_t>(p), at.begin() + static_cast<std::ptrdiff_t>(e));
         at.insert(at.begin() + static_cast<std::ptrdiff_t>(p), Step{y, z});
     }
-    if (p == 0) fence[b] = y;
+    if (p == 0 && !fence.empty()) fence[b] = y;
     if (at.size() >= kBlock) {
         Block upper(at.begin() + kBlock / 2, at.end());
         at.resize(kBlock / 2);
+        if (fence.empty()) fence.push_back(at.front().y);
         fence.insert(fence.begin() + static_cast<std::ptrdiff_t>(b + 1), upper.front().y);
         s.insert(s.begin() + static_cast<std::ptrdiff_t>(b + 1), std::move(upper));
     }
