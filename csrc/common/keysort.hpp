@@ -130,29 +130,30 @@ inline void sortItems(uint64_t* a, size_t n, uint64_t* tmp) {
     for (size_t d = 0; d < bins; ++d) sortItems(a + start[d], start[d + 1] - start[d], tmp);
 }
 
-// Sorts a[0, n) by the high halves of the items, stably, through tmp (n
-// items): least significant digit first, a byte at a time, every byte
-// counted in one pass and each byte in which the halves differ scattered
-// in one more.  No comparison decides anything, so no branch depends on the
-// data; the fixed cost of its counts pays off from a few hundred items on.
-inline void radixItems(uint64_t* a, size_t n, uint64_t* tmp) {
+// How many of a radix sort's items hold each value of each of the four
+// bytes of their high halves.
+struct ByteCounts {
     uint32_t count[4][256] = {};
-    uint64_t diff = 0;
-    const uint64_t first = a[0];
-    for (size_t i = 0; i < n; ++i) {
-        const uint64_t e = a[i];
-        diff |= e ^ first;
+    void add(uint64_t e) {
         ++count[0][(e >> 32) & 255];
         ++count[1][(e >> 40) & 255];
         ++count[2][(e >> 48) & 255];
         ++count[3][e >> 56];
     }
+};
+
+// Sorts a[0, n) by the high halves of the items, stably, through tmp (n
+// items): least significant digit first, a byte at a time, scattering each
+// byte in which the halves differ (`differ`, the bits in which they do) by
+// its counts.  No comparison decides anything, so no branch depends on the
+// data; the fixed cost of the counts pays off from a few hundred items on.
+inline void radixItems(uint64_t* a, size_t n, uint64_t* tmp, ByteCounts& counts, uint32_t differ) {
     uint64_t* from = a;
     uint64_t* to = tmp;
     for (unsigned b = 0; b < 4; ++b) {
+        if (((differ >> (8 * b)) & 255) == 0) continue;
         const unsigned shift = 32 + 8 * b;
-        if (((diff >> shift) & 255) == 0) continue;
-        uint32_t* start = count[b];
+        uint32_t* start = counts.count[b];
         uint32_t sum = 0;
         for (size_t d = 0; d < 256; ++d) {
             const uint32_t c = start[d];
@@ -239,12 +240,20 @@ void sortedRuns(size_t n, Key& key, Visit& visit) {
         }
         const unsigned top = bitWidth(diff);
         const unsigned low = top > 32 ? top - 32 : 0;
-        for (size_t i = 0; i < n; ++i) items[i] = (((items[i] >> low) & kPosition) << 32) | i;
         std::vector<uint64_t> tmp(n);
-        if (n >= kRadixFrom)
-            radixItems(items.data(), n, tmp.data());
-        else
+        if (n >= kRadixFrom) {
+            // The bytes are counted as the items are made.
+            ByteCounts counts;
+            for (size_t i = 0; i < n; ++i) {
+                const uint64_t e = (((items[i] >> low) & kPosition) << 32) | i;
+                items[i] = e;
+                counts.add(e);
+            }
+            radixItems(items.data(), n, tmp.data(), counts, static_cast<uint32_t>((diff >> low) & kPosition));
+        } else {
+            for (size_t i = 0; i < n; ++i) items[i] = (((items[i] >> low) & kPosition) << 32) | i;
             sortItems(items.data(), n, tmp.data());
+        }
         const uint64_t lowBits = (uint64_t{1} << low) - 1;
         visitRuns(items.data(), n, 0, (diff & lowBits) == 0, key, visit, tmp.data());
         return;
