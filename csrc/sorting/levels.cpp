@@ -7,6 +7,7 @@
 
 #include "common/keysort.hpp"
 #include "common/objprep.hpp"
+#include "sorting/bisect.hpp"
 #include "sorting/growth.hpp"
 #include "sorting/kdlevels.hpp"
 #include "sorting/staircases.hpp"
@@ -86,17 +87,11 @@ public:
 
 private:
     // The number of the ascending values v[0, n) not above y: the first
-    // above it, as std::upper_bound finds it, with a conditional move where
-    // that has a branch.
+    // above it, as std::upper_bound finds it, without its branches.
     static size_t firstAbove(const double* v, size_t n, double y) {
         if (n == 0) return 0;
-        const double* base = v;
-        while (n > 1) {
-            const size_t half = n / 2;
-            base = base[half] <= y ? base + half : base;
-            n -= half;
-        }
-        return static_cast<size_t>(base - v) + (*base <= y);
+        const double* last = detail::lastNotAbove(v, n, y, [](double t) { return t; });
+        return static_cast<size_t>(last - v) + (*last <= y);
     }
 
     const double* x_;

@@ -43,6 +43,7 @@
 #include <limits>
 #include <vector>
 
+#include "sorting/bisect.hpp"
 #include "sorting/growth.hpp"
 
 namespace vemdar::sorting {
@@ -85,7 +86,7 @@ public:
         // last where its z is not above the last's.
         if (q.y <= lv.first.y) lv.first = q;
         if (q.z <= lv.last.z) lv.last = q;
-        if (s.blocks.size() <= 2 && atMostTwo(s)) {
+        if (atMostTwo(s)) {
             // Down to its ends.
             s.blocks.clear();
             s.fence.clear();
@@ -123,25 +124,13 @@ private:
     // Whether t is not above q in either value.
     static bool below(const Step& t, const Step& q) { return (t.y <= q.y) & (t.z <= q.z); }
 
-    // Whether a step of s dominates the row (whose y is not below s's first):
-    // the last step whose y is not above the row's, found without a branch
-    // on the comparisons (a conditional move per halving), so that a search
-    // through a level of many steps costs no mispredictions.
+    // Whether a step of s dominates the row (whose y is not below s's
+    // first): the last step whose y is not above the row's, found without
+    // a branch on the comparisons, so that a search through a level of many
+    // steps costs no mispredictions.
     static bool stepsDominate(const Stair& s, const Query& q) {
         const Block& b = s.blocks[blockOf(s, q.y)];
-        return lastNotAbove(b.data(), b.size(), q.y, [](const Step& t) { return t.y; })->z <= q.z;
-    }
-
-    // The last of the n entries from v, in ascending key(), whose key is
-    // not above y (the first's is not): a branch-free binary search.
-    template <class T, class Key>
-    static const T* lastNotAbove(const T* v, size_t n, double y, Key key) {
-        while (n > 1) {
-            const size_t half = n / 2;
-            v = key(v[half]) <= y ? v + half : v;
-            n -= half;
-        }
-        return v;
+        return detail::lastNotAbove(b.data(), b.size(), q.y, [](const Step& t) { return t.y; })->z <= q.z;
     }
 
     // Whether s is down to one or two steps (blocks are never empty).
@@ -155,7 +144,7 @@ private:
     static size_t blockOf(const Stair& s, double y) {
         if (s.fence.empty()) return 0;
         const double* fence = s.fence.data();
-        return static_cast<size_t>(lastNotAbove(fence, s.fence.size(), y, [](double v) { return v; }) - fence);
+        return static_cast<size_t>(detail::lastNotAbove(fence, s.fence.size(), y, [](double v) { return v; }) - fence);
     }
 
     void joinEnds(Ends& lv, const Step& row, size_t& steps);
