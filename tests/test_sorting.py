@@ -462,6 +462,12 @@ LARGE = {
     # after the row's leaves, to the end (the last row is below the cutting
     # row alone)
     "staircase run to its end 3 obj": lambda: staircase_then([(1.5, 49.5, -1), (2.5, 99.5, 0)]),
+    # a run of steps from inside the first block to inside the second: the
+    # second block loses its head, and its first second value rises from 32
+    # to 41; then a row whose second value falls in between is searched in
+    # the first block, whose new last step (20.5, 59.5) does not dominate it
+    # (level 1), while the second block's first step (41, 59) would
+    "staircase run into a later block's head 3 obj": lambda: staircase_then([(1.5, 20.5, 59.5), (2.5, 35, 59.2)]),
     "signed 2 obj": lambda: signed(35, 1500, 2),
     "signed 3 obj": lambda: signed(36, 1500, 3),
     "signed 5 obj": lambda: signed(37, 1500, 5),
