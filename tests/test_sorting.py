@@ -468,6 +468,12 @@ LARGE = {
     # the first block, whose new last step (20.5, 59.5) does not dominate it
     # (level 1), while the second block's first step (41, 59) would
     "staircase run into a later block's head 3 obj": lambda: staircase_then([(1.5, 20.5, 59.5), (2.5, 35, 59.2)]),
+    # a run from inside the first block through the whole second into the
+    # third's head (its first second value rises from 64 to 71); then a row
+    # at 66, in the gap, that only the third block's new first step (71, 29)
+    # would dominate
+    "staircase run through a block into the next one's head 3 obj": lambda: staircase_then(
+        [(1.5, 20.5, 29.5), (2.5, 66, 29.2)]),
     "signed 2 obj": lambda: signed(35, 1500, 2),
     "signed 3 obj": lambda: signed(36, 1500, 3),
     "signed 5 obj": lambda: signed(37, 1500, 5),

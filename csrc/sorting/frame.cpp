@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "sorting/levels.hpp"
+#include "sorting/punished.hpp"
 
 namespace vemdar::sorting {
 

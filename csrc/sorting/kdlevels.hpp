@@ -459,6 +459,10 @@ void KdLevels<Index>::rebuild(Index n) {
         }
         if (a != n) freeNodes_.push_back(a);
     }
+    // build() fills a cleared node, as newNode() gives it.  The rebuilt node
+    // would come out the same uncleared (it keeps its members, so its least
+    // values, and with kBucket members or more it is never a leaf), but
+    // build() asks the same of every node it fills.
     clear(n);
     build(n, gathered_.data(), gathered_.size());
 }

@@ -1,15 +1,12 @@
 #include "sorting/levels.hpp"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
-#include <limits>
 
 #include "common/keysort.hpp"
-#include "common/objprep.hpp"
-#include "sorting/bisect.hpp"
 #include "sorting/growth.hpp"
 #include "sorting/kdlevels.hpp"
+#include "sorting/least.hpp"
 #include "sorting/staircases.hpp"
 
 namespace vemdar::sorting {
@@ -29,13 +26,12 @@ bool hasNaN(const double* x, size_t n) {
     return nan;
 }
 
-// --------------------------------------------------------------- levels
-
 namespace {
 
-// The sweeps below take the distinct rows of x (n x m) in ascending
-// lexicographic order through add(i), i a row index, and return the row's
-// level.
+// The sweeps take the distinct rows of x (n x m) in ascending lexicographic
+// order through add(i), i a row index, and return the row's level: Chain
+// for one objective, Least (sorting/least.hpp) for two, LevelSearch over
+// the staircases or the k-d levels for more.
 
 // One objective: distinct rows, one level each.
 class Chain {
@@ -44,61 +40,6 @@ public:
 
 private:
     size_t levels_ = 0;
-};
-
-// Two objectives: a row is dominated by a level exactly when some member
-// has a second value not above its own, i.e. when the level's least second
-// value is not above it.  Those least values do not decrease from level to
-// level, so the row's level is the first whose least value exceeds the
-// row's, and the row becomes that level's least value.
-//
-// The search is branch-free (a conditional move per halving), so that its
-// time does not hang on how well the processor predicts where each row
-// falls, which it does only for an input it has seen many times over.  To
-// keep rows from waiting on each other, each row's search runs over the
-// least values as they stood before the row just before it, whose own
-// change (at_: was -> value_) is then applied to the result, with a select,
-// and stored.
-class Least {
-public:
-    explicit Least(const double* x) : x_(x), least_(1, 0.0) {}
-
-    size_t add(size_t i) {
-        const double y = x_[2 * i + 1];
-        const size_t levels = least_.size() - 1;  // the last entry is room for one more
-        // A row that the last level dominates (every row, where each
-        // dominates the next) needs no search.
-        size_t k = levels > 0 && least_[levels - 1] <= y ? levels : firstAbove(least_.data(), levels, y);
-        if (waiting_) {
-            // The waiting row lowered level at_ from `was` to value_ (or
-            // opened it), which puts one more value not above y there
-            // exactly when value_ is not above y and `was` was.
-            const double was = least_[at_];
-            const bool opened = at_ == levels;
-            k += static_cast<size_t>((value_ <= y) & (opened | (y < was)));
-            least_[at_] = value_;
-            if (opened) least_.push_back(0.0);
-        }
-        at_ = k;
-        value_ = y;
-        waiting_ = true;
-        return k + 1;
-    }
-
-private:
-    // The number of the ascending values v[0, n) not above y: the first
-    // above it, as std::upper_bound finds it, without its branches.
-    static size_t firstAbove(const double* v, size_t n, double y) {
-        if (n == 0) return 0;
-        const double* last = detail::lastNotAbove(v, n, y, [](double t) { return t; });
-        return static_cast<size_t>(last - v) + (*last <= y);
-    }
-
-    const double* x_;
-    std::vector<double> least_;  // each level's least second value, then one spare entry
-    size_t at_ = 0;              // the waiting row's level (from 0)
-    double value_ = 0.0;         // and its second value
-    bool waiting_ = false;
 };
 
 // Three or more objectives: the members of every level in `Levels` (the
@@ -239,84 +180,9 @@ void rowLevels(const double* x, size_t n, size_t m, double* level, std::vector<s
     levelsOf(x, n, m, level, perLevel, [](size_t) { return false; });
 }
 
-Punishment punishment(const double* x, size_t n, size_t m, const double* cv, size_t ncv) {
-    bool infeasible = false, infinite = false;
-    for (size_t i = 0; i < n; ++i) {
-        const double v = obj::rowViolation(cv + i * ncv, ncv);
-        infeasible |= v > 0;
-        infinite |= std::isinf(v);
-    }
-    if (!infeasible || m == 0) return Punishment::none;
-    if (hasNaN(x, n * m)) return Punishment::copy;
-    if (infinite) {
-        // -inf + inf: a column whose maximum is -inf punishes into NaN.
-        std::vector<double> maxima(m);
-        obj::columnMaxima(x, n, m, maxima.data());
-        for (double top : maxima)
-            if (top == -std::numeric_limits<double>::infinity()) return Punishment::copy;
-    }
-    return Punishment::sort;
-}
-
-namespace {
-
-// punishedLevels with the punished rows' numbers of type Index.
-template <class Index>
-void punishedLevelsOf(const double* x, size_t n, size_t m, const double* cv, size_t ncv, double* level,
-                      std::vector<size_t>& perLevel) {
-    auto violation = [cv, ncv](size_t i) { return obj::rowViolation(cv + i * ncv, ncv); };
-    std::vector<uint64_t> infeasible((n + 63) / 64, 0);
-    std::vector<Index> punished;
-    for (size_t i = 0; i < n; ++i)
-        if (violation(i) > 0) {
-            infeasible[i / 64] |= uint64_t{1} << (i % 64);
-            punished.push_back(static_cast<Index>(i));
-        }
-    auto isInfeasible = [&infeasible](size_t i) { return ((infeasible[i / 64] >> (i % 64)) & 1) != 0; };
-
-    // The feasible rows among themselves: no punished row dominates one.
-    levelsOf(x, n, m, level, perLevel, isInfeasible);
-    const size_t feasibleLevels = perLevel.size();
-
-    // The punished rows maxima + v, v ascending: each is above or equal to
-    // the one before it in every column, and to every feasible row.
-    std::vector<double> maxima(m), row(m), before(m);
-    obj::columnMaxima(x, n, m, maxima.data());
-    size_t L = feasibleLevels;
-    bool first = true;
-    keysort::equalRuns(
-        punished.size(), [&](size_t j) { return keysort::orderBits(violation(punished[j])); },
-        [&](auto* at, size_t count) {
-            const double v = violation(punished[at[0]]);
-            for (size_t k = 0; k < m; ++k) row[k] = maxima[k] + v;
-            if (first) {
-                // Equal to a feasible row only where both are the column
-                // maxima: that row is alone on the last feasible level.
-                bool shares = false;
-                if (feasibleLevels > 0 && row == maxima)
-                    for (size_t i = 0; i < n && !shares; ++i)
-                        shares = !isInfeasible(i) && std::equal(maxima.begin(), maxima.end(), x + i * m);
-                if (!shares) ++L;
-                first = false;
-            } else if (row != before) {
-                ++L;
-            }
-            before.swap(row);
-            for (size_t t = 0; t < count; ++t) level[punished[at[t]]] = static_cast<double>(L);
-            if (L > perLevel.size()) {
-                roomForOne(perLevel, n);
-                perLevel.push_back(0);
-            }
-            perLevel[L - 1] += count;
-        });
-}
-
-}  // namespace
-
-void punishedLevels(const double* x, size_t n, size_t m, const double* cv, size_t ncv, double* level,
-                    std::vector<size_t>& perLevel) {
-    if (n <= UINT32_MAX) return punishedLevelsOf<uint32_t>(x, n, m, cv, ncv, level, perLevel);
-    punishedLevelsOf<size_t>(x, n, m, cv, ncv, level, perLevel);
+void unmarkedRowLevels(const double* x, size_t n, size_t m, const uint64_t* marked, double* level,
+                       std::vector<size_t>& perLevel) {
+    levelsOf(x, n, m, level, perLevel, [marked](size_t i) { return ((marked[i / 64] >> (i % 64)) & 1) != 0; });
 }
 
 }  // namespace vemdar::sorting

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace vemdar::sorting {
@@ -23,33 +24,18 @@ bool hasNaN(const double* x, size_t n);
 // column, ties by the second, and so on; -0.0 equals 0.0), which is the
 // order of numpy.unique along axis 0: a row can only be dominated by rows
 // before it, so each distinct row's level follows from the levels built so
-// far.  Two objectives keep the least second value of each level, three the
-// staircase of each level's last two values (sorting/staircases.hpp), more
-// the row numbers of each level's few members or a k-d tree of its many
-// (sorting/kdlevels.hpp), a row's level found by binary search over the
-// levels.  Besides `level` and the per-level structures the visit holds 8
+// far.  Two objectives keep the least second value of each level
+// (sorting/least.hpp), three the staircase of each level's last two values
+// (sorting/staircases.hpp), more the row numbers of each level's few
+// members or a k-d tree of its many (sorting/kdlevels.hpp), a row's level
+// found by binary search over the levels.  Besides `level` and the per-level structures the visit holds 8
 // bytes per row and a bucket-sized scratch (common/keysort.hpp).
 void rowLevels(const double* x, size_t n, size_t m, double* level, std::vector<size_t>& perLevel);
 
-// What the punishment of x (n x m) for the violations cv (n x ncv, row-major)
-// asks of a NaN-free sort: nothing (no row's violation is above 0, or x has
-// no column: the punished matrix is x), a sort that ranks the punished rows
-// itself (punishedLevels), or a punished copy of x to sort (x holds NaN, or
-// a punished value would be NaN: a column maximum of -inf plus an infinite
-// violation).
-enum class Punishment { none, sort, copy };
-Punishment punishment(const double* x, size_t n, size_t m, const double* cv, size_t ncv);
-
-// rowLevels of the matrix that obj::modifyObjV makes of x for the
-// violations cv, without making it (Punishment::sort).  A row whose
-// violation v is above 0 becomes maxima + v, maxima x's column maxima: it
-// is above or equal to every feasible row (those it leaves as they are) in
-// every column, and equal to one only where both are the maxima, which
-// leaves that feasible row alone on the last feasible level.  The feasible
-// rows' levels are those among themselves; the punished rows follow in
-// ascending v, a level for each distinct punished row, the first sharing
-// the last feasible level where it equals a feasible row.
-void punishedLevels(const double* x, size_t n, size_t m, const double* cv, size_t ncv, double* level,
-                    std::vector<size_t>& perLevel);
+// rowLevels of the unmarked rows of x (row i is marked where bit i % 64 of
+// marked[i / 64] is set), as for a matrix of those rows alone; the marked
+// rows' entries of `level` are not written.
+void unmarkedRowLevels(const double* x, size_t n, size_t m, const uint64_t* marked, double* level,
+                       std::vector<size_t>& perLevel);
 
 }  // namespace vemdar::sorting

@@ -23,19 +23,23 @@
 // rows each of which dominates the next, a level each, and levels of two
 // members allocate nothing of their own.  A staircase of three steps or
 // more also keeps all its steps as a list of short sorted blocks, which
-// decides the rows between its ends: a step is found by binary search over
-// the blocks' first steps (kept side by side) and then within one block,
-// both without a branch on the comparisons, and inserting or erasing moves
-// at most one block's steps (a block that fills up is split in two).  A
-// staircase that loses steps down to two goes back to its ends, its blocks
-// released for another level's.
+// decides the rows between its ends: the test finds a step by binary search
+// over the blocks' first steps (kept side by side) and then within one
+// block, both without a branch on the comparisons.  A new step takes the
+// place of the run of steps it dominates, which starts where it goes: the
+// steps after the run within its block move; a run that goes on past the
+// block's end also takes out whole blocks and the head of the next one,
+// whose other steps move too, so that a new step moves the steps of at most
+// two blocks.  A block that fills up is split in two.  A staircase that
+// loses steps down to two goes back to its ends, its blocks released for
+// another level's.
 //
 // The class is in an unnamed namespace: levels.cpp alone includes this
 // header, and nothing else may use it.  With that internal linkage GCC
 // inlines a function called from one place (insertStep) into the visit of
 // the rows, up to its limits on such inlining; in a named namespace
-// insertStep stays a call, which on this code costs no time (the sorts
-// took 0.98 to 1.01 times as long there).
+// insertStep stays a call, which on this code costs no measurable time
+// (CONTRIBUTING.md, "Growth and linkage").
 #pragma once
 
 #include <algorithm>
@@ -108,7 +112,9 @@ private:
     using Block = std::vector<Step>;  // never empty
     // A staircase of blocks, and where there are two blocks or more, the
     // first y of each block side by side (the fence), so that the search
-    // for a block reads one array of numbers.
+    // for a block reads one array of numbers.  The first block's entry is
+    // the search's floor, -inf, which it never reads: the first block is
+    // where a y below every other block's goes.
     struct Stair {
         std::vector<double> fence;  // empty for one block
         std::vector<Block> blocks;
@@ -124,10 +130,12 @@ private:
     // Whether t is not above q in either value.
     static bool below(const Step& t, const Step& q) { return (t.y <= q.y) & (t.z <= q.z); }
 
-    // Whether a step of s dominates the row (whose y is not below s's
-    // first): the last step whose y is not above the row's, found without
-    // a branch on the comparisons, so that a search through a level of many
-    // steps costs no mispredictions.
+    // Whether a step of s dominates the row, whose y is not below s's
+    // first step's: the last step whose y is not above the row's, found
+    // without a branch on the comparisons, so that a search through a level
+    // of many steps costs no mispredictions.  It is in the block that
+    // blockOf picks, whose first step, not above the row's y, is the
+    // search's floor.
     static bool stepsDominate(const Stair& s, const Query& q) {
         const Block& b = s.blocks[blockOf(s, q.y)];
         return detail::lastNotAbove(b.data(), b.size(), q.y, [](const Step& t) { return t.y; })->z <= q.z;
@@ -140,7 +148,8 @@ private:
     }
 
     // The block of s holding the last step whose y is not above `y`: the
-    // first block where `y` is below every step.
+    // last block whose first y is not above it, the first block where `y`
+    // is below every step.
     static size_t blockOf(const Stair& s, double y) {
         if (s.fence.empty()) return 0;
         const double* fence = s.fence.data();
@@ -201,7 +210,11 @@ inline void Staircases::insertStep(Stair& stair, double y, double z) {
     std::vector<double>& fence = stair.fence;
     const size_t b = blockOf(stair, y);  // 0 where y is below the first step
     Block& blk = s[b];
-    // The first step of the block whose y is not below the row's.
+    // The first step of the block whose y is not below the row's.  Where
+    // that is the first step of a block after the first, its y equals the
+    // row's (the block's first y is not above the row's), so the step the
+    // row replaces leaves the fence as it is (the first block's entry is
+    // the floor).
     const size_t p = blk.back().y < y
                          ? blk.size()
                          : static_cast<size_t>(std::lower_bound(blk.begin(), blk.end(), y,
@@ -219,7 +232,7 @@ inline void Staircases::insertStep(Stair& stair, double y, double z) {
             size_t f = 0;
             while (next[f].z >= z) ++f;
             next.erase(next.begin(), next.begin() + static_cast<std::ptrdiff_t>(f));
-            fence[c] = next.front().y;
+            fence[c] = next.front().y;  // the block's first y has risen
         }
         if (c > b + 1) {
             s.erase(s.begin() + static_cast<std::ptrdiff_t>(b + 1), s.begin() + static_cast<std::ptrdiff_t>(c));
@@ -235,11 +248,10 @@ inline void Staircases::insertStep(Stair& stair, double y, double z) {
         at.erase(at.begin() + static_cast<std::ptrdiff_t>(p), at.begin() + static_cast<std::ptrdiff_t>(e));
         at.insert(at.begin() + static_cast<std::ptrdiff_t>(p), Step{y, z});
     }
-    if (p == 0 && !fence.empty()) fence[b] = y;
     if (at.size() >= kBlock) {
         Block upper(at.begin() + kBlock / 2, at.end());
         at.resize(kBlock / 2);
-        if (fence.empty()) fence.push_back(at.front().y);
+        if (fence.empty()) fence.push_back(-std::numeric_limits<double>::infinity());
         fence.insert(fence.begin() + static_cast<std::ptrdiff_t>(b + 1), upper.front().y);
         s.insert(s.begin() + static_cast<std::ptrdiff_t>(b + 1), std::move(upper));
     }
