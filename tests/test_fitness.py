@@ -358,7 +358,7 @@ RANKING_TABLE = {
     "strided ObjV": (np.random.default_rng(13).random((1200, 3))[:, 1:2], None, None),
     "matrix ObjV": (with_specials(30, 14).view(np.matrix), None, None),
     "complex maxormins": (with_specials(50, 15), None, A([-1 + 0j])),
-    # columns of 256 rows or more are sorted a byte at a time, over the
+    # columns of 256 to 32 768 rows are sorted a byte at a time, over the
     # bytes in which their values differ: one byte, three bytes
     "one byte apart 300": (1 + np.random.default_rng(25).integers(0, 256, (300, 1)) * 2.0**-20, None, None),
     "three bytes apart 2000": (1 + np.random.default_rng(26).integers(0, 2**24, (2000, 1)) * 2.0**-36, None, None),

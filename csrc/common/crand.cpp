@@ -15,8 +15,8 @@ namespace vemdar::crand::detail {
 
 namespace {
 // The replica's table, reached through the pointer Engine::table: the
-// seeding compiled over an array the compiler sees whole measured about 10%
-// slower.
+// seeding compiled over an array the compiler sees whole measured slower
+// (CONTRIBUTING.md, "Random numbers").
 uint32_t replicaTable[kDegree];
 }  // namespace
 

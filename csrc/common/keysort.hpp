@@ -6,11 +6,12 @@
 //
 // The work is done on 8-byte items, 32 bits of the key (the highest in which
 // the keys differ, or those below a bucket's) beside a 32-bit position.  Up
-// to a cache's worth of positions the items are one bucket, sorted a byte at
-// a time from a few hundred on.  Past that the work is laid out for large
-// inputs: one pass scatters the items into buckets by the highest bits in
-// which the keys differ, and every bucket is then sorted while it sits in
-// the cache.  Besides the items (8 bytes per position) only a bucket-sized
+// to a cache's worth of positions (kInCache) the items are one bucket,
+// sorted a byte at a time, least significant first (lsdSort), from a few
+// hundred on, and most significant digit first (msdSort) below that.  Past
+// that the work is laid out for large inputs: one pass scatters the items
+// into buckets by the highest bits in which the keys differ, and msdSort
+// then sorts every bucket while it sits in the cache.  Besides the items (8 bytes per position) only a bucket-sized
 // scratch and a group's positions are held; buckets too large for the cache
 // are split in place.  When the 32 bits an item keeps do not decide, a run
 // of equal items is made again from the low 32 bits of its whole keys and
@@ -69,10 +70,11 @@ inline void insertionSort(uint64_t* a, size_t n) {
 }
 
 // Sorts a[0, n) by the high halves of the items (equal halves in any
-// order).  `tmp` holds min(n, kInCache) items.  Each step splits by the
-// highest digit in which the halves differ, its width fitted to n: through
-// tmp while n fits the cache, in place (cycles of swaps) above that.
-inline void sortItems(uint64_t* a, size_t n, uint64_t* tmp) {
+// order), most significant digit first, down to insertion-sorted leaves.
+// `tmp` holds min(n, kInCache) items.  Each step splits by the highest
+// digit in which the halves differ, its width fitted to n: through tmp
+// while n fits the cache, in place (cycles of swaps) above that.
+inline void msdSort(uint64_t* a, size_t n, uint64_t* tmp) {
     if (n <= kLeaf) {
         insertionSort(a, n);
         return;
@@ -108,7 +110,7 @@ inline void sortItems(uint64_t* a, size_t n, uint64_t* tmp) {
         std::copy(tmp, tmp + n, a);
         size_t start = 0;
         for (size_t d = 0; d < bins; ++d) {
-            sortItems(a + start, end[d] - start, tmp);
+            msdSort(a + start, end[d] - start, tmp);
             start = end[d];
         }
         return;
@@ -127,7 +129,7 @@ inline void sortItems(uint64_t* a, size_t n, uint64_t* tmp) {
             a[head[d]++] = e;
         }
     }
-    for (size_t d = 0; d < bins; ++d) sortItems(a + start[d], start[d + 1] - start[d], tmp);
+    for (size_t d = 0; d < bins; ++d) msdSort(a + start[d], start[d + 1] - start[d], tmp);
 }
 
 // How many of a radix sort's items hold each value of each of the four
@@ -147,7 +149,7 @@ struct ByteCounts {
 // byte in which the halves differ (`differ`, the bits in which they do) by
 // its counts.  No comparison decides anything, so no branch depends on the
 // data; the fixed cost of the counts pays off from a few hundred items on.
-inline void radixItems(uint64_t* a, size_t n, uint64_t* tmp, ByteCounts& counts, uint32_t differ) {
+inline void lsdSort(uint64_t* a, size_t n, uint64_t* tmp, ByteCounts& counts, uint32_t differ) {
     uint64_t* from = a;
     uint64_t* to = tmp;
     for (unsigned b = 0; b < 4; ++b) {
@@ -169,7 +171,7 @@ inline void radixItems(uint64_t* a, size_t n, uint64_t* tmp, ByteCounts& counts,
     if (from != a) std::copy(from, from + n, a);
 }
 
-constexpr size_t kRadixFrom = 256;  // items: radixItems rather than sortItems
+constexpr size_t kLsdFrom = 256;  // items of one bucket: lsdSort rather than msdSort
 
 // Positions beyond 32 bits: whole keys beside whole positions, one
 // comparison sort.
@@ -213,7 +215,7 @@ void visitRuns(uint64_t* a, size_t count, size_t place, bool exact, Key& key, Vi
                 const uint64_t i = a[t] & kPosition;
                 a[t] = ((key(i) & kPosition) << 32) | i;
             }
-            sortItems(a + r, s - r, tmp);
+            msdSort(a + r, s - r, tmp);
             visitRuns(a + r, s - r, place + r, true, key, visit, tmp);
         }
         r = s;
@@ -227,9 +229,11 @@ void visitRuns(uint64_t* a, size_t count, size_t place, bool exact, Key& key, Vi
 template <class Key, class Visit>
 void sortedRuns(size_t n, Key& key, Visit& visit) {
     if (n <= kInCache) {
-        // One bucket: each key is asked for once, kept in its item until
-        // the highest bits in which the keys differ are known, then
-        // replaced by the 32 of them that the item keeps.
+        // One bucket: each key is asked for once (the first twice), kept
+        // in its item until the highest bits in which the keys differ are
+        // known, then replaced by the 32 of them that the item keeps;
+        // visitRuns asks again for the keys of a run that those bits do
+        // not decide.
         std::vector<uint64_t> items(n);
         const uint64_t first = key(0);
         uint64_t diff = 0;
@@ -241,7 +245,7 @@ void sortedRuns(size_t n, Key& key, Visit& visit) {
         const unsigned top = bitWidth(diff);
         const unsigned low = top > 32 ? top - 32 : 0;
         std::vector<uint64_t> tmp(n);
-        if (n >= kRadixFrom) {
+        if (n >= kLsdFrom) {
             // The bytes are counted as the items are made.
             ByteCounts counts;
             for (size_t i = 0; i < n; ++i) {
@@ -249,10 +253,10 @@ void sortedRuns(size_t n, Key& key, Visit& visit) {
                 items[i] = e;
                 counts.add(e);
             }
-            radixItems(items.data(), n, tmp.data(), counts, static_cast<uint32_t>((diff >> low) & kPosition));
+            lsdSort(items.data(), n, tmp.data(), counts, static_cast<uint32_t>((diff >> low) & kPosition));
         } else {
             for (size_t i = 0; i < n; ++i) items[i] = (((items[i] >> low) & kPosition) << 32) | i;
-            sortItems(items.data(), n, tmp.data());
+            msdSort(items.data(), n, tmp.data());
         }
         const uint64_t lowBits = (uint64_t{1} << low) - 1;
         visitRuns(items.data(), n, 0, (diff & lowBits) == 0, key, visit, tmp.data());
@@ -267,11 +271,12 @@ void sortedRuns(size_t n, Key& key, Visit& visit) {
     // within a bucket whose keys agree in every bit below `low`.
     //
     // The digit's width: bitWidth(n) - 7 bits leave 64 to 128 items per
-    // bucket of evenly spread keys, which one in-cache pass of sortItems
+    // bucket of evenly spread keys, which one in-cache pass of msdSort
     // mostly finishes.  At least 11 bits, so that keys crowded under a few
     // top values still spread over many buckets.  At most 14 (16 384
-    // buckets, their three count arrays 384 KiB): on 10^7 to 4 * 10^7
-    // normal keys 16 bits were no faster, while 12 were a fifth slower.
+    // buckets, their three count arrays 384 KiB): on tens of millions of
+    // keys wider digits were no faster, narrower ones slower
+    // (CONTRIBUTING.md, keysort.hpp).
     const unsigned top = bitWidth(diff);
     const unsigned wide = std::min(14u, std::max(11u, bitWidth(n) - 7));
     const unsigned w = std::min(wide, top);
@@ -310,7 +315,7 @@ void sortedRuns(size_t n, Key& key, Visit& visit) {
     for (size_t d = 0; d < bins; ++d) {
         uint64_t* a = items.data() + start;
         const size_t count = end[d] - start;
-        sortItems(a, count, tmp.data());
+        msdSort(a, count, tmp.data());
         visitRuns(a, count, start, spread[d] == 0, key, visit, tmp.data());
         start = end[d];
     }

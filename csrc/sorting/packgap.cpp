@@ -87,7 +87,7 @@ void crowding(const double* x, const double* lv, size_t n, size_t m, double* dis
     std::fill(dis, dis + n, 0.0);
     if (n == 0) return;
     // Rows by level value, ascending row index within a level.
-    // Where the grouping, which sorts 256 positions or more a byte at a
+    // Where the grouping, which sorts 256 to 32 768 positions a byte at a
     // time, overtakes the sort: at 256 values of a column (distinct or
     // tied), at about 640 rows for their levels, where a level per row (a
     // group of one per row) costs the grouping more than the sort below it.
