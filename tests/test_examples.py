@@ -1,9 +1,10 @@
-"""End-to-end runs of the scripts in examples/: every algorithm at a small,
-seeded budget, asserting the quality that a correct run reaches and that a
-broken operator does not.  Each bound comes from runs over 20 seeds (10 for
-NSGA-III and RVEA, 40 for NSGA-II) with a margin over the worst of them; the
-comments give the worst correct run and what the same budget gives with the
-named operator replaced by one that returns its input (or as they say)."""
+"""End-to-end runs of the scripts in examples/: every algorithm with a fixed
+seed and a budget of its own, set in its test, asserting the quality that a
+correct run reaches and that a broken operator does not.  Each bound comes
+from correct runs over many seeds with a margin over the worst of them; the
+comments give, over the seeds from 1 that they count, the worst correct run
+and the best that the same budget gives with the named operator replaced by
+one that returns its input (or as they say)."""
 
 import importlib.util
 import os
@@ -49,7 +50,7 @@ def run(name, capsys, **budget):
 
 def test_ga_real(capsys):
     module, (x, f) = run("ga_real", capsys, generations=300, population=100, seed=1, every=50)
-    # worst of 20 seeds 0.0034; without mutation 3.4 or more
+    # worst of 20 seeds 0.0034; without mutation 3.0 or more
     assert f < 0.01
     assert f == pytest.approx(module.rastrigin(x[None, :])[0, 0])
     assert np.all(np.abs(x) <= 5.12)
@@ -58,7 +59,7 @@ def test_ga_real(capsys):
 def test_ga_binary(capsys):
     module, (x, f) = run("ga_binary", capsys, generations=300, population=100, seed=1, every=50)
     # worst of 20 seeds 0.995 (one run held in the ring around the optimum);
-    # without mutation 8.9 or more
+    # without mutation 8.8 or more
     assert f < 1.5
     assert f == pytest.approx(module.rastrigin(x[None, :])[0, 0])
     assert np.all(np.abs(x) <= 5.12)
@@ -67,8 +68,8 @@ def test_ga_binary(capsys):
 def test_tsp(capsys):
     module, (order, length) = run("tsp", capsys, generations=500, population=100, seed=1,
                                   every=100)
-    # a random tour of this instance is about 26 long; worst of 20 seeds 6.35;
-    # without mutation 9.9 or more
+    # a random tour of this instance is about 24.5 long; worst of 20 seeds 6.35;
+    # without mutation 9.4 or more
     assert sorted(order.tolist()) == list(range(module.CITIES))
     assert length == pytest.approx(module.tour_lengths(order[None, :], module.cities())[0, 0])
     assert length < 6.6
@@ -77,7 +78,8 @@ def test_tsp(capsys):
 def test_de(capsys):
     module, result = run("de", capsys, generations=1000, population=50, seed=1, every=200)
     # worst of 20 seeds: Rastrigin 0 exactly, Rosenbrock 2.2e-6; without the
-    # crossover, the mutation or the survivor selection above 100 and 6e4
+    # mutation or the survivor selection above 80 and 2e4, without the
+    # crossover Rastrigin above 10 (Rosenbrock is still solved)
     assert set(result) == {"rastrigin", "rosenbrock"}
     assert result["rastrigin"][1] < 1e-6
     assert result["rosenbrock"][1] < 1e-4
@@ -89,7 +91,7 @@ def test_rvea(capsys):
     refs, _ = module.simplexpts(module.M, 91)
     front = refs / np.linalg.norm(refs, axis=1, keepdims=True)
     # worst of 10 seeds: 0.0012 from the sphere, IGD 0.0021, every vector kept;
-    # with random survivors 0.75 and 0.83, without crossover 0.025 and 0.044
+    # with random survivors 0.5 or more, without crossover 0.025 and 0.044
     assert len(ObjV) == len(refs) and len(Chrom) == len(ObjV)
     assert np.abs(np.linalg.norm(ObjV, axis=1) - 1).mean() < 0.01
     assert module.igd(ObjV, front) < 0.01
@@ -107,8 +109,8 @@ def test_nsga2(capsys):
     # worst of 40 seeds: IGD 0.0050 against 1000 points of the true front,
     # every point non-dominated and the front's two ends reached; with
     # packgap's distances all 0 (the critical level cut in row order) 0.010
-    # or more, with random distances 0.0087, without crossover 0.15, with
-    # truncation alone for the mutation 0.11, with every individual in
+    # or more, with random distances 0.0087, without crossover 0.14, with
+    # truncation alone for the mutation 0.08, with every individual in
     # level 1 0.64
     assert Chrom.shape == (100, module.DIM) and np.all((Chrom >= 0) & (Chrom <= 1))
     assert np.array_equal(ObjV, module.zdt1(Chrom))
@@ -140,10 +142,10 @@ def test_nsga2_parent_selection(capsys, monkeypatch):
     crowding distances as the sort of the parents and offspring it came from
     gave them (the initial population's own sort at first).  On ZDT1 the
     IGD tells neither a tournament on the level alone nor parents at random
-    apart (over 20 seeds both reach 0.0048 at 300 generations, as the correct
-    runs do; at 100 their medians 0.015 and 0.020 lie within the correct
-    runs' 0.009 to 0.018), so the loop's calls are watched instead.  This
-    also catches a tournament on the distance alone or of another size, a
+    apart: over a range of seeds their IGD overlaps that of correct runs, at
+    few generations as at many, so that no bound on it catches them for every
+    seed.  The loop's calls are watched instead.  This also catches a
+    tournament on the distance alone or of another size, a
     wrong number of parents, levels or distances of another population or of
     the generation before (the survivors re-sorted alone included), and
     offspring bred from other rows than the winners."""
@@ -202,7 +204,7 @@ def test_nsga3(capsys, monkeypatch, tmp_path):
     front = refs / np.linalg.norm(refs, axis=1, keepdims=True)
     # worst of 10 seeds: 0.0033 from the sphere, IGD 0.0076, 91 points;
     # with every individual in level 1 0.023 and 0.024, without crossover
-    # 0.076 and 0.12, with the critical level cut in row order IGD 0.14
+    # 0.075 and 0.10, with the critical level cut in row order IGD 0.10
     assert len(ObjV) == len(refs) and len(Chrom) == len(ObjV)
     assert non_dominated(ObjV)
     assert np.abs(np.linalg.norm(ObjV, axis=1) - 1).mean() < 0.01
@@ -249,7 +251,7 @@ def test_nsga3_script_without_matplotlib(tmp_path):
 def test_islands(capsys):
     module, (x, f, migrations) = run("islands", capsys, generations=200, population=100, seed=1,
                                      every=50)
-    # worst of 20 seeds 0.031; without mutation 4.2 or more
+    # worst of 20 seeds 0.031; without mutation 3.8 or more
     assert f < 0.1
     assert [gen for gen, _, _ in migrations] == list(range(10, 201, 10))
     for _, before, after in migrations:
