@@ -416,18 +416,16 @@ def pairs(seed, n):
 
 
 def freed_leaf(seed, above):
-    """Two levels of four objectives.  Level 1: 174 rows whose last three
-    values lie on the line (t, 1 - t/2, 0), so that its k-d tree splits on t
-    alone, arriving (by their first values) as t climbs from 0.5 in 58 steps
-    and then falls from 0.5 to 0 in 116.  The climb leaves the root's upper
-    side two leaves, the top one of 26 members; the fall grows its lower
-    side one half-full leaf at a time until, at its 111th row, the root is
-    lopsided and rebuilt: balanced, its 169 members need one leaf fewer, and
-    the top leaf's bucket is left free, still holding 26 level-1 rows.
-    Level 2: `above` rows on that line moved up by one in every value, in
-    random order, each dominated by every level-1 row: its tree, at its 17th
-    member, is built in that bucket, whose slots 17 to 25 must read as
-    empty."""
+    """Two levels of four objectives.  Level 1: rows whose last three values
+    lie on one line, so that its k-d tree splits along it alone, arriving
+    (by their first values) first up the line and then, twice as many, down
+    it from the middle: the lower side grows until the tree is lopsided and
+    rebuilt, balanced with a leaf fewer, and a leaf's bucket is freed still
+    holding level-1 rows.  Level 2: `above` rows on that line moved up by one
+    in every value, in random order, each dominated by every level-1 row:
+    its tree, once it has more members than a level keeps without one, is
+    built in the freed bucket, whose slots past its members must read as
+    empty, not as the level-1 rows they held."""
     rng = np.random.default_rng(seed)
     t = np.r_[0.5 + np.arange(58) / 116, 0.5 - np.arange(1, 117) / 232]
     u = rng.random(above)
