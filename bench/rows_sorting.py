@@ -273,8 +273,10 @@ def _chain_rows(quick):
         X3 = chain(n, 3)
         X2 = np.ascontiguousarray(X3[:, :2])
         for name, sort in _sorts().items():
-            yield Row("sorting", name, f"{n} x 3 chain", {"vemdar": lambda sort=sort, X=X3: sort(X),
-                                                           "2 objectives": lambda sort=sort, X=X2: sort(X)})
+            yield Row("sorting", name, f"{n} x 3 chain", {
+                "vemdar": lambda sort=sort, X=X3: sort(X),
+                "same sort, first 2 columns": lambda sort=sort, X=X2: sort(X),
+            })
         levels = X3[:, 0] + 1
         peers = {} if n > 10_000 else {
             "pymoo": peer(lambda: _pymoo_crowding(X3, levels)),
@@ -370,9 +372,10 @@ def _cv_rows(quick):
     setup = (f"import numpy as np\nrng = np.random.default_rng(1)\nX = rng.random(({n}, {m}))\n"
              f"CV = rng.normal(size=({n}, 3))\n")
     for name in _sorts():
-        yield Row("sorting", name, f"{n} x {m} uniform, CV", {"vemdar": _sort_peak(setup, name, ", None, None, CV"),
-                                                               "without CV": _sort_peak(setup, name)},
-                  measure="memory")
+        yield Row("sorting", name, f"{n} x {m} uniform, CV", {
+            "vemdar": _sort_peak(setup, name, ", None, None, CV"),
+            "same sort without CV": _sort_peak(setup, name),
+        }, measure="memory")
 
 
 def rows(quick):
