@@ -10,14 +10,16 @@ its rows file says which), about a minute a family at most on idle cores.
 
 Peers come from the optional `bench` extra (pip install ".[bench]", which
 builds vemdar again from a clone; beside an installed vemdar: pip install
-scipy "pymoo>=0.6" "deap>=1.4" "pygmo>=2.19" moocore threadpoolctl); a peer
-that is not installed is skipped.  Every family has its rows in
-bench/rows_<family>.py: a function `rows(quick)` yielding `Row`s.  The
-candidates of one row run the same work on the same data; they are timed
-interleaved (one call of each in turn, repeated) on the CPU time of the
-calling thread, which other processes on a shared machine do not add to, and
-the minimum per call is kept.  Every candidate computes on that thread:
-BLAS, behind NumPy's matrix product (vemdar's cosines in nichepick,
+scipy "pymoo>=0.6" "deap>=1.4" "pygmo>=2.19" moocore threadpoolctl).  A peer
+that is not installed is skipped: the output's second line names the peers
+missing and the command that adds them, and a line under a family's tables
+says how many of its candidates were left out for each.  Every family has
+its rows in bench/rows_<family>.py: a function `rows(quick)` yielding
+`Row`s.  The candidates of one row run the same work on the same data; they
+are timed interleaved (one call of each in turn, repeated) on the CPU time
+of the calling thread, which other processes on a shared machine do not add
+to, and the minimum per call is kept.  Every candidate computes on that
+thread: BLAS, behind NumPy's matrix product (vemdar's cosines in nichepick,
 guidepick and spanmeter, pymoo's RVEA survival), is limited to one thread
 for the whole row with threadpoolctl, of the `bench` extra.  Otherwise the
 work of BLAS's other threads would not be counted, while the calling thread
@@ -67,6 +69,7 @@ import argparse
 import contextlib
 import gc
 import importlib
+import importlib.util
 import itertools
 import os
 import pathlib
@@ -104,13 +107,34 @@ class Row:
     measure: str = "time"  # "memory": each candidate returns its interpreters' peak growth / input bytes
 
 
+# The peers, each with what installs it alone (pyproject.toml's `bench` extra
+# has them all, and threadpoolctl).
+PEERS = {"scipy": "scipy", "pymoo": "pymoo>=0.6", "deap": "deap>=1.4", "pygmo": "pygmo>=2.19", "moocore": "moocore"}
+
+_left_out = {}  # module -> (candidates left out, the first ImportError's text)
+
+
 def peer(make):
     """The callable that make() returns, or None when make() needs a library
-    that is not installed."""
+    that is not installed (counted for print_rows' last lines)."""
     try:
         return make()
-    except ImportError:
+    except ImportError as e:
+        name = e.name or str(e)
+        count, error = _left_out.get(name, (0, str(e)))
+        _left_out[name] = (count + 1, error)
         return None
+
+
+def peers_line():
+    """The output's second line: the peers installed, and those that are
+    not, whose rows the tables leave out, with the command to add them."""
+    missing = [name for name in PEERS if importlib.util.find_spec(name) is None]
+    line = "Peers: " + (", ".join(name for name in PEERS if name not in missing) or "none") + " installed"
+    if missing:
+        line += ("; not installed, their rows left out: " + ", ".join(missing)
+                 + " (pip install " + " ".join(f'"{PEERS[name]}"' for name in missing) + ")")
+    return line
 
 
 _PEAK_SCRIPT = """
@@ -282,7 +306,9 @@ _HEADINGS = {
 def print_rows(rows, repeats):
     """The table lines of `rows`, each printed as soon as it is measured: the
     time rows and the memory rows in tables of their own, a new one where
-    the kind changes."""
+    the kind changes.  Then a line for each module that peer() found
+    missing while making these rows."""
+    _left_out.clear()
     kind = None
     for row in rows:
         if row.measure != kind:
@@ -313,6 +339,8 @@ def print_rows(rows, repeats):
         for other, t in best.items():
             print(f"| {row.operator} | {row.size} | {_fmt(own)} | {other} | {_fmt(t)} | {own / t:6.2f} |")
         sys.stdout.flush()
+    for name, (count, error) in sorted(_left_out.items()):
+        print(f"\nLeft out: {count} candidates that need {name} ({error}).")
 
 
 def main(argv=None):
@@ -324,6 +352,7 @@ def main(argv=None):
     args = ap.parse_args(argv)
     repeats = args.repeats or (3 if args.quick else 7)
     print(blas_line())
+    print(peers_line())
     for fam in args.family or families():
         mod = importlib.import_module(f"rows_{fam}")
         print(f"\n## {fam}\n")
@@ -331,4 +360,5 @@ def main(argv=None):
 
 
 if __name__ == "__main__":
+    sys.modules["peers"] = sys.modules[__name__]  # the rows files' `from peers import ...`: this module, one state
     main()
