@@ -12,10 +12,10 @@ Peers of the sorts: moocore's pareto_rank (C), pymoo's default
 non-dominated sorting (which ranks through moocore), pygmo's
 fast_non_dominated_sorting (C++) and DEAP's sortNondominated (Python).
 pygmo keeps every domination list, O(N^2) memory, so it runs up to 10 000
-rows; DEAP, pure Python, at 1 000.  The treelayer rows carry every peer;
-seqlayer and purgelayer are set beside the fastest (moocore).  moocore needs
-about 20 s per call on 50 000 x 10 correlated rows: there it is timed once,
-beside treelayer only.
+rows; DEAP, pure Python, up to 1 000 (182 with --quick: about 0.3 s a call
+at 1 000).  The treelayer rows carry every peer; seqlayer and purgelayer
+are set beside the fastest (moocore).  moocore needs about 20 s per call on
+50 000 x 10 correlated rows: there it is timed once, beside treelayer only.
 
 Values in a narrow range, 10 objectives at 182, 1 000 and 10 000 rows
 (1 000 with --quick): 1000 + U, 1e6 + 1e-3 U and -5 + 0.01 U, U uniform in
@@ -177,7 +177,7 @@ def _numpy_merge(CV):
     return run
 
 
-def _dataset(n, m, shape, F):
+def _dataset(n, m, shape, F, quick):
     from vemdar.core.foldviol import foldviol
     from vemdar.core.packgap import packgap
     from vemdar.core.purgelayer import purgelayer
@@ -191,7 +191,7 @@ def _dataset(n, m, shape, F):
         everyone["pymoo"] = peer(lambda: _pymoo(F))
     if n <= 10_000:
         everyone["pygmo"] = peer(lambda: _pygmo(F))
-    if n <= 1_000:
+    if n <= (182 if quick else 1_000):
         everyone["deap"] = peer(lambda: _deap(F))
     yield Row("sorting", "treelayer", size, {"vemdar": lambda: treelayer(F), **everyone},
               once=("moocore",) if slow else ())
@@ -381,11 +381,11 @@ def _cv_rows(quick):
 def rows(quick):
     for n, m in SMALL_CASES:
         for shape, F in shapes(n, m).items():
-            yield from _dataset(n, m, shape, F)
+            yield from _dataset(n, m, shape, F, quick)
     for n in SIZES[:1] if quick else SIZES:
         for m in OBJECTIVES:
             for shape, F in shapes(n, m).items():
-                yield from _dataset(n, m, shape, F)
+                yield from _dataset(n, m, shape, F, quick)
     yield from _narrow_rows(quick)
     yield from _chain_rows(quick)
     yield from _pair_rows(quick)
