@@ -187,11 +187,11 @@ def _start_on_cpu(cmd, cpu):
 
 def peak(setup, call, warmup, nbytes, needs=()):
     """A memory candidate: the callable that returns, for each of PEAK_RUNS
-    fresh interpreters run side by side (each kept on a CPU of its own
-    where the platform allows it), the growth of the peak resident size
-    during `call` divided by `nbytes` (both Python expressions), measured
-    after `setup` and `warmup` (which loads what the call needs).  None when
-    a module of `needs` is missing."""
+    fresh interpreters run side by side (each kept on one CPU, the next of
+    this process's CPUs in turn, where the platform allows it), the growth
+    of the peak resident size during `call` divided by `nbytes` (both Python
+    expressions), measured after `setup` and `warmup` (which loads what the
+    call needs).  None when a module of `needs` is missing."""
     for name in needs:
         importlib.import_module(name)  # ImportError: peer() skips the candidate
     script = _PEAK_SCRIPT.format(setup=textwrap.dedent(setup), warmup=warmup, call=call, nbytes=nbytes)
