@@ -20,6 +20,8 @@ input's bytes beside the same argsort (see peers.py).
     python bench/rows_fitness.py     # peak memory of one ranking call
 """
 
+import statistics
+
 import numpy as np
 
 from peers import Row, peak, peer
@@ -199,12 +201,14 @@ def rows(quick):
 
 def peak_memory(n=100_000):
     """Growth of the process's peak resident size during one ranking call of
-    n values, divided by the input's bytes (fresh interpreter; see
+    n values, divided by the input's bytes (fresh interpreters; see
     peers.peak).  Includes memory that the C++ side allocates, which
     tracemalloc would not see."""
-    setup = f"import numpy as np\nfrom vemdar.core.ranking import ranking\nx = np.random.default_rng(0).random(({n}, 1))\n"
-    ratio = peak(setup, "ranking(x)", "ranking(x[:10])", "x.nbytes")()
-    print(f"ranking of {n} values: peak growth / input bytes {ratio:.2f}")
+    setup = ("import numpy as np\nfrom vemdar.core.ranking import ranking\n"
+             f"x = np.random.default_rng(0).random(({n}, 1))\n")
+    ratios = peak(setup, "ranking(x)", "ranking(x[:10])", "x.nbytes")()
+    print(f"ranking of {n} values: peak growth / input bytes {statistics.median(ratios):.2f}, "
+          f"median of {len(ratios)} ({min(ratios):.2f} to {max(ratios):.2f})")
 
 
 if __name__ == "__main__":

@@ -12,10 +12,10 @@ Peers of the sorts: moocore's pareto_rank (C), pymoo's default
 non-dominated sorting (which ranks through moocore), pygmo's
 fast_non_dominated_sorting (C++) and DEAP's sortNondominated (Python).
 pygmo keeps every domination list, O(N^2) memory, so it runs up to 10 000
-rows; DEAP, pure Python, at 1 000.  The treelayer rows carry every peer;
-seqlayer and purgelayer are set beside the fastest (moocore).  moocore needs
-about 20 s per call on 50 000 x 10 correlated rows: there it is timed once,
-beside treelayer only.
+rows; DEAP, pure Python, up to 1 000 (182 with --quick: about 0.3 s a call
+at 1 000).  The treelayer rows carry every peer; seqlayer and purgelayer
+are set beside the fastest (moocore).  moocore needs about 20 s per call on
+50 000 x 10 correlated rows: there it is timed once, beside treelayer only.
 
 Values in a narrow range, 10 objectives at 182, 1 000 and 10 000 rows
 (1 000 with --quick): 1000 + U, 1e6 + 1e-3 U and -5 + 0.01 U, U uniform in
@@ -26,10 +26,11 @@ three sorts on 3 objectives beside the same sort on the first two columns,
 at 182 to 100 000 rows (10 000 with --quick); packgap on their levels
 beside its peers up to 10 000 rows, alone above; the peak memory of the
 sorts at 3 and 10 objectives on 100 000 and 1 000 000 rows (a tenth with
---quick), beside moocore's up to 100 000 rows (a chain of 10^6 rows takes
-moocore minutes).  Levels of two members, (k, k, k + 1/2) and
-(k, k + 1/2, k) for each k in random order: the same peak memory at 3
-objectives.
+--quick), beside moocore's up to 100 000 rows (10 000 with --quick: a
+chain of 10^6 rows takes moocore minutes, of 10^5 rows about 30 s at 3
+objectives and over 2 minutes at 10).  Levels of two members,
+(k, k, k + 1/2) and (k, k + 1/2, k) for each k in random order: the same
+peak memory at 3 objectives (moocore: 14 s at 10^5 rows).
 
 packgap on tie-heavy levels (members sharing most of their values in each
 objective): integers 0 to 9 at 182 x 10, 300 x 6 and 1 000 x 10, U(0, 1)
@@ -73,6 +74,9 @@ NARROW = {
 CHAIN_SIZES = (182, 1_000, 10_000, 100_000)
 CHAIN_MEMORY = ((100_000, 3), (1_000_000, 3), (100_000, 10), (1_000_000, 10))
 PAIR_MEMORY = (100_000, 1_000_000)
+# The most rows whose peak memory is set beside moocore's (a tenth with
+# --quick): on chains and two-member levels moocore needs seconds to minutes.
+MOOCORE_MEMORY_MAX = 100_000
 TIES = {
     "integers 0-9": ((182, 10), (300, 6), (1_000, 10)),
     "U rounded to 0.1": ((182, 10), (100, 15)),
@@ -173,7 +177,7 @@ def _numpy_merge(CV):
     return run
 
 
-def _dataset(n, m, shape, F):
+def _dataset(n, m, shape, F, quick):
     from vemdar.core.foldviol import foldviol
     from vemdar.core.packgap import packgap
     from vemdar.core.purgelayer import purgelayer
@@ -187,7 +191,7 @@ def _dataset(n, m, shape, F):
         everyone["pymoo"] = peer(lambda: _pymoo(F))
     if n <= 10_000:
         everyone["pygmo"] = peer(lambda: _pygmo(F))
-    if n <= 1_000:
+    if n <= (182 if quick else 1_000):
         everyone["deap"] = peer(lambda: _deap(F))
     yield Row("sorting", "treelayer", size, {"vemdar": lambda: treelayer(F), **everyone},
               once=("moocore",) if slow else ())
@@ -269,32 +273,35 @@ def _chain_rows(quick):
         X3 = chain(n, 3)
         X2 = np.ascontiguousarray(X3[:, :2])
         for name, sort in _sorts().items():
-            yield Row("sorting", name, f"{n} x 3 chain", {"vemdar": lambda sort=sort, X=X3: sort(X),
-                                                           "2 objectives": lambda sort=sort, X=X2: sort(X)})
+            yield Row("sorting", name, f"{n} x 3 chain", {
+                "vemdar": lambda sort=sort, X=X3: sort(X),
+                "same sort, first 2 columns": lambda sort=sort, X=X2: sort(X),
+            })
         levels = X3[:, 0] + 1
         peers = {} if n > 10_000 else {
             "pymoo": peer(lambda: _pymoo_crowding(X3, levels)),
             "pygmo": peer(lambda: _pygmo_crowding(X3, levels)),
         }
         yield Row("sorting", "packgap", f"{n} x 3 chain", {"vemdar": lambda X=X3, lv=levels: packgap(X, lv), **peers})
+    most = MOOCORE_MEMORY_MAX // 10 if quick else MOOCORE_MEMORY_MAX
     for n, m in CHAIN_MEMORY:
         n = n // 10 if quick else n
         setup = (f"import numpy as np\nx = np.random.default_rng(4).permutation({n}).astype(float)\n"
                  f"X = np.repeat(x[:, None], {m}, axis=1)\n")
-        # moocore needs minutes for a chain of 10^6 rows: beside it up to 10^5.
-        theirs = {} if n > 100_000 else {"moocore": _moocore_peak(setup)}
+        theirs = {} if n > most else {"moocore": _moocore_peak(setup)}
         for name in _sorts():
             yield Row("sorting", name, f"{n} x {m} chain", {"vemdar": _sort_peak(setup, name), **theirs},
                       measure="memory")
 
 
 def _pair_rows(quick):
+    most = MOOCORE_MEMORY_MAX // 10 if quick else MOOCORE_MEMORY_MAX
     for n in PAIR_MEMORY:
         n = n // 10 if quick else n
         setup = (f"import numpy as np\nk = np.arange({n // 2}, dtype=float)\n"
                  "X = np.vstack([np.column_stack([k, k, k + 0.5]), np.column_stack([k, k + 0.5, k])])\n"
                  "np.random.default_rng(4).shuffle(X)\n")
-        theirs = {} if n > 100_000 else {"moocore": _moocore_peak(setup)}
+        theirs = {} if n > most else {"moocore": _moocore_peak(setup)}
         for name in _sorts():
             yield Row("sorting", name, f"{n} x 3 two-member levels", {"vemdar": _sort_peak(setup, name), **theirs},
                       measure="memory")
@@ -365,19 +372,20 @@ def _cv_rows(quick):
     setup = (f"import numpy as np\nrng = np.random.default_rng(1)\nX = rng.random(({n}, {m}))\n"
              f"CV = rng.normal(size=({n}, 3))\n")
     for name in _sorts():
-        yield Row("sorting", name, f"{n} x {m} uniform, CV", {"vemdar": _sort_peak(setup, name, ", None, None, CV"),
-                                                               "without CV": _sort_peak(setup, name)},
-                  measure="memory")
+        yield Row("sorting", name, f"{n} x {m} uniform, CV", {
+            "vemdar": _sort_peak(setup, name, ", None, None, CV"),
+            "same sort without CV": _sort_peak(setup, name),
+        }, measure="memory")
 
 
 def rows(quick):
     for n, m in SMALL_CASES:
         for shape, F in shapes(n, m).items():
-            yield from _dataset(n, m, shape, F)
+            yield from _dataset(n, m, shape, F, quick)
     for n in SIZES[:1] if quick else SIZES:
         for m in OBJECTIVES:
             for shape, F in shapes(n, m).items():
-                yield from _dataset(n, m, shape, F)
+                yield from _dataset(n, m, shape, F, quick)
     yield from _narrow_rows(quick)
     yield from _chain_rows(quick)
     yield from _pair_rows(quick)
