@@ -266,6 +266,10 @@ def chain(n, m, seed=4):
     return np.repeat(x[:, None], m, axis=1)
 
 
+def _moocore_memory_max(quick):
+    return MOOCORE_MEMORY_MAX // 10 if quick else MOOCORE_MEMORY_MAX
+
+
 def _chain_rows(quick):
     from vemdar.core.packgap import packgap
 
@@ -283,7 +287,7 @@ def _chain_rows(quick):
             "pygmo": peer(lambda: _pygmo_crowding(X3, levels)),
         }
         yield Row("sorting", "packgap", f"{n} x 3 chain", {"vemdar": lambda X=X3, lv=levels: packgap(X, lv), **peers})
-    most = MOOCORE_MEMORY_MAX // 10 if quick else MOOCORE_MEMORY_MAX
+    most = _moocore_memory_max(quick)
     for n, m in CHAIN_MEMORY:
         n = n // 10 if quick else n
         setup = (f"import numpy as np\nx = np.random.default_rng(4).permutation({n}).astype(float)\n"
@@ -295,7 +299,7 @@ def _chain_rows(quick):
 
 
 def _pair_rows(quick):
-    most = MOOCORE_MEMORY_MAX // 10 if quick else MOOCORE_MEMORY_MAX
+    most = _moocore_memory_max(quick)
     for n in PAIR_MEMORY:
         n = n // 10 if quick else n
         setup = (f"import numpy as np\nk = np.arange({n // 2}, dtype=float)\n"

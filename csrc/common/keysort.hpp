@@ -11,9 +11,9 @@
 // hundred on, and most significant digit first (msdSort) below that.  Past
 // that the work is laid out for large inputs: one pass scatters the items
 // into buckets by the highest bits in which the keys differ, and msdSort
-// then sorts every bucket while it sits in the cache.  Besides the items (8 bytes per position) only a bucket-sized
-// scratch and a group's positions are held; buckets too large for the cache
-// are split in place.  When the 32 bits an item keeps do not decide, a run
+// then sorts every bucket while it sits in the cache.  Besides the items (8
+// bytes per position) only a bucket-sized scratch and a group's positions
+// are held; buckets too large for the cache are split in place.  When the 32 bits an item keeps do not decide, a run
 // of equal items is made again from the low 32 bits of its whole keys and
 // sorted the same way.
 //

@@ -182,7 +182,7 @@ void rowLevels(const double* x, size_t n, size_t m, double* level, std::vector<s
 
 void unmarkedRowLevels(const double* x, size_t n, size_t m, const uint64_t* marked, double* level,
                        std::vector<size_t>& perLevel) {
-    levelsOf(x, n, m, level, perLevel, [marked](size_t i) { return ((marked[i / 64] >> (i % 64)) & 1) != 0; });
+    levelsOf(x, n, m, level, perLevel, [marked](size_t i) { return isMarked(marked, i); });
 }
 
 }  // namespace vemdar::sorting

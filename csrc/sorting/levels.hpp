@@ -28,13 +28,16 @@ bool hasNaN(const double* x, size_t n);
 // (sorting/least.hpp), three the staircase of each level's last two values
 // (sorting/staircases.hpp), more the row numbers of each level's few
 // members or a k-d tree of its many (sorting/kdlevels.hpp), a row's level
-// found by binary search over the levels.  Besides `level` and the per-level structures the visit holds 8
-// bytes per row and a bucket-sized scratch (common/keysort.hpp).
+// found by binary search over the levels.  Besides `level` and the
+// per-level structures the visit holds 8 bytes per row and a bucket-sized
+// scratch (common/keysort.hpp).
 void rowLevels(const double* x, size_t n, size_t m, double* level, std::vector<size_t>& perLevel);
 
-// rowLevels of the unmarked rows of x (row i is marked where bit i % 64 of
-// marked[i / 64] is set), as for a matrix of those rows alone; the marked
-// rows' entries of `level` are not written.
+// Whether row i is marked in `marked`: bit i % 64 of marked[i / 64].
+inline bool isMarked(const uint64_t* marked, size_t i) { return ((marked[i / 64] >> (i % 64)) & 1) != 0; }
+
+// rowLevels of the unmarked rows of x (isMarked), as for a matrix of those
+// rows alone; the marked rows' entries of `level` are not written.
 void unmarkedRowLevels(const double* x, size_t n, size_t m, const uint64_t* marked, double* level,
                        std::vector<size_t>& perLevel);
 

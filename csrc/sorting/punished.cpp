@@ -45,7 +45,6 @@ void punishedLevelsOf(const double* x, size_t n, size_t m, const double* cv, siz
             infeasible[i / 64] |= uint64_t{1} << (i % 64);
             punished.push_back(static_cast<Index>(i));
         }
-    auto isInfeasible = [&infeasible](size_t i) { return ((infeasible[i / 64] >> (i % 64)) & 1) != 0; };
 
     // The feasible rows among themselves: no punished row dominates one.
     unmarkedRowLevels(x, n, m, infeasible.data(), level, perLevel);
@@ -68,7 +67,8 @@ void punishedLevelsOf(const double* x, size_t n, size_t m, const double* cv, siz
                 bool shares = false;
                 if (feasibleLevels > 0 && row == maxima)
                     for (size_t i = 0; i < n && !shares; ++i)
-                        shares = !isInfeasible(i) && std::equal(maxima.begin(), maxima.end(), x + i * m);
+                        shares = !isMarked(infeasible.data(), i) &&
+                                 std::equal(maxima.begin(), maxima.end(), x + i * m);
                 if (!shares) ++L;
                 first = false;
             } else if (row != before) {
